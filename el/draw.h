@@ -1,0 +1,41 @@
+// elDraw: the 640 x 480 software back buffer and 2D image objects.
+// Colours are red bits 0-7, green 8-15, blue 16-23.
+#pragma once
+#include <cstdint>
+
+namespace elDraw {
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+constexpr std::uint32_t ColorKeyGreen = 65280;
+
+// Called once with (640, 480, 1): display, back buffer, 3D drawing, sound, music.
+void Screen(int width, int height, int mode);
+void ClearScreen();
+// Uploads the back buffer and shows it (letterboxed, nearest-neighbour).
+void Present();
+void SetColorKey(std::uint32_t colour);
+// BMP file (path at most 30 characters, relative to the program directory)
+// into a new object keeping the current colour key; 0 on failure.
+int LoadObject(const char* path, int kind);
+int CreateObject(int width, int height, int kind);
+void ClearObject(int object);
+void Blit(int x, int y, int object, int left, int top, int right, int bottom);
+void BlitToObject(int destination, int x, int y, int source, int left, int top, int right, int bottom);
+void Rectangle(int left, int top, int right, int bottom, std::uint32_t fill, std::uint32_t line,
+               int lineWidth);
+// printf-style, at most 255 characters, white on a red 0 green 0 blue 128 box.
+void Text(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// For tests and tools: pixels as el colours.
+std::uint32_t ReadPixel(int x, int y);
+void WritePixel(int x, int y, std::uint32_t colour);
+std::uint32_t ReadObjectPixel(int object, int x, int y);
+void WriteObjectPixel(int object, int x, int y, std::uint32_t colour);
+int ObjectWidth(int object);
+int ObjectHeight(int object);
+// The back buffer as 0xAARRGGBB words, 640 per row.
+const std::uint32_t* BackBuffer();
+int PresentCount();
+
+}  // namespace elDraw

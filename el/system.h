@@ -1,0 +1,48 @@
+// elSystem: state, single instance, input method, frame pacing, shutdown.
+#pragma once
+#include <cstdint>
+#include "platform/window.h"
+
+namespace elSystem {
+
+// First call of the entry point; selects the full-screen display.
+void ResetState();
+// Creates the lock title + ":ElMutex". 1 when none existed; else asks the
+// running copy to bring its window of class "DEFAULT" with that title to the
+// front and returns 0.
+int CheckSingleInstance(const char* title);
+// 0 turns text input (the input-method editor) off so letters are plain keys.
+void EnableIME(int flag);
+// Hands the library the game's window and the game's close state
+// (0 running, 1 closing from outside, 2 shut down). Shutdown posts a close
+// request only while *closeState is 0 and sets it to 2.
+void AttachWindow(platform::WindowHandle window, int* closeState);
+// Waits out the frame period (16 ms) measured from the end of the previous
+// wait: sleeps the rest less 3 ms when positive, then polls the clock.
+void FrameWait();
+// Sets the frame period in milliseconds (static set-up uses 16).
+void SetFramePeriod(std::uint32_t ms);
+// First call only: releases music, sound, objects, flats and the display,
+// releases the lock, posts a close request unless the window is closing.
+void Shutdown();
+bool HasShutDown();
+
+// Clock injection for tests: now() in ms, sleep(ms), and a poll step that
+// lets the waiting loop yield (may be null).
+struct Clock {
+    std::uint32_t (*now)();
+    void (*sleep)(std::uint32_t ms);
+    void (*yield)();
+};
+void SetClock(const Clock& clock);
+void UseRealClock();
+
+// Warning box "エラー発生" with "operation : reason", also on standard error.
+void Warn(const char* operation, const char* reason);
+// Counts warnings shown so far, and the last text (for tests).
+int WarningCount();
+const char* LastWarning();
+// Off: warnings go to standard error only (tests, tools).
+void SetWarningBoxes(bool enabled);
+
+}  // namespace elSystem

@@ -1,0 +1,10 @@
+// Millisecond clock and sleeps (1 ms resolution on this desktop).
+#pragma once
+#include <cstdint>
+
+namespace platform {
+std::uint32_t Milliseconds();        // since an arbitrary start
+void SleepMilliseconds(std::uint32_t ms);
+void SleepMicroseconds(std::uint32_t us);
+std::int64_t CalendarSeconds();      // current calendar time in whole seconds
+}  // namespace platform

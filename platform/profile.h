@@ -1,0 +1,27 @@
+// Profile (INI) files with the classic private-profile semantics:
+// case-insensitive section and entry names, an entry replaced in place,
+// file and section created when needed, other lines untouched. Every write
+// goes to a temporary file beside the target and is renamed over it.
+#pragma once
+#include <cstddef>
+
+namespace platform {
+
+// Optional sign and leading digits; text that is not a number gives 0;
+// a missing file, section or entry gives fallback.
+int ProfileReadInt(const char* section, const char* entry, int fallback, const char* path);
+// Copies at most size - 1 characters and a terminator; returns the number of
+// characters copied. A missing entry copies fallback.
+int ProfileReadString(const char* section, const char* entry, const char* fallback, char* out,
+                      int size, const char* path);
+// Writes entry = value; false when the file cannot be written (nothing changed then).
+bool ProfileWriteString(const char* section, const char* entry, const char* value, const char* path);
+// Raw bytes as two uppercase hexadecimal digits each plus a one-byte checksum
+// (the sum of the bytes modulo 256).
+bool ProfileWriteStruct(const char* section, const char* entry, const void* data, std::size_t size,
+                        const char* path);
+// False when the entry is missing, or its size or checksum does not match.
+bool ProfileReadStruct(const char* section, const char* entry, void* data, std::size_t size,
+                       const char* path);
+
+}  // namespace platform
