@@ -1,0 +1,66 @@
+#include "common/input/pad.h"
+
+#include "platform/joystick.h"
+#include "platform/keyboard.h"
+
+std::uint8_t keyboardState[256];
+
+namespace {
+constexpr std::int32_t RepeatFirst = 12;
+constexpr std::int32_t RepeatNext = 4;
+constexpr std::uint32_t AxisHigh = 60000;
+constexpr std::uint32_t AxisLow = 1000;
+}  // namespace
+
+std::uint8_t ReadJoystick(int number)
+{
+    platform::JoystickPosition position;
+    if (!platform::ReadJoystickPosition(number, position)) return 0;
+    std::uint32_t bits = (position.buttons & 0x0F) << 4;
+    if (position.x > AxisHigh) bits |= PadRight;
+    if (position.x < AxisLow) bits |= PadLeft;
+    if (position.y > AxisHigh) bits |= PadDown;
+    if (position.y < AxisLow) bits |= PadUp;
+    return static_cast<std::uint8_t>(bits & 0xFF);
+}
+
+void UpdatePad(PadState& pad, const std::int32_t keys[8], int device)
+{
+    pad.repeatFirst = RepeatFirst;
+    pad.repeatNext = RepeatNext;
+    pad.previous = pad.now;
+    pad.now = 0;
+
+    platform::GetKeyboardState(keyboardState);
+    if (device == 0) {
+        for (int slot = 0; slot < 8; ++slot) {
+            const std::int32_t code = keys[slot];
+            if (code >= 0 && code <= 255 && (keyboardState[code] & 0x80) != 0) pad.now |= 1 << slot;
+        }
+    } else if (device > 0) {
+        pad.now = ReadJoystick(device - 1);
+    }
+
+    pad.changed = pad.now ^ pad.previous;
+    pad.pushed = pad.now & pad.changed;
+    pad.released = pad.previous & pad.changed;
+    pad.repeat = pad.pushed;
+
+    if (pad.now != pad.previous) {
+        pad.repeatCount = pad.repeatFirst;
+    } else {
+        // Before the first change the count runs below zero and never fires;
+        // stop at the type's floor instead of overflowing on a long run.
+        if (pad.repeatCount > INT32_MIN) --pad.repeatCount;
+        if (pad.repeatCount == 0) {
+            pad.repeat = pad.now;
+            pad.repeatCount = pad.repeatNext;
+        }
+    }
+}
+
+int IsKeyDown(int code)
+{
+    const unsigned index = static_cast<unsigned>(code) % 256u;
+    return (keyboardState[index] & 0x80) != 0 ? 1 : 0;
+}

@@ -1,0 +1,63 @@
+#include "game/shell/entry.h"
+
+#include "el/system.h"
+#include "game/shell/frame_loop.h"
+#include "game/shell/random.h"
+#include "game/shell/startup.h"
+
+const char* const GameWindowClass = "DEFAULT";
+const char* const GameWindowTitle = "elサンプル";
+
+platform::WindowHandle gameWindow = nullptr;
+
+namespace {
+// Static set-up, before the entry point: the 16 ms frame period. (The 1 ms
+// timer resolution needs nothing on this desktop.)
+struct StaticSetUp {
+    StaticSetUp() { elSystem::SetFramePeriod(16); }
+} staticSetUp;
+}  // namespace
+
+platform::WindowHandle CreateGameWindow()
+{
+    platform::WindowClass windowClass;
+    windowClass.name = GameWindowClass;
+    windowClass.procedure = GameWindowProc;
+    windowClass.styles = platform::classStyle::HRedraw | platform::classStyle::VRedraw |
+                         platform::classStyle::DoubleClicks;
+    windowClass.icon = "MAIN";
+    windowClass.arrowCursor = true;
+    windowClass.background = 0x000000;
+    platform::RegisterWindowClass(windowClass);
+
+    platform::WindowCreation creation;
+    creation.className = GameWindowClass;
+    creation.title = GameWindowTitle;
+    creation.style = platform::style::Popup | platform::style::SysMenu;
+    creation.exStyle = 0;
+    creation.x = 0;
+    creation.y = 0;
+    creation.width = platform::ScreenWidth();
+    creation.height = platform::ScreenHeight();
+    creation.parent = nullptr;
+    gameWindow = platform::CreateWindow(creation);
+    if (gameWindow == nullptr) return nullptr;
+
+    // Showing makes the game the active application (appActive through the procedure).
+    platform::ShowWindow(gameWindow, platform::show::Normal);
+    platform::UpdateWindow(gameWindow);
+    elSystem::AttachWindow(gameWindow, &closeState);
+    return gameWindow;
+}
+
+int RunGame(const SceneFunction scenes[SceneCount])
+{
+    elSystem::ResetState();
+    if (elSystem::CheckSingleInstance(GameWindowTitle) == 0) return 0;
+    if (CreateGameWindow() == nullptr) return 0;
+    SeedRandomFromClock();
+    elSystem::EnableIME(0);
+    StartUp();
+    RunFrameLoop(scenes);
+    return 0;
+}

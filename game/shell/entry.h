@@ -1,0 +1,17 @@
+// The game's entry: one copy only, the full-screen window, start-up, the loop.
+#pragma once
+#include "game/shell/scene_state.h"
+#include "platform/window.h"
+
+extern const char* const GameWindowClass;  // "DEFAULT"
+extern const char* const GameWindowTitle;  // "elサンプル"
+
+// The game's window, null before it is created and after a failed creation.
+extern platform::WindowHandle gameWindow;
+
+// Registers the class, creates the pop-up window over the whole primary
+// display, shows it and hands it to the library; null on failure.
+platform::WindowHandle CreateGameWindow();
+
+// The whole program; returns the exit code, 0 in every case.
+int RunGame(const SceneFunction scenes[SceneCount]);

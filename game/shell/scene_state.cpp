@@ -1,0 +1,7 @@
+#include "game/shell/scene_state.h"
+
+std::int32_t currentScene = 0;
+std::int32_t previousScene = 0;
+std::int32_t sceneEntered = 0;
+std::int32_t appActive = 0;
+std::int32_t closeState = 0;

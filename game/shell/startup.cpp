@@ -1,0 +1,73 @@
+#include "game/shell/startup.h"
+
+#include "common/input/key_config.h"
+#include "el/el.h"
+#include "game/shell/resources.h"
+#include "game/shell/scene_state.h"
+
+#if GAME_HAS_CONTENT
+#include "game/content/bg.h"
+#include "game/content/sprite_manager.h"
+#endif
+
+namespace {
+
+#if GAME_HAS_CONTENT
+const char* const spriteFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
+#endif
+
+// Loads the four player figures, hidden; false when one cannot be opened.
+bool LoadPlayerSprites()
+{
+#if GAME_HAS_CONTENT
+    for (int i = 0; i < 4; ++i) {
+        if (spriteManager.LoadSprite(i, spriteFiles[i]) == -1) return false;
+        spriteTable[i].x = 2 * i;
+        spriteTable[i].y = 40 + i;
+        spriteTable[i].SetVisible(false);
+    }
+#endif
+    return true;
+}
+
+void PrepareMapBackground()
+{
+#if GAME_HAS_CONTENT
+    mapBackground.CreateWork(640, 480);
+    mapBackground.LoadTileSheet("data/mainback.bmp");
+#endif
+}
+
+}  // namespace
+
+void StartUp()
+{
+    elDraw::Screen(640, 480, 1);
+    LoadKeyConfig();
+    // The colours are attached at load time, so they come before any loading.
+    el4D::SetColorKey(0.0f, 0.0f, 0.0f);
+    elDraw::SetColorKey(elDraw::ColorKeyGreen);
+
+    if (!LoadPlayerSprites()) {
+        // The program ends as soon as the frame loop takes the close request.
+        elSystem::Shutdown();
+        return;
+    }
+
+    gomiImage = elDraw::LoadObject("data/gomi.bmp", 2);
+    bomFlat = el4D::Flat::Load("data/bom.bmp", 1);
+    menuFlat = el4D::Flat::Load("data/menu.bmp", 1);
+    subFlat = el4D::Flat::Load("data/sub.bmp", 1);
+    cursorFlat = el4D::Flat::Load("data/cursor.bmp", 1);
+    matchMusic = elMusic::LoadObject("data/bgm1.mid");
+    menuMusic = elMusic::LoadObject("data/bgm0.mid");
+    bomSound = elSound::LoadObject("data/bom.wav", 1);
+    titleBackImage = elDraw::LoadObject("data/titleback.bmp", 2);
+    stageSelectImage = elDraw::LoadObject("data/stageselect.bmp", 2);
+    randomImage = elDraw::LoadObject("data/random.bmp", 2);
+    PrepareMapBackground();
+    elMusic::Play(menuMusic, 1);
+
+    currentScene = SceneTitle;
+    previousScene = 0;
+}
