@@ -1,0 +1,126 @@
+#include "keytool/key_config_window.h"
+
+#include <cstring>
+
+#include "common/input/key_config.h"
+#include "common/input/pad.h"
+#include "keytool/key_name.h"
+
+using namespace platform;
+
+bool keyConfigLoaded = false;
+std::int32_t configMode = 0;
+std::int32_t selectedPlayer = 0;
+std::int32_t captureSlot = 0;
+std::int32_t scanKey = 0;
+std::int32_t previousScanKey = 0;
+std::int32_t newKey = 0;
+CursorPoint cursorPos;
+
+namespace {
+
+constexpr Colour Black = Rgb(0, 0, 0);
+constexpr Colour White = Rgb(255, 255, 255);
+constexpr Colour Red = Rgb(255, 0, 0);
+constexpr Colour Blue = Rgb(0, 0, 255);
+
+// The highest code the scan looks at.
+constexpr int LastScanCode = 236;
+
+const char* const playerLabels[4] = {"1P", "2P", "3P", "4P"};
+const char* const slotLabels[5] = {"右", "左", "下", "上", "Ａ"};
+
+}  // namespace
+
+void ResetKeyConfigState() {
+    keyConfigLoaded = false;
+    configMode = 0;
+    selectedPlayer = 0;
+    captureSlot = 0;
+    scanKey = 0;
+    previousScanKey = 0;
+    newKey = 0;
+    cursorPos = CursorPoint{};
+    std::memcpy(keyTable, defaultKeyTable, sizeof keyTable);
+    menuPad = PadState{};
+}
+
+std::int32_t CKeyConfigWindow::Frame() {
+    if (!keyConfigLoaded) {
+        keyConfigLoaded = true;
+        LoadKeyConfig();
+    }
+
+    previousScanKey = scanKey;
+    scanKey = 0;
+    UpdatePad(menuPad, menuKeys, 0);
+    for (int code = 0; code <= LastScanCode; ++code) {
+        if (IsKeyDown(code)) {
+            scanKey = code;
+            break;
+        }
+    }
+    newKey = (scanKey != 0 && scanKey != previousScanKey) ? scanKey : 0;
+
+    GetCursorClientPos(cursorPos);
+    FillBox(0, 0, GetWidth(), GetHeight(), Black);
+
+    if (configMode == 0) {
+        if (menuPad.pushed & PadRight) {
+            selectedPlayer = (selectedPlayer + 1) % 4;
+        } else if (menuPad.pushed & PadLeft) {
+            selectedPlayer = (selectedPlayer + 3) % 4;
+        } else if (menuPad.pushed & PadA) {
+            configMode = 1;
+        }
+        DrawOutlinedText(White, 100, 380, "%s", "ENTERキーを押してキーを変更するプレイヤーを選んでください");
+    } else {
+        FillBox(30, 100 + 50 * captureSlot, 20, 15, Red);
+        if (newKey != 0) {
+            keyTable[selectedPlayer][captureSlot] = newKey;
+            captureSlot = (captureSlot + 1) % 5;
+            if (captureSlot == 0) {
+                configMode = 0;
+                WriteKeyConfig();
+            }
+        }
+        DrawOutlinedText(White, 100, 380, "%s", "キーを入力してください");
+    }
+
+    FillBox(100 + 120 * selectedPlayer, 40, 20, 15, Blue);
+    for (int p = 0; p < 4; ++p) {
+        DrawOutlinedText(White, 100 + 120 * p, 10, "%s", playerLabels[p]);
+        for (int s = 0; s < 5; ++s)
+            DrawOutlinedText(White, 100 + 120 * p, 100 + 50 * s, "%s", KeyName(keyTable[p][s]));
+    }
+    for (int s = 0; s < 5; ++s) DrawOutlinedText(White, 10, 100 + 50 * s, "%s", slotLabels[s]);
+
+    Present();
+    return 0;
+}
+
+MessageResult CKeyConfigWindow::WindowProc(WindowHandle hwnd, std::uint32_t message, std::uintptr_t first,
+                                           std::intptr_t second) {
+    switch (message) {
+    case msg::KeyDown:
+        if (first == 27) DestroyWindow(hwnd);
+        return 0;
+    case msg::Destroy:
+        PostQuitMessage(0);
+        return 0;
+    case msg::Paint:
+        BeginPaint(hwnd);
+        Paint();
+        EndPaint(hwnd);
+        return 0;
+    case msg::LButtonDown:
+        if (configMode == 0) {
+            for (int c = 0; c < 4; ++c) {
+                if (90 + 110 * c <= cursorPos.x && cursorPos.x <= 210 + 110 * c) selectedPlayer = c;
+            }
+        }
+        return 0;
+    default:
+        return DefaultWindowProc(hwnd, message, first, second);
+    }
+}

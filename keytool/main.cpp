@@ -1,0 +1,20 @@
+// The key configuration program: one window in which the user assigns keys
+// to the four players; they are saved to key.ini beside the program.
+#include <cstdio>
+
+#include "keytool/key_config_window.h"
+
+int main(int, char**) {
+    int exitCode = 1;
+    {
+        CKeyConfigWindow window;
+        if (!window.Create(nullptr, KeyConfigWidth, KeyConfigHeight, KeyConfigClassName, KeyConfigTitle)) {
+            std::fprintf(stderr, "keytool: the window could not be registered or created\n");
+            return 1;
+        }
+        window.SetLong(platform::WindowLong::Style, KeyConfigStyle);
+        window.Show();
+        exitCode = window.Run();
+    }
+    return exitCode;
+}
