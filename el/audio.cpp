@@ -1,0 +1,71 @@
+// The audio device, opened once by elDraw::Screen. Without it play goes on silently.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstdio>
+#include "el/internal.h"
+#include "el/system.h"
+
+namespace el {
+namespace {
+bool audioOpen = false;
+bool audioTried = false;
+
+// The distribution's General MIDI soundfonts, first found wins.
+const char* const SoundFonts[] = {
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+};
+
+bool Exists(const char* path) {
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (file == nullptr) return false;
+    SDL_RWclose(file);
+    return true;
+}
+}  // namespace
+
+bool AudioOpen() { return audioOpen; }
+
+bool OpenAudio() {
+    if (audioOpen) return true;
+    if (audioTried) return false;
+    audioTried = true;
+    // MIDI goes through FluidSynth with a General MIDI soundfont.
+    SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
+    for (const char* path : SoundFonts) {
+        if (Exists(path)) {
+            Mix_SetSoundFonts(path);
+            break;
+        }
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        char reason[300];
+        std::snprintf(reason, sizeof reason, "no sound: %s", SDL_GetError());
+        elSystem::Warn("elDraw::Screen", reason);
+        return false;
+    }
+    Mix_Init(MIX_INIT_MID);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        char reason[300];
+        std::snprintf(reason, sizeof reason, "no sound: %s", Mix_GetError());
+        elSystem::Warn("elDraw::Screen", reason);
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    audioOpen = true;
+    return true;
+}
+
+void CloseAudio() {
+    if (audioOpen) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    audioOpen = false;
+    audioTried = false;
+}
+
+}  // namespace el

@@ -1,0 +1,73 @@
+// State shared by the el source files; not for use outside el/.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <vector>
+#include "platform/window.h"
+
+namespace el {
+
+// Pixels are kept as 0xAARRGGBB with alpha 0xFF everywhere in 2D data.
+constexpr std::uint32_t Opaque = 0xFF000000u;
+
+inline std::uint32_t ToPixel(std::uint32_t colour) {
+    return Opaque | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+inline std::uint32_t FromPixel(std::uint32_t pixel) {
+    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+}
+
+// The back buffer: static storage, so it never moves and never allocates.
+extern std::uint32_t backBuffer[640 * 480];
+extern bool screenReady;  // Screen has run and Shutdown has not
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // width * height, row by row
+};
+
+struct Object {
+    Image image;
+    std::uint32_t key = 0;  // colour key as a pixel value
+    bool live = false;
+};
+
+// Object by handle, nullptr for 0, a failed load or any other unknown number.
+Object* FindObject(int handle);
+void ReleaseObjects();
+void ReleaseFlats();
+void ReleaseText();
+void ReleaseMusic();
+void ReleaseSound();
+void ReleaseDisplay();
+// Opens the audio device once; false when there is no sound.
+bool OpenAudio();
+bool AudioOpen();
+void CloseAudio();
+
+// Fills out with the path to open: relative paths are taken from the program
+// directory. False when it does not fit.
+bool ResolvePath(const char* path, char* out, std::size_t size);
+
+// Reads a BMP file into 0xFFRRGGBB pixels. False (with the reason filled) on
+// failure; refuses absurd sizes before decoding.
+bool LoadBmp(const char* path, Image& image, char* reason, std::size_t reasonSize);
+
+// The window handed over by the game, and its SDL window (may be null).
+platform::WindowHandle AttachedWindow();
+SDL_Window* AttachedSdlWindow();
+bool FullScreenSelected();
+
+// Rounds a drawing position to the nearest pixel (halves upwards), clamped so
+// that wild values cannot overflow.
+inline int RoundPosition(float v) {
+    if (!(v > -1.0e6f)) return -1000000;  // also NaN
+    if (v > 1.0e6f) return 1000000;
+    float r = v + 0.5f;
+    int i = static_cast<int>(r);
+    if (static_cast<float>(i) > r) --i;  // floor
+    return i;
+}
+
+}  // namespace el

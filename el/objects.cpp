@@ -1,0 +1,102 @@
+// elDraw 2D image objects: loading, creating, clearing, pixel access.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include "el/draw.h"
+#include "el/internal.h"
+#include "el/system.h"
+
+namespace el {
+namespace {
+std::vector<Object> objects;  // handle n is objects[n - 1]
+std::uint32_t colourKey = ToPixel(0);
+constexpr std::size_t MaxPathLength = 30;
+constexpr int MaxSide = 8192;
+
+int AddObject(Image&& image) {
+    Object object;
+    object.image = std::move(image);
+    object.key = colourKey;
+    object.live = true;
+    objects.push_back(std::move(object));
+    return static_cast<int>(objects.size());
+}
+}  // namespace
+
+Object* FindObject(int handle) {
+    if (handle < 1 || static_cast<std::size_t>(handle) > objects.size()) return nullptr;
+    Object& object = objects[handle - 1];
+    return object.live ? &object : nullptr;
+}
+
+void ReleaseObjects() {
+    objects.clear();
+    objects.shrink_to_fit();
+}
+
+}  // namespace el
+
+namespace elDraw {
+
+void SetColorKey(std::uint32_t colour) { el::colourKey = el::ToPixel(colour); }
+
+int LoadObject(const char* path, int /*kind*/) {
+    char reason[1400];
+    if (path == nullptr || std::strlen(path) > el::MaxPathLength) {
+        std::snprintf(reason, sizeof reason, "%s: path longer than 30 characters",
+                      path ? path : "(none)");
+        elSystem::Warn("elDraw::LoadObject", reason);
+        return 0;
+    }
+    el::Image image;
+    if (!el::LoadBmp(path, image, reason, sizeof reason)) {
+        elSystem::Warn("elDraw::LoadObject", reason);
+        return 0;
+    }
+    return el::AddObject(std::move(image));
+}
+
+int CreateObject(int width, int height, int /*kind*/) {
+    if (width <= 0 || height <= 0 || width > el::MaxSide || height > el::MaxSide) {
+        char reason[100];
+        std::snprintf(reason, sizeof reason, "size %d x %d refused", width, height);
+        elSystem::Warn("elDraw::CreateObject", reason);
+        return 0;
+    }
+    el::Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<std::size_t>(width) * height, el::Opaque);
+    return el::AddObject(std::move(image));
+}
+
+void ClearObject(int object) {
+    if (el::Object* o = el::FindObject(object)) {
+        std::fill(o->image.pixels.begin(), o->image.pixels.end(), el::ToPixel(0));
+    }
+}
+
+std::uint32_t ReadObjectPixel(int object, int x, int y) {
+    el::Object* o = el::FindObject(object);
+    if (o == nullptr || x < 0 || y < 0 || x >= o->image.width || y >= o->image.height) return 0;
+    return el::FromPixel(o->image.pixels[static_cast<std::size_t>(y) * o->image.width + x]);
+}
+
+void WriteObjectPixel(int object, int x, int y, std::uint32_t colour) {
+    el::Object* o = el::FindObject(object);
+    if (o == nullptr || x < 0 || y < 0 || x >= o->image.width || y >= o->image.height) return;
+    o->image.pixels[static_cast<std::size_t>(y) * o->image.width + x] = el::ToPixel(colour);
+}
+
+int ObjectWidth(int object) {
+    el::Object* o = el::FindObject(object);
+    return o ? o->image.width : 0;
+}
+
+int ObjectHeight(int object) {
+    el::Object* o = el::FindObject(object);
+    return o ? o->image.height : 0;
+}
+
+}  // namespace elDraw

@@ -1,0 +1,117 @@
+// elDraw::Present: the back buffer goes to one streaming texture on the
+// attached window's renderer, scaled to the window with the aspect ratio kept
+// (integer factor where it fits), nearest-neighbour, letterboxed, no vsync.
+#include <SDL.h>
+#include <cstdio>
+#include "el/draw.h"
+#include "el/internal.h"
+#include "el/system.h"
+
+namespace el {
+namespace {
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+SDL_Window* rendererWindow = nullptr;
+int presentCount = 0;
+bool displayWarned = false;
+
+void DropTexture() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = nullptr;
+}
+
+void WarnOnce(const char* reason) {
+    if (displayWarned) return;
+    displayWarned = true;
+    elSystem::Warn("elDraw::Screen", reason);
+}
+
+SDL_Rect Placement(int outWidth, int outHeight) {
+    const int w = elDraw::ScreenWidth, h = elDraw::ScreenHeight;
+    int factor = outWidth / w < outHeight / h ? outWidth / w : outHeight / h;
+    SDL_Rect rect;
+    if (factor >= 1) {
+        rect.w = w * factor;
+        rect.h = h * factor;
+    } else if (static_cast<long long>(outWidth) * h <= static_cast<long long>(outHeight) * w) {
+        rect.w = outWidth;
+        rect.h = static_cast<int>(static_cast<long long>(outWidth) * h / w);
+    } else {
+        rect.h = outHeight;
+        rect.w = static_cast<int>(static_cast<long long>(outHeight) * w / h);
+    }
+    rect.x = (outWidth - rect.w) / 2;
+    rect.y = (outHeight - rect.h) / 2;
+    return rect;
+}
+}  // namespace
+
+bool CreateDisplay() {
+    SDL_Window* window = AttachedSdlWindow();
+    if (window == nullptr) return false;
+    if (renderer != nullptr && rendererWindow != window) ReleaseDisplay();
+    if (renderer == nullptr) {
+        if (FullScreenSelected()) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr) {
+            WarnOnce(SDL_GetError());
+            return false;
+        }
+        rendererWindow = window;
+    }
+    if (texture == nullptr) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    elDraw::ScreenWidth, elDraw::ScreenHeight);
+        if (texture == nullptr) {
+            WarnOnce(SDL_GetError());
+            // The renderer may have lost its device: make both again next time.
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            rendererWindow = nullptr;
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReleaseDisplay() {
+    DropTexture();
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    rendererWindow = nullptr;
+    displayWarned = false;
+}
+
+}  // namespace el
+
+namespace elDraw {
+
+void Present() {
+    ++el::presentCount;
+    if (!el::screenReady || el::AttachedSdlWindow() == nullptr) return;
+    if (!el::CreateDisplay()) return;
+    if (SDL_UpdateTexture(el::texture, nullptr, el::backBuffer, ScreenWidth * 4) != 0) {
+        // Lost with the display: make it again; the picture lives in the back buffer.
+        el::DropTexture();
+        if (!el::CreateDisplay() ||
+            SDL_UpdateTexture(el::texture, nullptr, el::backBuffer, ScreenWidth * 4) != 0) {
+            return;
+        }
+    }
+    int outWidth = 0, outHeight = 0;
+    if (SDL_GetRendererOutputSize(el::renderer, &outWidth, &outHeight) != 0 || outWidth <= 0 ||
+        outHeight <= 0) {
+        return;
+    }
+    const SDL_Rect target = el::Placement(outWidth, outHeight);
+    SDL_SetRenderDrawColor(el::renderer, 0, 0, 0, 255);
+    SDL_RenderClear(el::renderer);
+    SDL_RenderCopy(el::renderer, el::texture, nullptr, &target);
+    SDL_RenderPresent(el::renderer);
+}
+
+int PresentCount() { return el::presentCount; }
+
+}  // namespace elDraw

@@ -1,0 +1,203 @@
+// elDraw::Text: white text on a navy box, 12-pixel Japanese-capable face.
+// Each glyph is rendered once by SDL2_ttf into a coverage cache; frames are
+// composed from the cache without allocating.
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+#include "el/draw.h"
+#include "el/internal.h"
+#include "el/system.h"
+#include "platform/font_lookup.h"
+
+namespace el {
+namespace {
+
+constexpr int FontPixels = 12;
+constexpr std::uint32_t BoxPixel = Opaque | 0x000080u;  // red 0, green 0, blue 128
+constexpr int CacheSize = 1024;                         // power of two
+
+struct Glyph {
+    std::uint32_t codepoint = 0;
+    bool used = false;
+    bool drawable = false;
+    int advance = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;  // width * height
+};
+
+Glyph cache[CacheSize];
+int cachedGlyphs = 0;
+TTF_Font* font = nullptr;
+bool fontTried = false;
+bool ttfStarted = false;
+int fontHeight = 0;
+
+bool OpenFont() {
+    if (font != nullptr) return true;
+    if (fontTried) return false;
+    fontTried = true;
+    if (!ttfStarted) {
+        if (TTF_Init() != 0) {
+            elSystem::Warn("elDraw::Text", TTF_GetError());
+            return false;
+        }
+        ttfStarted = true;
+    }
+    const char* path = platform::JapaneseFontPath();
+    if (path == nullptr || path[0] == '\0') {
+        elSystem::Warn("elDraw::Text", "no Japanese-capable font found");
+        return false;
+    }
+    font = TTF_OpenFont(path, FontPixels);
+    if (font == nullptr) {
+        char reason[1200];
+        std::snprintf(reason, sizeof reason, "%s: %s", path, TTF_GetError());
+        elSystem::Warn("elDraw::Text", reason);
+        return false;
+    }
+    fontHeight = TTF_FontHeight(font);
+    return true;
+}
+
+void RenderGlyph(Glyph& glyph) {
+    int minX, maxX, minY, maxY, advance;
+    if (TTF_GlyphMetrics32(font, glyph.codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) {
+        return;
+    }
+    glyph.advance = std::max(advance, 0);
+    SDL_Color white = {255, 255, 255, 255};
+    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, glyph.codepoint, white);
+    if (rendered == nullptr) return;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (surface == nullptr) return;
+    glyph.width = surface->w;
+    glyph.height = surface->h;
+    glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * glyph.height, 0);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < glyph.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < glyph.width; ++x) {
+            glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x] =
+                static_cast<std::uint8_t>(row[x] >> 24);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    glyph.drawable = true;
+}
+
+// The cached glyph, rendered on first use; nullptr when the cache is full.
+const Glyph* FindGlyph(std::uint32_t codepoint) {
+    std::uint32_t slot = (codepoint * 2654435761u) & (CacheSize - 1);
+    for (int probe = 0; probe < CacheSize; ++probe) {
+        Glyph& glyph = cache[slot];
+        if (glyph.used && glyph.codepoint == codepoint) return &glyph;
+        if (!glyph.used) {
+            if (cachedGlyphs >= CacheSize / 2) return nullptr;
+            glyph.used = true;
+            glyph.codepoint = codepoint;
+            ++cachedGlyphs;
+            RenderGlyph(glyph);
+            return &glyph;
+        }
+        slot = (slot + 1) & (CacheSize - 1);
+    }
+    return nullptr;
+}
+
+// Next code point of UTF-8 text; a damaged sequence gives U+FFFD.
+std::uint32_t NextCodepoint(const unsigned char*& p) {
+    unsigned c = *p++;
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0 || c >= 0xF8) return 0xFFFD;
+    std::uint32_t value = c & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((*p & 0xC0) != 0x80) return 0xFFFD;
+        value = (value << 6) | (*p++ & 0x3F);
+    }
+    return value;
+}
+
+// Blends white over the pixel with coverage a (0 to 255).
+inline std::uint32_t OverWhite(std::uint32_t pixel, std::uint32_t a) {
+    std::uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    r += ((255 - r) * a + 127) / 255;
+    g += ((255 - g) * a + 127) / 255;
+    b += ((255 - b) * a + 127) / 255;
+    return Opaque | (r << 16) | (g << 8) | b;
+}
+
+void FillBox(long long left, long long top, long long right, long long bottom) {
+    left = std::max<long long>(left, 0);
+    top = std::max<long long>(top, 0);
+    right = std::min<long long>(right, elDraw::ScreenWidth);
+    bottom = std::min<long long>(bottom, elDraw::ScreenHeight);
+    for (long long y = top; y < bottom; ++y) {
+        std::uint32_t* row = backBuffer + y * elDraw::ScreenWidth;
+        std::fill(row + left, row + std::max(left, right), BoxPixel);
+    }
+}
+
+}  // namespace
+
+void ReleaseText() {
+    for (Glyph& glyph : cache) glyph = Glyph{};
+    cachedGlyphs = 0;
+    if (font != nullptr) TTF_CloseFont(font);
+    font = nullptr;
+    fontTried = false;
+    if (ttfStarted) TTF_Quit();
+    ttfStarted = false;
+}
+
+}  // namespace el
+
+namespace elDraw {
+
+void Text(int x, int y, const char* format, ...) {
+    if (format == nullptr || !el::OpenFont()) return;
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+
+    const el::Glyph* glyphs[256];
+    int count = 0;
+    long long width = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0 && count < 256;) {
+        const el::Glyph* glyph = el::FindGlyph(el::NextCodepoint(p));
+        if (glyph == nullptr) continue;
+        glyphs[count++] = glyph;
+        width += glyph->advance;
+    }
+    const long long left = x, top = y, right = left + width, bottom = top + el::fontHeight;
+    el::FillBox(left, top, right, bottom);
+
+    long long pen = left;
+    for (int i = 0; i < count; ++i) {
+        const el::Glyph& glyph = *glyphs[i];
+        if (glyph.drawable) {
+            for (int gy = 0; gy < glyph.height; ++gy) {
+                const long long sy = top + gy;
+                if (sy < 0 || sy >= ScreenHeight || sy >= bottom) continue;
+                const std::uint8_t* cov = glyph.coverage.data() + static_cast<std::size_t>(gy) * glyph.width;
+                std::uint32_t* row = el::backBuffer + sy * ScreenWidth;
+                for (int gx = 0; gx < glyph.width; ++gx) {
+                    const long long sx = pen + gx;
+                    if (cov[gx] == 0 || sx < 0 || sx >= ScreenWidth || sx >= right) continue;
+                    row[sx] = el::OverWhite(row[sx], cov[gx]);
+                }
+            }
+        }
+        pen += glyph.advance;
+    }
+}
+
+}  // namespace elDraw
