@@ -5,4 +5,6 @@
 
 namespace platform {
 SDL_Window* NativeWindow(WindowHandle window);
+// The platform window behind an SDL window; nullptr for a foreign one.
+WindowHandle WindowFromNative(SDL_Window* native);
 }

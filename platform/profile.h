@@ -15,6 +15,9 @@ int ProfileReadInt(const char* section, const char* entry, int fallback, const c
 int ProfileReadString(const char* section, const char* entry, const char* fallback, char* out,
                       int size, const char* path);
 // Writes entry = value; false when the file cannot be written (nothing changed then).
+// A value of nullptr deletes the entry, an entry of nullptr the whole section.
+// Names or values holding a line break (or '=' in a name, ']' in a section
+// name) are refused.
 bool ProfileWriteString(const char* section, const char* entry, const char* value, const char* path);
 // Raw bytes as two uppercase hexadecimal digits each plus a one-byte checksum
 // (the sum of the bytes modulo 256).
@@ -23,5 +26,19 @@ bool ProfileWriteStruct(const char* section, const char* entry, const void* data
 // False when the entry is missing, or its size or checksum does not match.
 bool ProfileReadStruct(const char* section, const char* entry, void* data, std::size_t size,
                        const char* path);
+
+// The value of an entry in profile text held in memory (trimmed, up to a
+// NUL byte); false when the section or entry is missing. For readers of
+// profile text that is not in a file, and for fuzzing the reader.
+bool ProfileFindValue(const char* text, std::size_t size, const char* section, const char* entry,
+                      const char** value, std::size_t* length);
+// The integer rule of ProfileReadInt: optional sign, leading decimal digits,
+// 0 without digits; saturates at the int range.
+int ProfileParseInt(const char* text, std::size_t length);
+
+// Test hook: called with the complete temporary file just before it is
+// renamed over the target; returning false abandons the write. nullptr clears it.
+using ProfileWriteHook = bool (*)(const char* temporaryPath);
+void SetProfileWriteHook(ProfileWriteHook hook);
 
 }  // namespace platform

@@ -13,4 +13,8 @@ bool RequestFront(const char* name, const char* className, const char* title);
 void ReleaseInstanceLock();
 // Handles waiting front requests; called by the message queue.
 void PollInstanceRequests();
+// Front requests read so far by PollInstanceRequests, and the title the last
+// one asked for: for tests and diagnostics.
+int FrontRequestsHandled();
+const char* LastFrontRequestTitle();
 }  // namespace platform

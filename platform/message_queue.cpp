@@ -1,0 +1,282 @@
+// The thread's message queue: a fixed ring of posted messages, the quit
+// flag, and SDL events turned into messages as the queue is read.
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/keymap.h"
+#include "platform/single_instance.h"
+#include "platform/window.h"
+#include "platform/window_internal.h"
+
+namespace platform {
+namespace {
+
+constexpr int capacity = 1024;
+// Room kept free while taking SDL events: one event can post a close
+// request to every window.
+constexpr int eventHeadroom = maxWindows + 4;
+constexpr std::uint32_t instancePollPeriod = 100;  // ms
+
+Message ring[capacity];
+int head = 0;
+int count = 0;
+bool quitPosted = false;
+int quitCode = 0;
+std::uint32_t lastInstancePoll = 0;
+
+bool Push(WindowHandle window, std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
+    if (count == capacity) return false;
+    Message& slot = ring[(head + count) % capacity];
+    slot.window = window;
+    slot.message = message;
+    slot.first = first;
+    slot.second = second;
+    ++count;
+    return true;
+}
+
+std::intptr_t PackPoint(int x, int y) {
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(x) & 0xFFFF) |
+                                      ((static_cast<std::uint32_t>(y) & 0xFFFF) << 16));
+}
+
+WindowHandle TargetOf(std::uint32_t sdlWindowId) {
+    if (Window* window = detail::WindowFromSdlId(sdlWindowId)) return window;
+    return detail::InputWindow();
+}
+
+void KeyEvent(const SDL_KeyboardEvent& key) {
+    int code = VirtualKeyFor(key.keysym.sym, key.keysym.scancode);
+    if (code == 0) return;
+    int generic = GenericModifierFor(code);
+    bool down = key.type == SDL_KEYDOWN;
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0 || generic == vk::Menu;
+    bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    bool system = (alt && !ctrl) || code == vk::F10;
+    // second: repeat count 1, the key's own (side-specific) code in bits
+    // 16-23, Alt in bit 29, auto-repeat in bit 30, release in bit 31.
+    std::uint32_t info = 1u | (static_cast<std::uint32_t>(code) << 16);
+    if (alt) info |= 1u << 29;
+    if (key.repeat) info |= 1u << 30;
+    if (!down) info |= 1u << 31;
+    std::uint32_t message = system ? (down ? msg::SysKeyDown : msg::SysKeyUp) : (down ? msg::KeyDown : msg::KeyUp);
+    Push(TargetOf(key.windowID), message, static_cast<std::uintptr_t>(generic ? generic : code),
+         static_cast<std::intptr_t>(info));
+}
+
+void ButtonEvent(const SDL_MouseButtonEvent& button) {
+    bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    std::uint32_t message;
+    switch (button.button) {
+    case SDL_BUTTON_LEFT: message = down ? msg::LButtonDown : msg::LButtonUp; break;
+    case SDL_BUTTON_RIGHT: message = down ? msg::RButtonDown : msg::RButtonUp; break;
+    case SDL_BUTTON_MIDDLE: message = down ? msg::MButtonDown : msg::MButtonUp; break;
+    default: return;
+    }
+    Push(TargetOf(button.windowID), message, 0, PackPoint(button.x, button.y));
+}
+
+void WindowEvent(const SDL_WindowEvent& event) {
+    Window* window = detail::WindowFromSdlId(event.windowID);
+    if (!window) return;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: Push(window, msg::Close, 0, 0); break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+        detail::SettleBorders(window);
+        InvalidateWindow(window);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Push(window, msg::Size, 0, PackPoint(event.data1, event.data2));
+        InvalidateWindow(window);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: detail::SetProgramActive(true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+        ClearKeyboardState();
+        // Focus moving to another window of ours keeps the program active.
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        Window* other = focus ? detail::WindowFromSdlId(SDL_GetWindowID(focus)) : nullptr;
+        if (!other || other == window) detail::SetProgramActive(false);
+        break;
+    }
+    case SDL_WINDOWEVENT_ENTER: detail::SendSetCursor(window); break;
+    default: break;
+    }
+}
+
+void Convert(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: KeyEvent(event.key); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: ButtonEvent(event.button); break;
+    case SDL_MOUSEMOTION: {
+        WindowHandle window = TargetOf(event.motion.windowID);
+        Push(window, msg::MouseMove, 0, PackPoint(event.motion.x, event.motion.y));
+        detail::SendSetCursor(window);
+        break;
+    }
+    case SDL_WINDOWEVENT: WindowEvent(event.window); break;
+    case SDL_QUIT: {
+        WindowHandle list[maxWindows];
+        int windows = detail::AllWindows(list, maxWindows);
+        for (int i = 0; i < windows; ++i) Push(list[i], msg::Close, 0, 0);
+        break;
+    }
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED: detail::HandleJoystickDeviceEvent(event); break;
+    default: break;
+    }
+}
+
+void Pump() {
+    detail::EnsureVideo();
+    SDL_Event event;
+    while (count <= capacity - eventHeadroom && SDL_PollEvent(&event)) Convert(event);
+}
+
+void PollInstancesNow() {
+    lastInstancePoll = Milliseconds();
+    PollInstanceRequests();
+}
+
+bool Waiting() { return count > 0 || quitPosted || detail::WindowNeedingPaint(); }
+
+// Character of a key for TranslateMessage, 0 when it has none. Letters follow
+// Shift; the other keys follow the US layout.
+std::uintptr_t CharacterFor(int code, bool shift) {
+    if (code >= 'A' && code <= 'Z') return shift ? code : code - 'A' + 'a';
+    if (code >= '0' && code <= '9') return shift ? ")!@#$%^&*("[code - '0'] : code;
+    if (code >= vk::Numpad0 && code <= vk::Numpad0 + 9) return '0' + (code - vk::Numpad0);
+    switch (code) {
+    case vk::Space: return ' ';
+    case vk::Return: return '\r';
+    case vk::Back: return 8;
+    case vk::Tab: return 9;
+    case vk::Escape: return 27;
+    case vk::Multiply: return '*';
+    case vk::Add: return '+';
+    case vk::Subtract: return '-';
+    case vk::Decimal: return '.';
+    case vk::Divide: return '/';
+    case 186: return shift ? ':' : ';';
+    case 187: return shift ? '+' : '=';
+    case 188: return shift ? '<' : ',';
+    case 189: return shift ? '_' : '-';
+    case 190: return shift ? '>' : '.';
+    case 191: return shift ? '?' : '/';
+    case 192: return shift ? '~' : '`';
+    case 219: return shift ? '{' : '[';
+    case 220: return shift ? '|' : '\\';
+    case 221: return shift ? '}' : ']';
+    case 222: return shift ? '"' : '\'';
+    default: return 0;
+    }
+}
+
+bool IsInputMessage(std::uint32_t message) {
+    switch (message) {
+    case msg::KeyDown:
+    case msg::KeyUp:
+    case msg::SysKeyDown:
+    case msg::SysKeyUp:
+    case msg::LButtonDown:
+    case msg::LButtonUp:
+    case msg::RButtonDown:
+    case msg::RButtonUp:
+    case msg::MButtonDown:
+    case msg::MButtonUp: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+namespace detail {
+
+void DropWindowMessages(WindowHandle window) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const Message& message = ring[(head + i) % capacity];
+        if (message.window == window) continue;
+        ring[(head + kept) % capacity] = message;
+        ++kept;
+    }
+    count = kept;
+}
+
+void ResetMessageQueue() {
+    head = count = 0;
+    quitPosted = false;
+    quitCode = 0;
+}
+
+}  // namespace detail
+
+bool PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
+    if (window && !IsWindow(window)) return false;
+    return Push(window, message, first, second);
+}
+
+void PostQuitMessage(int exitCode) {
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+bool PeekMessage(Message& out, bool remove) {
+    Pump();
+    if (Milliseconds() - lastInstancePoll >= instancePollPeriod) PollInstancesNow();
+    if (count > 0) {
+        out = ring[head];
+        if (remove) {
+            head = (head + 1) % capacity;
+            --count;
+        }
+        return true;
+    }
+    if (quitPosted) {
+        out = Message{nullptr, msg::Quit, static_cast<std::uintptr_t>(quitCode), 0};
+        if (remove) quitPosted = false;
+        return true;
+    }
+    if (Window* window = detail::WindowNeedingPaint()) {
+        out = Message{window, msg::Paint, 0, 0};
+        // Taking the paint message validates the window, so a procedure
+        // that does not paint cannot make the queue spin.
+        if (remove) window->needsPaint = false;
+        return true;
+    }
+    return false;
+}
+
+void WaitMessage() {
+    for (;;) {
+        Pump();
+        if (Waiting()) return;
+        PollInstancesNow();
+        if (Waiting()) return;
+        if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+            SleepMilliseconds(instancePollPeriod);
+            continue;
+        }
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(instancePollPeriod));
+    }
+}
+
+void TranslateMessage(const Message& message) {
+    if (message.message != msg::KeyDown && message.message != msg::SysKeyDown) return;
+    bool shift = (KeyboardState()[vk::Shift] & 0x80) != 0;
+    std::uintptr_t character = CharacterFor(static_cast<int>(message.first & 0xFF), shift);
+    if (character == 0) return;
+    PostMessage(message.window, message.message == msg::KeyDown ? msg::Char : msg::SysChar, character,
+                message.second);
+}
+
+MessageResult DispatchMessage(const Message& message) {
+    if (IsInputMessage(message.message)) detail::ApplyInputMessage(message);
+    if (!message.window) return 0;
+    return SendMessage(message.window, message.message, message.first, message.second);
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// The running executable's path and directory searches.
+#include <SDL.h>
+#include <cerrno>
+#include <cstring>
+#include <glob.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+
+namespace platform {
+
+std::size_t ExecutablePath(char* out, std::size_t size) {
+    if (!out || size == 0) return 0;
+    ssize_t length = readlink("/proc/self/exe", out, size - 1);
+    if (length > 0 && static_cast<std::size_t>(length) < size - 1) {
+        out[length] = 0;
+        return static_cast<std::size_t>(length);
+    }
+    // Without /proc: SDL's base path and the name the program was started as.
+    out[0] = 0;
+    char* base = SDL_GetBasePath();
+    if (!base) return 0;
+    const char* name = program_invocation_short_name;
+    std::size_t baseLength = std::strlen(base), nameLength = name ? std::strlen(name) : 0;
+    std::size_t total = baseLength + nameLength;
+    if (total + 1 > size) {
+        SDL_free(base);
+        return 0;
+    }
+    std::memcpy(out, base, baseLength);
+    std::memcpy(out + baseLength, name, nameLength);
+    out[total] = 0;
+    SDL_free(base);
+    return total;
+}
+
+bool SearchFindsEntry(const char* pattern) {
+    if (!pattern || !*pattern) return false;
+    glob_t found;
+    std::memset(&found, 0, sizeof found);
+    bool any = glob(pattern, GLOB_NOSORT, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return any;
+}
+
+}  // namespace platform
