@@ -1,6 +1,7 @@
 // elMusic: standard MIDI files, one piece playing at a time.
 #include <SDL_mixer.h>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #include "el/internal.h"
 #include "el/music.h"
@@ -42,26 +43,34 @@ int LoadObject(const char* path) {
         elSystem::Warn("elMusic::LoadObject", "path too long");
         return 0;
     }
+    SDL_RWops* file = SDL_RWFromFile(full, "rb");
+    if (file == nullptr) {
+        std::snprintf(reason, sizeof reason, "%s: cannot open the file", path);
+        elSystem::Warn("elMusic::LoadObject", reason);
+        return 0;
+    }
+    // A standard MIDI file starts with a 6-byte header chunk and a track chunk.
+    unsigned char header[18] = {};
+    bool wellFormed = SDL_RWread(file, header, 1, sizeof header) == sizeof header &&
+                      std::memcmp(header, "MThd\0\0\0\6", 8) == 0 &&
+                      std::memcmp(header + 14, "MTrk", 4) == 0;
+    if (!wellFormed) {
+        SDL_RWclose(file);
+        std::snprintf(reason, sizeof reason, "%s: not a standard MIDI file", path);
+        elSystem::Warn("elMusic::LoadObject", reason);
+        return 0;
+    }
     el::Piece piece;
     if (el::AudioOpen()) {
-        piece.music = Mix_LoadMUSType_RW(SDL_RWFromFile(full, "rb"), MUS_MID, 1);
+        SDL_RWseek(file, 0, RW_SEEK_SET);
+        piece.music = Mix_LoadMUSType_RW(file, MUS_MID, 1);
         if (piece.music == nullptr) {
             std::snprintf(reason, sizeof reason, "%s: %s", path, Mix_GetError());
             elSystem::Warn("elMusic::LoadObject", reason);
             return 0;
         }
     } else {
-        // No sound device: check the file and hand out a silent piece.
-        SDL_RWops* file = SDL_RWFromFile(full, "rb");
-        char magic[4] = {};
-        bool ok = file != nullptr && SDL_RWread(file, magic, 1, 4) == 4 &&
-                  magic[0] == 'M' && magic[1] == 'T' && magic[2] == 'h' && magic[3] == 'd';
-        if (file != nullptr) SDL_RWclose(file);
-        if (!ok) {
-            std::snprintf(reason, sizeof reason, "%s: cannot read the MIDI file", path);
-            elSystem::Warn("elMusic::LoadObject", reason);
-            return 0;
-        }
+        SDL_RWclose(file);  // no sound device: a silent piece
     }
     el::pieces.push_back(piece);
     return static_cast<int>(el::pieces.size());

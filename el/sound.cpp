@@ -48,6 +48,13 @@ int LoadObject(const char* path, int copies) {
         return -1;
     }
     copies = copies < 1 ? 1 : copies > el::MaxCopies ? el::MaxCopies : copies;
+    SDL_RWops* file = SDL_RWFromFile(full, "rb");
+    if (file == nullptr) {
+        std::snprintf(reason, sizeof reason, "%s: cannot open the file", path);
+        elSystem::Warn("elSound::LoadObject", reason);
+        return -1;
+    }
+    SDL_RWclose(file);
     el::Sound sound;
     sound.copies = copies;
     if (el::AudioOpen()) {

@@ -1,0 +1,125 @@
+// Music and sound under the dummy audio driver.
+#include <SDL.h>
+#include <string>
+#include "tests/el/fixture.h"
+
+namespace eltest {
+namespace {
+
+class AudioTest : public ElTest {};
+
+TEST_F(AudioTest, OneMusicPieceAtATimeStopOnlyTheNamedOne) {
+    WriteMidi(ScratchPath("a.mid"), 5.0);
+    WriteMidi(ScratchPath("b.mid"), 5.0);
+    int a = elMusic::LoadObject(ScratchPath("a.mid").c_str());
+    int b = elMusic::LoadObject(ScratchPath("b.mid").c_str());
+    ASSERT_NE(a, 0) << elSystem::LastWarning();
+    ASSERT_NE(b, 0) << elSystem::LastWarning();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(elMusic::Playing(), 0);
+    elMusic::Play(a, 1);
+    EXPECT_EQ(elMusic::Playing(), a);
+    elMusic::Stop(b);  // not playing: no effect
+    EXPECT_EQ(elMusic::Playing(), a);
+    elMusic::Play(b, 1);  // replaces a
+    EXPECT_EQ(elMusic::Playing(), b);
+    elMusic::Stop(a);
+    EXPECT_EQ(elMusic::Playing(), b);
+    elMusic::Stop(b);
+    EXPECT_EQ(elMusic::Playing(), 0);
+}
+
+TEST_F(AudioTest, PlayRestartsThePieceFromItsBeginning) {
+    // A piece of 0.8 s played once; restarted after 0.5 s it still plays at 1.0 s.
+    WriteMidi(ScratchPath("short.mid"), 0.8);
+    int piece = elMusic::LoadObject(ScratchPath("short.mid").c_str());
+    ASSERT_NE(piece, 0) << elSystem::LastWarning();
+    elMusic::Play(piece, 0);
+    SDL_Delay(500);
+    elMusic::Play(piece, 0);
+    SDL_Delay(500);
+    EXPECT_EQ(elMusic::Playing(), piece);
+    // Played once, it ends on its own (allow for a slow machine).
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        SDL_Delay(50);
+        ended = elMusic::Playing() == 0;
+    }
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(AudioTest, LoopedPieceKeepsPlaying) {
+    WriteMidi(ScratchPath("loop.mid"), 0.2);
+    int piece = elMusic::LoadObject(ScratchPath("loop.mid").c_str());
+    ASSERT_NE(piece, 0) << elSystem::LastWarning();
+    elMusic::Play(piece, 1);
+    SDL_Delay(700);
+    EXPECT_EQ(elMusic::Playing(), piece);
+}
+
+TEST_F(AudioTest, OneCopyCutsOffTheLastPlay) {
+    WriteWav(ScratchPath("one.wav"), 3.0);
+    int sound = elSound::LoadObject(ScratchPath("one.wav").c_str(), 1);
+    ASSERT_NE(sound, -1) << elSystem::LastWarning();
+    elSound::Play(sound, -1);
+    EXPECT_EQ(elSound::PlayingCopies(sound), 1);
+    elSound::Play(sound, -1);
+    EXPECT_EQ(elSound::PlayingCopies(sound), 1);
+    EXPECT_EQ(elSound::LastCopy(sound), 0);
+}
+
+TEST_F(AudioTest, CopiesPlayInTurn) {
+    WriteWav(ScratchPath("three.wav"), 3.0);
+    WriteWav(ScratchPath("other.wav"), 3.0);
+    int sound = elSound::LoadObject(ScratchPath("three.wav").c_str(), 3);
+    int other = elSound::LoadObject(ScratchPath("other.wav").c_str(), 2);
+    ASSERT_NE(sound, -1) << elSystem::LastWarning();
+    ASSERT_NE(other, -1);
+    EXPECT_NE(sound, other);
+    for (int i = 0; i < 3; ++i) {
+        elSound::Play(sound, -1);
+        EXPECT_EQ(elSound::LastCopy(sound), i);
+        EXPECT_EQ(elSound::PlayingCopies(sound), i + 1);
+    }
+    // The other sound's plays take none of these channels.
+    elSound::Play(other, -1);
+    elSound::Play(other, -1);
+    EXPECT_EQ(elSound::PlayingCopies(sound), 3);
+    EXPECT_EQ(elSound::PlayingCopies(other), 2);
+    // The fourth play restarts the first copy.
+    elSound::Play(sound, -1);
+    EXPECT_EQ(elSound::LastCopy(sound), 0);
+    EXPECT_EQ(elSound::PlayingCopies(sound), 3);
+}
+
+TEST_F(AudioTest, CopiesAreClampedToOneToTen) {
+    WriteWav(ScratchPath("c.wav"), 3.0);
+    int none = elSound::LoadObject(ScratchPath("c.wav").c_str(), 0);
+    int many = elSound::LoadObject(ScratchPath("c.wav").c_str(), 50);
+    ASSERT_NE(none, -1);
+    ASSERT_NE(many, -1);
+    elSound::Play(none, -1);
+    elSound::Play(none, -1);
+    EXPECT_EQ(elSound::LastCopy(none), 0);
+    for (int i = 0; i < 11; ++i) elSound::Play(many, -1);
+    EXPECT_EQ(elSound::LastCopy(many), 0);
+    EXPECT_EQ(elSound::PlayingCopies(many), 10);
+}
+
+TEST_F(AudioTest, ShutdownStopsMusicAndSound) {
+    WriteMidi(ScratchPath("m.mid"), 5.0);
+    WriteWav(ScratchPath("s.wav"), 3.0);
+    int piece = elMusic::LoadObject(ScratchPath("m.mid").c_str());
+    int sound = elSound::LoadObject(ScratchPath("s.wav").c_str(), 1);
+    elMusic::Play(piece, 1);
+    elSound::Play(sound, -1);
+    elSystem::Shutdown();
+    EXPECT_EQ(elMusic::Playing(), 0);
+    EXPECT_EQ(elSound::PlayingCopies(sound), 0);
+    elMusic::Play(piece, 1);
+    elSound::Play(sound, -1);
+    EXPECT_EQ(elMusic::Playing(), 0);
+}
+
+}  // namespace
+}  // namespace eltest

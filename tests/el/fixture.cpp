@@ -1,0 +1,168 @@
+#include "tests/el/fixture.h"
+#include <SDL.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+
+namespace eltest {
+namespace {
+std::string scratch;
+
+void RemoveScratch() {
+    if (!scratch.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
+}
+}  // namespace
+
+const std::string& ScratchDir() {
+    if (scratch.empty()) {
+        char name[] = "/tmp/elXXXXXX";
+        if (mkdtemp(name) == nullptr) std::abort();
+        scratch = name;
+        std::atexit(RemoveScratch);
+    }
+    return scratch;
+}
+
+std::string ScratchPath(const char* name) { return ScratchDir() + "/" + name; }
+
+void WriteBmp(const std::string& path, int width, int height, const std::vector<std::uint32_t>& colours,
+              int bits) {
+    ASSERT_EQ(colours.size(), static_cast<std::size_t>(width) * height);
+    SDL_Surface* surface = nullptr;
+    if (bits == 8) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8);
+        ASSERT_NE(surface, nullptr);
+        std::vector<SDL_Color> palette;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t c = colours[y * width + x];
+                SDL_Color sc = {static_cast<Uint8>(Red(c)), static_cast<Uint8>(Green(c)),
+                                static_cast<Uint8>(Blue(c)), 255};
+                std::size_t index = 0;
+                while (index < palette.size() &&
+                       (palette[index].r != sc.r || palette[index].g != sc.g || palette[index].b != sc.b)) {
+                    ++index;
+                }
+                if (index == palette.size()) palette.push_back(sc);
+                ASSERT_LT(index, 256u);
+                static_cast<Uint8*>(surface->pixels)[y * surface->pitch + x] = static_cast<Uint8>(index);
+            }
+        }
+        SDL_SetPaletteColors(surface->format->palette, palette.data(), 0, static_cast<int>(palette.size()));
+    } else {
+        Uint32 format = bits == 32 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_BGR24;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, bits, format);
+        ASSERT_NE(surface, nullptr);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t c = colours[y * width + x];
+                Uint32 pixel = SDL_MapRGBA(surface->format, Red(c), Green(c), Blue(c), 255);
+                Uint8* p = static_cast<Uint8*>(surface->pixels) + y * surface->pitch +
+                           x * surface->format->BytesPerPixel;
+                std::memcpy(p, &pixel, surface->format->BytesPerPixel);
+            }
+        }
+    }
+    ASSERT_EQ(SDL_SaveBMP(surface, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(surface);
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+namespace {
+void Put32(std::vector<unsigned char>& out, std::uint32_t v, bool big) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(big ? v >> (24 - 8 * i) : v >> (8 * i)));
+}
+void Put16(std::vector<unsigned char>& out, std::uint32_t v, bool big) {
+    if (big) {
+        out.push_back(static_cast<unsigned char>(v >> 8));
+        out.push_back(static_cast<unsigned char>(v));
+    } else {
+        out.push_back(static_cast<unsigned char>(v));
+        out.push_back(static_cast<unsigned char>(v >> 8));
+    }
+}
+void PutVarLen(std::vector<unsigned char>& out, std::uint32_t v) {
+    unsigned char bytes[5];
+    int n = 0;
+    do {
+        bytes[n++] = v & 0x7F;
+        v >>= 7;
+    } while (v != 0);
+    while (n-- > 0) out.push_back(static_cast<unsigned char>(bytes[n] | (n > 0 ? 0x80 : 0)));
+}
+}  // namespace
+
+void WriteMidi(const std::string& path, double seconds) {
+    // 480 ticks per quarter note, 500000 us per quarter: 960 ticks a second.
+    std::vector<unsigned char> track;
+    PutVarLen(track, 0);
+    track.insert(track.end(), {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+    PutVarLen(track, 0);
+    track.insert(track.end(), {0xC0, 0x00});  // piano
+    PutVarLen(track, 0);
+    track.insert(track.end(), {0x90, 60, 100});
+    PutVarLen(track, static_cast<std::uint32_t>(seconds * 960));
+    track.insert(track.end(), {0x80, 60, 0});
+    PutVarLen(track, 0);
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+
+    std::vector<unsigned char> file = {'M', 'T', 'h', 'd'};
+    Put32(file, 6, true);
+    Put16(file, 0, true);
+    Put16(file, 1, true);
+    Put16(file, 480, true);
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    Put32(file, static_cast<std::uint32_t>(track.size()), true);
+    file.insert(file.end(), track.begin(), track.end());
+    WriteBytes(path, file);
+}
+
+void WriteWav(const std::string& path, double seconds) {
+    const std::uint32_t rate = 22050;
+    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
+    const std::uint32_t dataBytes = samples * 2;
+    std::vector<unsigned char> file = {'R', 'I', 'F', 'F'};
+    Put32(file, 36 + dataBytes, false);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(file, 16, false);
+    Put16(file, 1, false);        // PCM
+    Put16(file, 1, false);        // mono
+    Put32(file, rate, false);
+    Put32(file, rate * 2, false);
+    Put16(file, 2, false);
+    Put16(file, 16, false);
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    Put32(file, dataBytes, false);
+    file.resize(file.size() + dataBytes, 0);
+    WriteBytes(path, file);
+}
+
+void FillScreen(std::uint32_t colour) {
+    elDraw::Rectangle(0, 0, elDraw::ScreenWidth, elDraw::ScreenHeight, colour, colour, 0);
+}
+
+void ElTest::SetUp() {
+    elSystem::ResetState();
+    elSystem::SetWarningBoxes(false);
+    elSystem::UseRealClock();
+    elDraw::Screen(640, 480, 1);
+    elDraw::SetColorKey(0);
+    el4D::SetColorKey(0, 0, 0);
+    el4D::SetBlend(1);
+    elDraw::ClearScreen();
+}
+
+void ElTest::TearDown() { elSystem::ResetState(); }
+
+}  // namespace eltest

@@ -1,0 +1,128 @@
+// Failed loads: the warning, the failure handle, and harmless later use.
+#include <unistd.h>
+#include <cstring>
+#include <string>
+#include "platform/paths.h"
+#include "tests/el/fixture.h"
+
+namespace eltest {
+namespace {
+
+class LoadFailureTest : public ElTest {};
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// Every operation with the handle must do nothing, and nothing wrong.
+void UseEveryHandle(int object, int flat, int music, int sound) {
+    elDraw::Blit(0, 0, object, 0, 0, 640, 480);
+    elDraw::BlitToObject(object, 0, 0, object, 0, 0, 10, 10);
+    elDraw::ClearObject(object);
+    EXPECT_EQ(elDraw::ReadObjectPixel(object, 0, 0), 0u);
+    elDraw::WriteObjectPixel(object, 0, 0, 5);
+    EXPECT_EQ(elDraw::ObjectWidth(object), 0);
+    el4D::Flat::SetAlpha(flat, 0.5f, 0.5f, 0.5f, 0.5f);
+    el4D::Flat::SetMode(flat, 2);
+    el4D::Flat::Draw(0, 0, flat);
+    el4D::Flat::DrawRegion(0, 0, flat, 0, 0, 10, 10);
+    el4D::Flat::SetRect(flat, 0, 0, 640, 480);
+    el4D::Flat::DrawWithBlend(flat, 3);
+    EXPECT_EQ(el4D::Flat::Width(flat), 0);
+    elMusic::Play(music, 1);
+    EXPECT_EQ(elMusic::Playing(), 0);
+    elMusic::Stop(music);
+    elSound::Play(sound, -1);
+    elSound::Play(sound, 0);
+    EXPECT_EQ(elSound::PlayingCopies(sound), 0);
+}
+
+TEST_F(LoadFailureTest, MissingFilesWarnAndGiveTheFailureHandle) {
+    const std::string missing = ScratchPath("none");
+    int before = elSystem::WarningCount();
+    int object = elDraw::LoadObject((missing + ".bmp").c_str(), 2);
+    EXPECT_EQ(object, 0);
+    EXPECT_TRUE(StartsWith(elSystem::LastWarning(), "elDraw::LoadObject : ")) << elSystem::LastWarning();
+    EXPECT_NE(std::strstr(elSystem::LastWarning(), "none.bmp"), nullptr);
+    int flat = el4D::Flat::Load((missing + ".bmp").c_str(), 1);
+    EXPECT_EQ(flat, 0);
+    EXPECT_TRUE(StartsWith(elSystem::LastWarning(), "el4D::Flat::Load : ")) << elSystem::LastWarning();
+    int music = elMusic::LoadObject((missing + ".mid").c_str());
+    EXPECT_EQ(music, 0);
+    EXPECT_TRUE(StartsWith(elSystem::LastWarning(), "elMusic::LoadObject : ")) << elSystem::LastWarning();
+    int sound = elSound::LoadObject((missing + ".wav").c_str(), 1);
+    EXPECT_EQ(sound, -1);
+    EXPECT_TRUE(StartsWith(elSystem::LastWarning(), "elSound::LoadObject : ")) << elSystem::LastWarning();
+    EXPECT_EQ(elSystem::WarningCount(), before + 4);
+
+    elDraw::ClearScreen();
+    UseEveryHandle(object, flat, music, sound);
+    UseEveryHandle(12345, 12345, 12345, 12345);
+    UseEveryHandle(-7, -7, -7, -7);
+    EXPECT_EQ(elDraw::ReadPixel(0, 0), 0u);
+}
+
+TEST_F(LoadFailureTest, DamagedFilesAreRefused) {
+    const std::string path = ScratchPath("bad.bmp");
+    // Not a BMP, a truncated header, and a header claiming a huge image.
+    std::vector<std::vector<unsigned char>> files = {
+        {'h', 'e', 'l', 'l', 'o'},
+        {'B', 'M', 0, 0},
+        {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 1, 0, 24, 0},
+        {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24, 0},
+    };
+    for (const auto& bytes : files) {
+        WriteBytes(path, bytes);
+        int before = elSystem::WarningCount();
+        EXPECT_EQ(elDraw::LoadObject(path.c_str(), 2), 0);
+        EXPECT_EQ(el4D::Flat::Load(path.c_str(), 1), 0);
+        EXPECT_EQ(elSystem::WarningCount(), before + 2);
+    }
+    WriteBytes(path, {'M', 'T', 'h', 'd', 0, 0});
+    EXPECT_EQ(elMusic::LoadObject(path.c_str()), 0);
+    WriteBytes(path, {'R', 'I', 'F', 'F', 0, 0});
+    EXPECT_EQ(elSound::LoadObject(path.c_str(), 1), -1);
+}
+
+TEST_F(LoadFailureTest, PathOverThirtyCharactersIsRefused) {
+    std::string dir = ScratchDir();  // "/tmp/elXXXXXX", 13 characters
+    std::string exact = dir + "/" + std::string(30 - dir.size() - 5, 'a') + ".bmp";
+    std::string over = dir + "/" + std::string(31 - dir.size() - 5, 'b') + ".bmp";
+    ASSERT_EQ(exact.size(), 30u);
+    ASSERT_EQ(over.size(), 31u);
+    WriteBmp(exact, 1, 1, {Rgb(1, 2, 3)});
+    WriteBmp(over, 1, 1, {Rgb(1, 2, 3)});
+    EXPECT_NE(elDraw::LoadObject(exact.c_str(), 2), 0) << elSystem::LastWarning();
+    int before = elSystem::WarningCount();
+    EXPECT_EQ(elDraw::LoadObject(over.c_str(), 2), 0);
+    EXPECT_EQ(elSystem::WarningCount(), before + 1);
+    EXPECT_TRUE(StartsWith(elSystem::LastWarning(), "elDraw::LoadObject : ")) << elSystem::LastWarning();
+    // Flats have no such limit.
+    EXPECT_NE(el4D::Flat::Load(over.c_str(), 1), 0);
+}
+
+TEST_F(LoadFailureTest, RelativePathsAreFoundInTheProgramDirectory) {
+    char exe[1024];
+    std::size_t length = platform::ExecutablePath(exe, sizeof exe);
+    ASSERT_GT(length, 0u);
+    std::string dir(exe, length);
+    dir.resize(dir.rfind('/') + 1);
+    std::string name = "elrel" + std::to_string(getpid()) + ".bmp";
+    WriteBmp(dir + name, 2, 1, {Rgb(9, 8, 7), Rgb(1, 1, 1)});
+    int object = elDraw::LoadObject(name.c_str(), 2);
+    int flat = el4D::Flat::Load(name.c_str(), 1);
+    std::remove((dir + name).c_str());
+    ASSERT_NE(object, 0) << elSystem::LastWarning();
+    ASSERT_NE(flat, 0);
+    EXPECT_EQ(elDraw::ReadObjectPixel(object, 0, 0), Rgb(9, 8, 7));
+}
+
+TEST_F(LoadFailureTest, WarningsGoToStandardErrorWithTheBoxTitle) {
+    testing::internal::CaptureStderr();
+    elSystem::Warn("elDraw::Screen", "no display");
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("エラー発生"), std::string::npos);
+    EXPECT_NE(out.find("elDraw::Screen : no display"), std::string::npos);
+    EXPECT_STREQ(elSystem::LastWarning(), "elDraw::Screen : no display");
+}
+
+}  // namespace
+}  // namespace eltest
