@@ -1,0 +1,86 @@
+#!/bin/sh
+# The real game under Xvfb: a second copy exits at once with 0 and leaves the
+# first running; a window manager's close request ends the first with 0; the
+# game creates key.ini with the built-in keys beside itself.
+# usage: sh game_single_instance.sh <folder of the built programs> <scratch folder>
+set -u
+BIN=$1
+WORK=$2
+TITLE="elサンプル"
+export LC_ALL=C.UTF-8
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$WORK/first.log" ] && sed 's/^/  first: /' "$WORK/first.log" | tail -20
+    [ -n "${FIRST:-}" ] && kill "$FIRST" 2>/dev/null
+    exit 1
+}
+
+rm -rf "$WORK"
+mkdir -p "$WORK/run" "$WORK/cwd" || fail "no scratch folder"
+cp "$BIN/game" "$WORK/run/" || fail "no game in $BIN"
+[ -d "$BIN/data" ] && cp -r "$BIN/data" "$WORK/run/"
+rm -f "$WORK/run/key.ini"
+
+# The close-request tool: given by the test registration, else built here.
+if [ -z "${XCLOSE:-}" ] || [ ! -x "$XCLOSE" ]; then
+    XCLOSE="$WORK/xclose"
+    cc -o "$XCLOSE" "$(dirname "$0")/tools/xclose.c" -lX11 || fail "cannot build xclose"
+fi
+
+# Started from another working directory: key.ini must still land beside it.
+cd "$WORK/cwd" || fail "no cwd"
+"$WORK/run/game" >"$WORK/first.log" 2>&1 &
+FIRST=$!
+
+windows() { xdotool search --name "^$TITLE\$" 2>/dev/null | wc -l; }
+
+i=0
+while [ "$(windows)" -lt 1 ]; do
+    kill -0 "$FIRST" 2>/dev/null || fail "first copy ended before showing its window"
+    i=$((i + 1))
+    [ $i -gt 200 ] && fail "no window named $TITLE"
+    sleep 0.1
+done
+i=0
+while [ ! -s "$WORK/run/key.ini" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "key.ini not created"
+    sleep 0.1
+done
+[ -e "$WORK/cwd/key.ini" ] && fail "key.ini written into the working directory"
+
+EXPECTED="$WORK/expected.ini"
+: >"$EXPECTED"
+for p in "0 39 37 40 38 13" "1 68 65 83 87 16" "2 75 72 74 85 86" "3 102 100 98 104 99"; do
+    set -- $p
+    printf '[PLAYER%s]\r\nkey0=%s\r\nkey1=%s\r\nkey2=%s\r\nkey3=%s\r\nkey4=%s\r\nkey5=-128\r\nkey6=-128\r\nkey7=-128\r\n' \
+        "$1" "$2" "$3" "$4" "$5" "$6" >>"$EXPECTED"
+done
+cmp -s "$EXPECTED" "$WORK/run/key.ini" || { diff "$EXPECTED" "$WORK/run/key.ini"; fail "key.ini is not the defaults"; }
+
+# The second copy: no window of its own, exit 0 at once.
+START=$(date +%s)
+timeout 20 "$WORK/run/game" >"$WORK/second.log" 2>&1
+RC=$?
+END=$(date +%s)
+[ $RC -eq 0 ] || { cat "$WORK/second.log"; fail "second copy exited with $RC"; }
+[ $((END - START)) -le 5 ] || fail "second copy took $((END - START)) s"
+kill -0 "$FIRST" 2>/dev/null || fail "first copy ended when the second started"
+[ "$(windows)" -eq 1 ] || fail "expected one game window, found $(windows)"
+
+# A real close request ends the first copy with 0.
+"$XCLOSE" "$TITLE" || fail "could not send the close request"
+i=0
+while kill -0 "$FIRST" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 150 ] && fail "first copy still running 15 s after the close request"
+    sleep 0.1
+done
+wait "$FIRST"
+RC=$?
+FIRST=""
+[ $RC -eq 0 ] || fail "first copy exited with $RC"
+echo "PASS"
+exit 0

@@ -1,0 +1,194 @@
+// key.ini: each case copies the probe program into its own folder and runs it
+// from another working directory, so the file must be found beside the program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<int> Defaults = {
+    39, 37, 40, 38, 13, -128, -128, -128,        //
+    68, 65, 83, 87, 16, -128, -128, -128,        //
+    75, 72, 74, 85, 86, -128, -128, -128,        //
+    102, 100, 98, 104, 99, -128, -128, -128,     //
+};
+
+std::string DefaultFileText()
+{
+    std::string text;
+    for (int p = 0; p < 4; ++p) {
+        text += "[PLAYER" + std::to_string(p) + "]\r\n";
+        for (int s = 0; s < 8; ++s)
+            text += "key" + std::to_string(s) + "=" + std::to_string(Defaults[p * 8 + s]) + "\r\n";
+    }
+    return text;
+}
+
+class KeyConfig : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/keyconfig_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        programDir = root + "/program";
+        workDir = root + "/elsewhere";
+        fs::create_directory(programDir);
+        fs::create_directory(workDir);
+        probe = programDir + "/keyconfig_probe";
+        fs::copy_file(KEYCONFIG_PROBE, probe);
+        iniPath = programDir + "/key.ini";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Runs the probe from workDir; returns its exit status and keeps its output.
+    int Run(const std::string& arguments)
+    {
+        const std::string command = "cd '" + workDir + "' && '" + probe + "' " + arguments;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return -1;
+        output.clear();
+        char chunk[512];
+        size_t got;
+        while ((got = fread(chunk, 1, sizeof(chunk), pipe)) > 0) output.append(chunk, got);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::vector<int> Load()
+    {
+        EXPECT_EQ(Run("load"), 0);
+        std::istringstream in(output);
+        std::vector<int> values;
+        int v;
+        while (in >> v) values.push_back(v);
+        return values;
+    }
+    static std::string Arguments(const std::vector<int>& table)
+    {
+        std::string text;
+        for (int v : table) text += " " + std::to_string(v);
+        return text;
+    }
+    void WriteIni(const std::string& content) { std::ofstream(iniPath, std::ios::binary) << content; }
+    std::string ReadIni()
+    {
+        std::ifstream in(iniPath, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> Entries(const std::string& dir)
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string root, programDir, workDir, probe, iniPath, output;
+};
+
+}  // namespace
+
+TEST_F(KeyConfig, MissingFileIsWrittenFromTheDefaultsBesideTheProgram)
+{
+    EXPECT_EQ(Load(), Defaults);
+    EXPECT_EQ(ReadIni(), DefaultFileText());
+    EXPECT_TRUE(fs::is_empty(workDir));  // nothing in the working directory
+    EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));
+    // Read back by the next start.
+    EXPECT_EQ(Load(), Defaults);
+}
+
+TEST_F(KeyConfig, FileValuesMissingSectionsAndForeignLines)
+{
+    const std::string foreign = "; a comment\n[Other]\nname=value\n";
+    std::string text = foreign;
+    text += "[player0]\nKEY0=1\nkey1=2\nkey2=3\nkey3=4\nkey4=5\nkey5=6\nkey6=7\nkey7=8\n";
+    text += "[PLAYER1]\nkey0=68\nkey1=65\nkey2=83\nkey3=87\nkey4=-128\nextra=9\n";
+    text += "[PLAYER2]\nkey0=junk\n";
+    WriteIni(text);
+
+    std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8, 68, 65, 83, 87, -128, -1, -1, -1, 0};
+    expected.resize(32, -1);
+    EXPECT_EQ(Load(), expected);
+
+    // A write replaces the 32 entries and keeps everything else.
+    std::vector<int> table = Defaults;
+    table[12] = 32;
+    EXPECT_EQ(Run("write" + Arguments(table)), 0);
+    EXPECT_EQ(Load(), table);
+    const std::string after = ReadIni();
+    EXPECT_NE(after.find("; a comment\n[Other]\nname=value\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("extra=9"), std::string::npos) << after;
+    EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));
+}
+
+TEST_F(KeyConfig, DamagedOrHugeFilesReadWithoutHarm)
+{
+    std::mt19937 random(7);
+    std::string garbage(200000, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    const std::string megaLine(4 << 20, 'k');
+    struct Case {
+        const char* name;
+        std::string content;
+        bool noEntries = true;  // no key entry can be read out of it
+    } cases[] = {
+        {"binary garbage", garbage},
+        {"one huge line, no line end", megaLine},
+        {"huge section name", "[" + megaLine + "]\nkey0=1\n"},
+        {"huge entry name and value", "[PLAYER0]\n" + megaLine + "=" + megaLine + "\n"},
+        {"garbage without line ends", std::string(100000, '[') + "=" + std::string(100000, ']')},
+        {"NUL bytes inside lines", std::string("[PLAY\0ER0]\nkey\0" "0=5\n", 19), false},
+        {"empty file", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(c.content);
+        const std::vector<int> values = Load();
+        if (c.noEntries) EXPECT_EQ(values, std::vector<int>(32, -1));
+        else EXPECT_EQ(values.size(), 32u);
+        EXPECT_EQ(ReadIni(), c.content);  // reading never changes the file
+    }
+    // Values far out of range are read without a crash; the slots stay no key.
+    WriteIni("[PLAYER0]\nkey0=99999999999999999999999\nkey1=-99999999999999999999999\nkey2=" + megaLine + "\n");
+    EXPECT_EQ(Load().size(), 32u);
+}
+
+TEST_F(KeyConfig, FailedWriteLeavesTheOldFileAsItWas)
+{
+    // Short values, so the new table (all "-128") makes the file longer; with
+    // the file size limited just above the old size the writes fail part-way.
+    std::string old = "[Other]\nkeep=1\n";
+    for (int p = 0; p < 4; ++p) {
+        old += "[PLAYER" + std::to_string(p) + "]\n";
+        for (int s = 0; s < 8; ++s) old += "key" + std::to_string(s) + "=" + std::to_string(s) + "\n";
+    }
+    WriteIni(old);
+    const std::vector<int> table(32, -128);
+    const std::string limit = std::to_string(old.size() + 8);
+    EXPECT_EQ(Run("write-limited " + limit + Arguments(table)), 0);
+    EXPECT_EQ(ReadIni(), old);
+    EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));
+
+    // No room at all, not even for a new file: nothing is created.
+    fs::remove(iniPath);
+    EXPECT_EQ(Run("write-limited 0" + Arguments(table)), 0);
+    EXPECT_FALSE(fs::exists(iniPath));
+    EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"keyconfig_probe"}));
+
+    // With room the same write goes through whole.
+    WriteIni(old);
+    EXPECT_EQ(Run("write" + Arguments(table)), 0);
+    EXPECT_EQ(Load(), table);
+}
