@@ -1,0 +1,133 @@
+#!/bin/sh
+# The key configuration program under X: enter five keys for 1P and check
+# key.ini; a run closed after three keys leaves the file alone; the game
+# started beside it reads the file and leaves it byte for byte as it was.
+# usage: sh keytool_keys.sh <folder of the built programs> <scratch folder>
+set -u
+BIN=${1:?folder of the built programs}
+WORK=${2:?scratch folder}
+TITLE="きーこんふぃぐ"
+INI="$WORK/key.ini"
+PID=""
+
+cleanup() {
+    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; fi
+    PID=""
+}
+fail() {
+    echo "keytool_keys: $*" >&2
+    for log in "$WORK"/*.log; do [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
+    cleanup
+    exit 1
+}
+trap cleanup EXIT
+
+rm -rf "$WORK"
+mkdir -p "$WORK" || fail "cannot make $WORK"
+[ -x "$BIN/keytool" ] || fail "no keytool in $BIN"
+cp "$BIN/keytool" "$WORK/"
+[ -x "$BIN/game" ] && cp "$BIN/game" "$WORK/"
+[ -d "$BIN/data" ] && cp -R "$BIN/data" "$WORK/"
+
+# Value of an entry of a section of key.ini, empty when missing.
+ini_get() {
+    awk -v section="[$1]" -v entry="$2" '
+        { sub(/\r$/, "") }
+        /^\[/ { inside = (tolower($0) == tolower(section)); next }
+        inside { split($0, kv, "="); if (tolower(kv[1]) == tolower(entry)) { print substr($0, length(kv[1]) + 2); exit } }
+    ' "$INI"
+}
+
+# Waits up to $2 tenths of a second for process $1 to end; sets STATUS.
+wait_exit() {
+    n=0
+    while kill -0 "$1" 2>/dev/null; do
+        n=$((n + 1))
+        [ "$n" -gt "$2" ] && return 1
+        sleep 0.1
+    done
+    wait "$1"
+    STATUS=$?
+    return 0
+}
+
+# Starts keytool, waits for its window and its first frame (key.ini exists
+# afterwards) and gives the window the keyboard focus; sets PID and WID.
+start_keytool() {
+    (cd / && exec "$WORK/keytool") >"$WORK/keytool-$1.log" 2>&1 &
+    PID=$!
+    WID=""
+    n=0
+    while [ -z "$WID" ]; do
+        n=$((n + 1))
+        [ "$n" -gt 100 ] && fail "keytool window did not appear"
+        kill -0 "$PID" 2>/dev/null || fail "keytool ended at start"
+        sleep 0.1
+        WID=$(xdotool search --name "^$TITLE\$" 2>/dev/null | head -n 1)
+    done
+    n=0
+    while [ ! -f "$INI" ]; do
+        n=$((n + 1))
+        [ "$n" -gt 50 ] && fail "key.ini not written on the first frame"
+        sleep 0.1
+    done
+    xdotool windowmap --sync "$WID" 2>/dev/null
+    xdotool windowfocus --sync "$WID" || fail "cannot focus the keytool window"
+    sleep 0.3
+}
+
+# Holds a key over several of the program's 60 ms frames, so that its polling sees it.
+press() {
+    xdotool keydown "$1"
+    sleep 0.25
+    xdotool keyup "$1"
+    sleep 0.25
+}
+
+# The program is started from / : it must still find key.ini beside itself.
+# Run 1: the defaults are written, 1P gets L J K I Z.
+start_keytool 1
+for player in 0 1 2 3; do
+    [ -n "$(ini_get PLAYER$player key0)" ] || fail "default key.ini lacks PLAYER$player"
+done
+[ "$(ini_get PLAYER0 key0)" = 39 ] || fail "default 1P right is not 39"
+press Return
+for key in l j k i z; do press "$key"; done
+if command -v import >/dev/null 2>&1; then
+    import -window "$WID" "$WORK/keytool.png" 2>/dev/null || echo "keytool_keys: screenshot failed" >&2
+fi
+press Escape
+wait_exit "$PID" 50 || fail "keytool did not end on Escape"
+PID=""
+[ "$STATUS" = 0 ] || fail "keytool ended with $STATUS"
+expected="76 74 75 73 90 -128 -128 -128"
+got=""
+for slot in 0 1 2 3 4 5 6 7; do got="$got $(ini_get PLAYER0 key$slot)"; done
+[ "$got" = " $expected" ] || fail "1P keys are$got, expected $expected"
+[ "$(ini_get PLAYER1 key0)" = 68 ] || fail "2P keys changed"
+cp "$INI" "$WORK/key.saved"
+
+# Run 2: three of five keys, then Escape: nothing is saved.
+start_keytool 2
+press Return
+for key in a s d; do press "$key"; done
+press Escape
+wait_exit "$PID" 50 || fail "keytool did not end on Escape (second run)"
+PID=""
+cmp -s "$INI" "$WORK/key.saved" || fail "key.ini changed by an incomplete entry"
+
+# The game beside it reads the file and leaves it as it was.
+if [ ! -x "$WORK/game" ]; then
+    echo "keytool_keys: no game in $BIN, game step skipped"
+    exit 0
+fi
+(cd / && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} exec "$WORK/game") >"$WORK/game.log" 2>&1 &
+PID=$!
+sleep 2
+kill -0 "$PID" 2>/dev/null || fail "game ended by itself"
+kill -TERM "$PID"
+wait_exit "$PID" 50 || { kill -KILL "$PID"; fail "game did not end on SIGTERM"; }
+PID=""
+cmp -s "$INI" "$WORK/key.saved" || fail "the game changed key.ini"
+echo "keytool_keys: passed"
+exit 0
