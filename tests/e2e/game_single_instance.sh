@@ -34,7 +34,14 @@ cd "$WORK/cwd" || fail "no cwd"
 "$WORK/run/game" >"$WORK/first.log" 2>&1 &
 FIRST=$!
 
-windows() { xdotool search --name "^$TITLE\$" 2>/dev/null | wc -l; }
+# xdotool's name pattern does not match this UTF-8 title, so compare names.
+windows() {
+    n=0
+    for w in $(xdotool search --name '^el' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && n=$((n + 1))
+    done
+    echo $n
+}
 
 i=0
 while [ "$(windows)" -lt 1 ]; do
