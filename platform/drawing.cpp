@@ -50,6 +50,8 @@ TTF_Font* DefaultFont() {
     if (!path || !path[0]) return nullptr;
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     font = TTF_OpenFont(path, DefaultFontSize);
+    // With full hinting low glyphs such as '_' fall below the line box and are cut off.
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     return font;
 }
 

@@ -1,0 +1,107 @@
+// Single instance: a second process finds the lock and asks the holder to
+// come to the front; the lock dies with its holder, even by SIGKILL.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/clock.h"
+#include "platform/single_instance.h"
+#include "platform/window.h"
+
+using namespace platform;
+
+namespace {
+
+std::string UniqueName(const char* what) {
+    return std::string("test-") + what + "-" + std::to_string(getpid()) + ":ElMutex";
+}
+
+// Runs body in a child process; returns its exit code (-1 when it died).
+template <typename Body>
+int InChild(Body body) {
+    pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(SingleInstance, SecondProcessAsksTheFirstToComeToTheFront) {
+    ResetWindowSystem();
+    WindowClass windowClass;
+    windowClass.name = "DEFAULT";
+    windowClass.procedure = DefaultWindowProc;
+    ASSERT_TRUE(RegisterWindowClass(windowClass));
+    WindowCreation creation;
+    creation.className = "DEFAULT";
+    creation.title = "front";
+    WindowHandle window = CreateWindow(creation);
+    ASSERT_NE(window, nullptr);
+
+    std::string name = UniqueName("front");
+    ASSERT_TRUE(AcquireInstanceLock(name.c_str()));
+    int before = FrontRequestsHandled();
+    int second = InChild([&name]() {
+        ReleaseInstanceLock();  // the copy of the listening socket is not ours to use
+        if (AcquireInstanceLock(name.c_str())) return 1;
+        return RequestFront(name.c_str(), "DEFAULT", "front") ? 0 : 2;
+    });
+    EXPECT_EQ(second, 0);
+    for (int i = 0; i < 200 && FrontRequestsHandled() == before; ++i) {
+        PollInstanceRequests();
+        SleepMilliseconds(10);
+    }
+    EXPECT_EQ(FrontRequestsHandled(), before + 1);
+    EXPECT_STREQ(LastFrontRequestTitle(), "front");
+
+    // A peer that connects and never sends does not stall the holder.
+    std::uint32_t start = Milliseconds();
+    for (int i = 0; i < 5; ++i) PollInstanceRequests();
+    EXPECT_LT(Milliseconds() - start, 1000u);
+    ReleaseInstanceLock();
+    EXPECT_FALSE(RequestFront(name.c_str(), "DEFAULT", "front")) << "nobody holds it now";
+    ResetWindowSystem();
+}
+
+TEST(SingleInstance, LockGoesWithItsHolderEvenWhenKilled) {
+    std::string name = UniqueName("kill");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        char ok = AcquireInstanceLock(name.c_str()) ? 'y' : 'n';
+        (void)!write(ready[1], &ok, 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(ok, 'y');
+    EXPECT_FALSE(AcquireInstanceLock(name.c_str())) << "held by the other process";
+    EXPECT_TRUE(RequestFront(name.c_str(), "DEFAULT", "x"));
+    kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(AcquireInstanceLock(name.c_str())) << "the kernel freed the lock";
+    ReleaseInstanceLock();
+    EXPECT_TRUE(AcquireInstanceLock(name.c_str())) << "released locks can be taken again";
+    ReleaseInstanceLock();
+}
+
+TEST(SingleInstance, LongNamesStillLock) {
+    std::string name = UniqueName(std::string(300, 'n').c_str());
+    ASSERT_TRUE(AcquireInstanceLock(name.c_str()));
+    EXPECT_EQ(InChild([&name]() {
+                  ReleaseInstanceLock();
+                  return AcquireInstanceLock(name.c_str()) ? 1 : 0;
+              }),
+              0);
+    ReleaseInstanceLock();
+}
+
+}  // namespace
