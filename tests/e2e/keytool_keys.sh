@@ -63,7 +63,10 @@ start_keytool() {
         [ "$n" -gt 100 ] && fail "keytool window did not appear"
         kill -0 "$PID" 2>/dev/null || fail "keytool ended at start"
         sleep 0.1
-        WID=$(xdotool search --name "^$TITLE\$" 2>/dev/null | head -n 1)
+        # By process: xdotool's name search does not match a UTF-8-only title.
+        for w in $(xdotool search --pid "$PID" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
+        done
     done
     n=0
     while [ ! -f "$INI" ]; do

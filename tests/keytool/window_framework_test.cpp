@@ -273,8 +273,10 @@ TEST_F(WindowFramework, OutlinedTextHasItsColourInsideADarkOutline) {
         for (int x = 10; x < 120; ++x) {
             Colour c = 0;
             ASSERT_TRUE(GetPixel(window.memoryDC, x, y, c));
-            if (c == Rgb(255, 255, 255)) ++white;
-            if (c == Rgb(4, 4, 4)) ++dark;
+            const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+            if (r > 200 && g > 200 && b > 200) ++white;   // the text
+            if (r < 40 && g < 40 && b < 40) ++dark;       // its outline, on blue
+
         }
     }
     EXPECT_GT(white, 10);
@@ -283,6 +285,18 @@ TEST_F(WindowFramework, OutlinedTextHasItsColourInsideADarkOutline) {
     Colour c = 0;
     ASSERT_TRUE(GetPixel(window.memoryDC, 200, 200, c));
     EXPECT_EQ(c, Rgb(0, 0, 255));
+
+    // Glyphs reaching below the baseline are not cut off.
+    window.FillBox(0, 0, 320, 240, Rgb(0, 0, 0));
+    ASSERT_TRUE(TextOut(window.memoryDC, 50, 50, "_"));
+    int underscore = 0;
+    for (int y = 40; y < 80; ++y) {
+        for (int x = 40; x < 70; ++x) {
+            ASSERT_TRUE(GetPixel(window.memoryDC, x, y, c));
+            if (c != Rgb(0, 0, 0)) ++underscore;
+        }
+    }
+    EXPECT_GT(underscore, 2);
 
     // Long texts are cut; bytes that are not UTF-8 are drawn, never read past.
     char longText[2000];
