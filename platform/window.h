@@ -29,7 +29,10 @@ constexpr std::uint32_t ActivateApp = 0x001C;   // first: 1 activated, 0 deactiv
 constexpr std::uint32_t SetCursor = 0x0020;
 constexpr std::uint32_t NcCreate = 0x0081;      // second: CreationRecord*
 constexpr std::uint32_t NcDestroy = 0x0082;
-constexpr std::uint32_t KeyDown = 0x0100;       // first: virtual-key code
+constexpr std::uint32_t KeyDown = 0x0100;       // first: virtual-key code (generic for Shift, Ctrl, Alt)
+// Key messages from the desktop carry in second: repeat count 1 in bits 0-15,
+// the key's own code (side-specific for Shift, Ctrl, Alt) in bits 16-23,
+// Alt held in bit 29, auto-repeat in bit 30, release in bit 31.
 constexpr std::uint32_t KeyUp = 0x0101;
 constexpr std::uint32_t Char = 0x0102;          // first: character code
 constexpr std::uint32_t SysKeyDown = 0x0104;    // keys with Alt held, and F10

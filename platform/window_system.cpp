@@ -277,17 +277,15 @@ WindowHandle CreateWindow(const WindowCreation& creation) {
 
 WindowHandle CreateDialog(const WindowCreation& creation, WindowProcedure dialogProcedure,
                           std::intptr_t initParam) {
-    static bool dialogClassRegistered = false;
     WindowCreation dialog = creation;
     if (!dialog.className) {
         // Dialogs without a class of their own get the built-in one.
         static const char* const builtin = "#Dialog";
-        if (!dialogClassRegistered || !FindClass(builtin)) {
+        if (!FindClass(builtin)) {
             WindowClass windowClass;
             windowClass.name = builtin;
             windowClass.procedure = DefaultDialogProc;
             RegisterWindowClass(windowClass);
-            dialogClassRegistered = true;
         }
         dialog.className = builtin;
     }
