@@ -45,7 +45,14 @@ windows() {
 
 i=0
 while [ "$(windows)" -lt 1 ]; do
-    kill -0 "$FIRST" 2>/dev/null || fail "first copy ended before showing its window"
+    if ! kill -0 "$FIRST" 2>/dev/null; then
+        wait "$FIRST"
+        RC=$?
+        FIRST=""
+        # Exit 0 without a window is also what a copy does when another copy
+        # of the game already runs on this machine.
+        fail "first copy ended with $RC before showing its window"
+    fi
     i=$((i + 1))
     [ $i -gt 200 ] && fail "no window named $TITLE"
     sleep 0.1
