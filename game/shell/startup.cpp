@@ -5,37 +5,29 @@
 #include "game/shell/resources.h"
 #include "game/shell/scene_state.h"
 
-#if GAME_HAS_CONTENT
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
-#endif
 
 namespace {
 
-#if GAME_HAS_CONTENT
 const char* const spriteFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
-#endif
 
 // Loads the four player figures, hidden; false when one cannot be opened.
 bool LoadPlayerSprites()
 {
-#if GAME_HAS_CONTENT
     for (int i = 0; i < 4; ++i) {
         if (spriteManager.LoadSprite(i, spriteFiles[i]) == -1) return false;
         spriteTable[i].x = 2 * i;
         spriteTable[i].y = 40 + i;
         spriteTable[i].SetVisible(false);
     }
-#endif
     return true;
 }
 
 void PrepareMapBackground()
 {
-#if GAME_HAS_CONTENT
     mapBackground.CreateWork(640, 480);
     mapBackground.LoadTileSheet("data/mainback.bmp");
-#endif
 }
 
 }  // namespace
