@@ -1,18 +1,35 @@
 // Colour-keyed copies into the back buffer or another object, and rectangles.
 #include <algorithm>
+#include <cstring>
 #include "el/draw.h"
 #include "el/internal.h"
 
 namespace el {
 namespace {
 
+#if defined(__x86_64__) && !defined(__clang__)
+#define EL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define EL_VECTOR_CLONES
+#endif
+
+// One row, key pixels left out; a plain loop the compiler vectorises.
+EL_VECTOR_CLONES void KeyedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n,
+                               std::uint32_t key) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t p = s[i];
+        const std::uint32_t keep = 0u - static_cast<std::uint32_t>(p == key);
+        d[i] = (p & ~keep) | (d[i] & keep);
+    }
+}
+
 // Copies source rectangle [left, right) x [top, bottom) of src to (x, y) of a
 // destination of dstWidth x dstHeight, leaving out pixels equal to key. The
 // rectangle is first cut to the source (moving the destination with it) and
 // then to the destination (moving the source with it).
 void KeyedCopy(std::uint32_t* dst, int dstWidth, int dstHeight, int dstX, int dstY,
-               const Image& src, std::uint32_t key, int srcLeft, int srcTop, int srcRight,
-               int srcBottom) {
+               const Image& src, const std::uint8_t* rowKeyed, std::uint32_t key, int srcLeft,
+               int srcTop, int srcRight, int srcBottom) {
     // 64-bit while clipping, so that no argument can overflow.
     long long x = dstX, y = dstY, left = srcLeft, top = srcTop, right = srcRight,
               bottom = srcBottom;
@@ -31,11 +48,11 @@ void KeyedCopy(std::uint32_t* dst, int dstWidth, int dstHeight, int dstX, int ds
         const std::uint32_t* __restrict s =
             src.pixels.data() + static_cast<std::size_t>(top + row) * src.width + left;
         std::uint32_t* __restrict d = dst + static_cast<std::size_t>(y + row) * dstWidth + x;
-        for (int i = 0; i < width; ++i) {
-            const std::uint32_t p = s[i];
-            const std::uint32_t keep = 0u - static_cast<std::uint32_t>(p == key);
-            d[i] = (p & ~keep) | (d[i] & keep);
+        if (rowKeyed != nullptr && rowKeyed[top + row] == 0) {
+            std::memcpy(d, s, static_cast<std::size_t>(width) * sizeof *d);
+            continue;
         }
+        KeyedRow(d, s, width, key);
     }
 }
 
@@ -57,26 +74,29 @@ void Fill(long long left, long long top, long long right, long long bottom, std:
 namespace elDraw {
 
 void Blit(int x, int y, int object, int left, int top, int right, int bottom) {
-    const el::Object* o = el::FindObject(object);
+    el::Object* o = el::FindObject(object);
     if (o == nullptr) return;
-    el::KeyedCopy(el::backBuffer, ScreenWidth, ScreenHeight, x, y, o->image, o->key, left, top,
-                  right, bottom);
+    el::KnowRows(*o);
+    el::KeyedCopy(el::backBuffer, ScreenWidth, ScreenHeight, x, y, o->image, o->rowKeyed.data(),
+                  o->key, left, top, right, bottom);
 }
 
 void BlitToObject(int destination, int x, int y, int source, int left, int top, int right,
                   int bottom) {
     el::Object* d = el::FindObject(destination);
-    const el::Object* s = el::FindObject(source);
+    el::Object* s = el::FindObject(source);
     if (d == nullptr || s == nullptr) return;
+    d->rowsKnown = false;
     if (d == s) {
         // Overlapping copy within one object: go through a copy of the source.
         el::Image copy = s->image;
-        el::KeyedCopy(d->image.pixels.data(), d->image.width, d->image.height, x, y, copy, s->key,
-                      left, top, right, bottom);
+        el::KeyedCopy(d->image.pixels.data(), d->image.width, d->image.height, x, y, copy, nullptr,
+                      s->key, left, top, right, bottom);
         return;
     }
-    el::KeyedCopy(d->image.pixels.data(), d->image.width, d->image.height, x, y, s->image, s->key,
-                  left, top, right, bottom);
+    el::KnowRows(*s);
+    el::KeyedCopy(d->image.pixels.data(), d->image.width, d->image.height, x, y, s->image,
+                  s->rowKeyed.data(), s->key, left, top, right, bottom);
 }
 
 // Filled with the fill colour; the outline is lineWidth pixels wide and lies

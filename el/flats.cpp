@@ -60,6 +60,39 @@ inline std::uint32_t Add3(std::uint32_t f, std::uint32_t o, std::uint32_t a) {
     return Opaque | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
 }
 
+// Row kernels for the common case of texels read left to right one by one
+// (unscaled, not mirrored): plain loops the compiler vectorises, with an AVX2
+// build chosen at run time where the processor has it.
+#if defined(__x86_64__) && !defined(__clang__)
+#define EL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define EL_VECTOR_CLONES
+#endif
+
+EL_VECTOR_CLONES void CopyRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t texel = src[i];
+        const std::uint32_t opaque = 0u - (texel >> 31);
+        dst[i] = (texel & opaque) | (dst[i] & ~opaque);
+    }
+}
+
+EL_VECTOR_CLONES void AlphaRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n,
+                               std::uint32_t alpha) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t texel = src[i];
+        dst[i] = Mix2(texel, dst[i], alpha & (0u - (texel >> 31)));
+    }
+}
+
+EL_VECTOR_CLONES void AddRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n,
+                             std::uint32_t alpha) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t texel = src[i];
+        dst[i] = Add3(texel, dst[i], alpha & (0u - (texel >> 31)));
+    }
+}
+
 // Maps destination rectangle [dl, dr) x [dt, db) onto source rectangle
 // [sl, sr) x [st, sb) of the flat (mirrored as its orientation says) and
 // blends it into the back buffer.
@@ -79,11 +112,16 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
         long long u = mirrorX ? sr - 1 - k : sl + k;
         columnSource[x - cl] = (u >= 0 && u < image.width) ? static_cast<int>(u) : -1;
     }
-    const int span = static_cast<int>(cr - cl);
+    // The mapping is monotonic, so the columns inside the image form one run.
+    int first = 0, end = static_cast<int>(cr - cl);
+    while (first < end && columnSource[first] < 0) ++first;
+    while (end > first && columnSource[end - 1] < 0) --end;
+    if (first >= end) return;
     const int mode = (blend == 2 || blend == 3) ? blend : 1;
     const bool uniform = flat.alpha[0] == flat.alpha[1] && flat.alpha[0] == flat.alpha[2] &&
                          flat.alpha[0] == flat.alpha[3];
     const std::uint32_t constantAlpha = static_cast<std::uint32_t>(flat.alpha[0] * 256.0f + 0.5f);
+    const bool straight = !mirrorX && sw == dw;  // column i reads texel columnSource[first] + i - first
 
     for (long long y = ct; y < cb; ++y) {
         long long k = ((2 * (y - dt) + 1) * sh) / (2 * dh);
@@ -91,24 +129,51 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
         if (v < 0 || v >= image.height) continue;
         const std::uint32_t* src = image.pixels.data() + v * image.width;
         std::uint32_t* dst = backBuffer + y * elDraw::ScreenWidth + cl;
+        // Transparent texels (alpha byte 0) select the old pixel, or blend
+        // with opacity 0, which leaves it exactly as it was.
+        if (straight && (uniform || mode == 1)) {
+            const std::uint32_t* s = src + columnSource[first];
+            if (mode == 1) {
+                CopyRow(dst + first, s, end - first);
+            } else if (mode == 2) {
+                AlphaRow(dst + first, s, end - first, constantAlpha);
+            } else {
+                AddRow(dst + first, s, end - first, constantAlpha);
+            }
+            continue;
+        }
+        if (mode == 1) {
+            for (int i = first; i < end; ++i) {
+                const std::uint32_t texel = src[columnSource[i]];
+                const std::uint32_t opaque = 0u - (texel >> 31);
+                dst[i] = (texel & opaque) | (dst[i] & ~opaque);
+            }
+            continue;
+        }
+        if (uniform) {
+            if (mode == 2) {
+                for (int i = first; i < end; ++i) {
+                    const std::uint32_t texel = src[columnSource[i]];
+                    dst[i] = Mix2(texel, dst[i], constantAlpha & (0u - (texel >> 31)));
+                }
+            } else {
+                for (int i = first; i < end; ++i) {
+                    const std::uint32_t texel = src[columnSource[i]];
+                    dst[i] = Add3(texel, dst[i], constantAlpha & (0u - (texel >> 31)));
+                }
+            }
+            continue;
+        }
         // Opacity along this row, interpolated between the corners.
         const float fy = (static_cast<float>(y - dt) + 0.5f) / static_cast<float>(dh);
         const float rowLeft = flat.alpha[0] + (flat.alpha[2] - flat.alpha[0]) * fy;
         const float rowRight = flat.alpha[1] + (flat.alpha[3] - flat.alpha[1]) * fy;
-        for (int i = 0; i < span; ++i) {
-            const int u = columnSource[i];
-            if (u < 0) continue;
-            const std::uint32_t texel = src[u];
-            if ((texel >> 24) == 0) continue;  // transparent texel
-            if (mode == 1) {
-                dst[i] = texel | Opaque;
-                continue;
-            }
-            std::uint32_t a = constantAlpha;
-            if (!uniform) {
-                const float fx = (static_cast<float>(cl + i - dl) + 0.5f) / static_cast<float>(dw);
-                a = static_cast<std::uint32_t>((rowLeft + (rowRight - rowLeft) * fx) * 256.0f + 0.5f);
-            }
+        for (int i = first; i < end; ++i) {
+            const std::uint32_t texel = src[columnSource[i]];
+            const float fx = (static_cast<float>(cl + i - dl) + 0.5f) / static_cast<float>(dw);
+            std::uint32_t a =
+                static_cast<std::uint32_t>((rowLeft + (rowRight - rowLeft) * fx) * 256.0f + 0.5f);
+            a &= 0u - (texel >> 31);
             dst[i] = mode == 2 ? Mix2(texel, dst[i], a) : Add3(texel, dst[i], a);
         }
     }

@@ -31,7 +31,14 @@ struct Object {
     Image image;
     std::uint32_t key = 0;  // colour key as a pixel value
     bool live = false;
+    // Per row: 1 when the row holds a key pixel. Rows without one are copied
+    // straight. Remade on the first blit after the pixels changed.
+    std::vector<std::uint8_t> rowKeyed;
+    bool rowsKnown = false;
 };
+
+// Makes sure rowKeyed describes the object's pixels.
+void KnowRows(Object& object);
 
 // Object by handle, nullptr for 0, a failed load or any other unknown number.
 Object* FindObject(int handle);

@@ -30,6 +30,19 @@ Object* FindObject(int handle) {
     return object.live ? &object : nullptr;
 }
 
+void KnowRows(Object& object) {
+    if (object.rowsKnown) return;
+    const Image& image = object.image;
+    object.rowKeyed.assign(static_cast<std::size_t>(image.height), 0);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint32_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+        std::uint32_t found = 0;
+        for (int x = 0; x < image.width; ++x) found |= row[x] == object.key;
+        object.rowKeyed[y] = found ? 1 : 0;
+    }
+    object.rowsKnown = true;
+}
+
 void ReleaseObjects() {
     objects.clear();
     objects.shrink_to_fit();
@@ -74,6 +87,7 @@ int CreateObject(int width, int height, int /*kind*/) {
 void ClearObject(int object) {
     if (el::Object* o = el::FindObject(object)) {
         std::fill(o->image.pixels.begin(), o->image.pixels.end(), el::ToPixel(0));
+        o->rowsKnown = false;
     }
 }
 
@@ -87,6 +101,7 @@ void WriteObjectPixel(int object, int x, int y, std::uint32_t colour) {
     el::Object* o = el::FindObject(object);
     if (o == nullptr || x < 0 || y < 0 || x >= o->image.width || y >= o->image.height) return;
     o->image.pixels[static_cast<std::size_t>(y) * o->image.width + x] = el::ToPixel(colour);
+    o->rowsKnown = false;
 }
 
 int ObjectWidth(int object) {

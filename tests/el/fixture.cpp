@@ -10,6 +10,13 @@ namespace eltest {
 namespace {
 std::string scratch;
 
+// Headless always: SDL's dummy drivers unless the caller chose others.
+const bool dummyDrivers = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
 void RemoveScratch() {
     if (!scratch.empty()) {
         std::error_code ignored;
