@@ -82,10 +82,18 @@ start_keytool() {
 # Holds a key over several of the program's 60 ms frames, so that its polling sees it.
 press() {
     xdotool keydown "$1"
-    sleep 0.25
+    sleep 0.3
     xdotool keyup "$1"
     sleep 0.25
 }
+
+# Without a display the window cannot be made: the program says so and fails.
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$WORK/keytool" >/dev/null 2>"$WORK/nodisplay.err"
+status=$?
+[ "$status" != 0 ] || fail "keytool without a display ended with 0"
+grep -q "window" "$WORK/nodisplay.err" || fail "keytool without a display said nothing"
+[ ! -f "$INI" ] || fail "keytool without a display wrote key.ini"
+rm -f "$WORK/nodisplay.err"
 
 # The program is started from / : it must still find key.ini beside itself.
 # Run 1: the defaults are written, 1P gets L J K I Z.
