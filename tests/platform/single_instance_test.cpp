@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +21,21 @@ namespace {
 
 std::string UniqueName(const char* what) {
     return std::string("test-") + what + "-" + std::to_string(getpid()) + ":ElMutex";
+}
+
+// A raw connection to the lock's socket, as a misbehaving peer would make it.
+int Connect(const std::string& name) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string path = "instance-lock/" + std::to_string(getuid()) + "/" + name;
+    std::memcpy(address.sun_path + 1, path.data(), path.size());
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Runs body in a child process; returns its exit code (-1 when it died).
@@ -57,10 +76,25 @@ TEST(SingleInstance, SecondProcessAsksTheFirstToComeToTheFront) {
     EXPECT_EQ(FrontRequestsHandled(), before + 1);
     EXPECT_STREQ(LastFrontRequestTitle(), "front");
 
-    // A peer that connects and never sends does not stall the holder.
+    // Peers that connect and never send, or send garbage, neither stall the
+    // holder nor count as requests; a proper request still gets through.
+    int silent = Connect(name);
+    int garbage = Connect(name);
+    ASSERT_GE(silent, 0);
+    ASSERT_GE(garbage, 0);
+    ASSERT_EQ(send(garbage, "no terminator", 13, 0), 13);
     std::uint32_t start = Milliseconds();
     for (int i = 0; i < 5; ++i) PollInstanceRequests();
     EXPECT_LT(Milliseconds() - start, 1000u);
+    EXPECT_EQ(FrontRequestsHandled(), before + 1);
+    EXPECT_TRUE(RequestFront(name.c_str(), "DEFAULT", "again"));
+    for (int i = 0; i < 200 && FrontRequestsHandled() == before + 1; ++i) {
+        PollInstanceRequests();
+        SleepMilliseconds(10);
+    }
+    EXPECT_STREQ(LastFrontRequestTitle(), "again");
+    close(silent);
+    close(garbage);
     ReleaseInstanceLock();
     EXPECT_FALSE(RequestFront(name.c_str(), "DEFAULT", "front")) << "nobody holds it now";
     ResetWindowSystem();
