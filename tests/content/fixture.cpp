@@ -1,0 +1,113 @@
+#include "tests/content/fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace contenttest {
+
+namespace {
+std::string scratch;
+void RemoveScratch() {
+    std::error_code ignored;
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+}
+}  // namespace
+
+std::string ScratchPath(const std::string& name) {
+    if (scratch.empty()) {
+        char dir[] = "/tmp/ctXXXXXX";
+        if (mkdtemp(dir) == nullptr) std::abort();
+        scratch = dir;
+        std::atexit(RemoveScratch);
+    }
+    return scratch + "/" + name;
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+}
+
+void PutU16(Bytes& out, unsigned value) {
+    out.push_back(value & 0xFF);
+    out.push_back((value >> 8) & 0xFF);
+}
+
+void PutI32(Bytes& out, std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int s = 0; s < 32; s += 8) out.push_back((v >> s) & 0xFF);
+}
+
+Bytes MapBytes(unsigned width, unsigned height, const Bytes& tiles, unsigned char headerFill,
+               unsigned header1, unsigned header2) {
+    Bytes out(23, headerFill);
+    PutU16(out, header1);
+    PutU16(out, header2);
+    PutU16(out, width);
+    PutU16(out, height);
+    out.insert(out.end(), tiles.begin(), tiles.end());
+    return out;
+}
+
+Bytes SpriteBytes(const std::string& nameLine, const std::int32_t (&counts)[4],
+                  const std::vector<Record>& records, std::int32_t unused) {
+    Bytes out(nameLine.begin(), nameLine.end());
+    PutI32(out, unused);
+    for (std::int32_t c : counts) PutI32(out, c);
+    for (const Record& r : records) {
+        PutI32(out, r.left);
+        PutI32(out, r.top);
+        PutI32(out, r.right);
+        PutI32(out, r.bottom);
+        PutI32(out, r.duration);
+    }
+    return out;
+}
+
+int SolidObject(int width, int height, std::uint32_t colour) {
+    const int object = elDraw::CreateObject(width, height, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) elDraw::WriteObjectPixel(object, x, y, colour);
+    return object;
+}
+
+void ResetContent() {
+    for (CSprite& s : spriteTable) {
+        delete[] s.frames;
+        s.frames = nullptr;
+        s.imageObject = s.x = s.y = s.sortKey = s.viewX = s.viewY = s.direction = 0;
+        s.imageName[0] = '\0';
+        for (int d = 0; d < 4; ++d) s.frameCount[d] = s.firstFrame[d] = 0;
+        s.totalFrames = s.currentFrame = s.frameTimer = s.animStep = 0;
+        s.visible = true;
+    }
+    spriteManager.roundPlayers = 2;
+    spriteManager.roundAlive = 2;
+    spriteManager.spriteCount = 0;
+    mapBackground.mapWidth = mapBackground.mapHeight = 0;
+    for (auto& t : mapBackground.tiles) t = 0;
+    mapBackground.workObject = mapBackground.tileSheet = 0;
+    mapBackground.workWidth = mapBackground.workHeight = 0;
+}
+
+void ContentTest::SetUp() {
+    elSystem::ResetState();
+    elSystem::SetWarningBoxes(false);
+    elDraw::Screen(640, 480, 1);
+    elDraw::SetColorKey(elDraw::ColorKeyGreen);
+    el4D::SetColorKey(0, 0, 0);
+    elDraw::ClearScreen();
+    ResetContent();
+}
+
+void ContentTest::TearDown() {
+    ResetContent();
+    elSystem::ResetState();
+}
+
+}  // namespace contenttest

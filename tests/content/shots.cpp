@@ -1,0 +1,100 @@
+// Writes pictures of the built data as the game draws them: each map
+// composed (mapN.bmp) and the four figures in every direction and frame
+// (figures.bmp), into the folder given. Runs on the dummy video driver.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "el/el.h"
+#include "game/content/bg.h"
+#include "game/content/sprite_manager.h"
+
+namespace {
+
+void PutU16(std::vector<unsigned char>& out, unsigned v) {
+    out.push_back(v & 0xFF);
+    out.push_back((v >> 8) & 0xFF);
+}
+void PutU32(std::vector<unsigned char>& out, unsigned v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+// The back buffer's top-left width x height pixels as a 24-bit BMP.
+bool SaveScreen(const std::string& path, int width, int height) {
+    const unsigned row = (width * 3 + 3) & ~3u;
+    std::vector<unsigned char> out = {'B', 'M'};
+    PutU32(out, 54 + row * height);
+    PutU32(out, 0);
+    PutU32(out, 54);
+    PutU32(out, 40);
+    PutU32(out, width);
+    PutU32(out, height);
+    PutU16(out, 1);
+    PutU16(out, 24);
+    for (int i = 0; i < 6; ++i) PutU32(out, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = elDraw::ReadPixel(x, y);
+            out.push_back((c >> 16) & 0xFF);
+            out.push_back((c >> 8) & 0xFF);
+            out.push_back(c & 0xFF);
+        }
+        for (unsigned p = width * 3; p < row; ++p) out.push_back(0);
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: content_shots <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    elSystem::SetWarningBoxes(false);
+    elDraw::Screen(640, 480, 1);
+    el4D::SetColorKey(0, 0, 0);
+    elDraw::SetColorKey(elDraw::ColorKeyGreen);
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "data/spr" + std::to_string(i) + ".spr";
+        if (spriteManager.LoadSprite(i, name.c_str()) != 1) {
+            std::fprintf(stderr, "content_shots: cannot load %s\n", name.c_str());
+            return 1;
+        }
+    }
+    mapBackground.CreateWork(640, 480);
+    mapBackground.LoadTileSheet("data/mainback.bmp");
+    for (int n = 0; n < 5; ++n) {
+        mapBackground.LoadMap(("data/map" + std::to_string(n) + ".mpd").c_str());
+        mapBackground.RenderTiles();
+        elDraw::ClearScreen();
+        mapBackground.Draw();
+        if (!SaveScreen(folder + "/map" + std::to_string(n) + ".bmp", 640, 480)) return 1;
+    }
+    // Figures: a row per player, each direction's frames side by side, on the floor.
+    elDraw::ClearScreen();
+    elDraw::Rectangle(0, 0, 640, 480, 0x221614, 0x221614, 1);
+    int width = 0;
+    for (int i = 0; i < 4; ++i) {
+        CSprite& s = spriteTable[i];
+        int column = 0;
+        for (int d = 0; d < 4; ++d) {
+            for (int f = 0; f < s.frameCount[d]; ++f) {
+                const SpriteFrame& frame = s.frames[s.firstFrame[d] + f];
+                elDraw::Blit(8 + 40 * column, 8 + 40 * i, s.imageObject, frame.left, frame.top, frame.right,
+                             frame.bottom);
+                ++column;
+            }
+            ++column;  // a gap between directions
+        }
+        width = std::max(width, 40 * column);
+    }
+    if (!SaveScreen(folder + "/figures.bmp", std::min(width, 640), 8 + 40 * 4)) return 1;
+    return 0;
+}
