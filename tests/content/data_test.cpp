@@ -132,9 +132,17 @@ TEST_F(DataTest, PicturesHoldEveryRegionTheGameReads) {
                 bright += inner && (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) > 300;
             }
         const int area = (r.right - r.left) * (r.bottom - r.top);
-        EXPECT_GT(filled, area * 3 / 4) << r.left << "," << r.top;
+        EXPECT_GT(filled, area * 2 / 5) << r.left << "," << r.top;
         EXPECT_GT(bright, area / 20) << r.left << "," << r.top;
     }
+}
+
+TEST_F(DataTest, JoystickLabelLeavesTheJoystickNumberUncovered) {
+    // The controller set-up draws the joystick label at x 392 after the
+    // joystick number at x 504: the label's pixels from 112 on must be clear.
+    const int sub = elDraw::LoadObject("data/sub.bmp", 2);
+    for (int y = 400; y < 448; ++y)
+        for (int x = 112; x < 192; ++x) ASSERT_EQ(elDraw::ReadObjectPixel(sub, x, y), 0u) << x << "," << y;
 }
 
 TEST_F(DataTest, ColourKeysAreWhereTheyBelong) {

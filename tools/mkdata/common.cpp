@@ -145,16 +145,17 @@ int Font::TextWidth(const std::string& text, int scale) const {
     return static_cast<int>(text.size()) * 6 * scale - scale;
 }
 
-void Font::Draw(Image& image, int x, int y, const std::string& text, int scale, Rgb colour) const {
+void Font::Draw(Image& image, int x, int y, const std::string& text, int scaleX, int scaleY,
+                Rgb colour) const {
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 128 || glyphs_[c].empty()) Fail(std::string("the font has no glyph for '") + text[i] + "'");
         const auto& rows = glyphs_[c];
-        const int gx = x + static_cast<int>(i) * 6 * scale;
+        const int gx = x + static_cast<int>(i) * 6 * scaleX;
         for (int r = 0; r < 7; ++r)
             for (int col = 0; col < 5; ++col)
                 if (rows[r][col] == '#')
-                    image.Fill(gx + col * scale, y + r * scale, gx + (col + 1) * scale, y + (r + 1) * scale,
+                    image.Fill(gx + col * scaleX, y + r * scaleY, gx + (col + 1) * scaleX, y + (r + 1) * scaleY,
                                colour);
     }
 }

@@ -43,7 +43,11 @@ public:
     // Width in pixels of a text at a scale (no trailing gap).
     int TextWidth(const std::string& text, int scale) const;
     int TextHeight(int scale) const { return 7 * scale; }
-    void Draw(Image& image, int x, int y, const std::string& text, int scale, Rgb colour) const;
+    void Draw(Image& image, int x, int y, const std::string& text, int scale, Rgb colour) const {
+        Draw(image, x, y, text, scale, scale, colour);
+    }
+    // Separate horizontal and vertical scales give condensed or wide letters.
+    void Draw(Image& image, int x, int y, const std::string& text, int scaleX, int scaleY, Rgb colour) const;
     // Text with a one-scale-unit outline around every stroke.
     void DrawOutlined(Image& image, int x, int y, const std::string& text, int scale, Rgb colour,
                       Rgb outline) const;

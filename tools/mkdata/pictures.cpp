@@ -13,17 +13,22 @@ const Rgb Black{0, 0, 0};
 const Rgb KeyGreen{0, 255, 0};
 const Rgb Panel{24, 28, 54};
 
-// A label: a dark panel inside the region (2 pixels clear all round, so
-// stacked labels stay apart) with its text centred.
-void DrawLabel(Image& image, const Font& font, int left, int top, int right, int bottom, int scale,
-               Rgb colour, const std::string& text, const std::string& where) {
-    const int w = font.TextWidth(text, scale), h = font.TextHeight(scale);
-    if (w + 8 > right - left || h + 8 > bottom - top) Fail(where + ": \"" + text + "\" does not fit its region");
+// A label: a dark panel at the left of the region (2 pixels clear all
+// round, so stacked labels stay apart), as wide as the region or as given,
+// with its text centred in it. The rest of the region stays clear.
+void DrawLabel(Image& image, const Font& font, int left, int top, int right, int bottom, int scaleX,
+               int scaleY, int panelWidth, Rgb colour, const std::string& text, const std::string& where) {
+    if (panelWidth > 0) {
+        if (panelWidth > right - left) Fail(where + ": panel wider than its region");
+        right = left + panelWidth;
+    }
+    const int w = font.TextWidth(text, scaleX), h = font.TextHeight(scaleY);
+    if (w + 8 > right - left || h + 8 > bottom - top) Fail(where + ": \"" + text + "\" does not fit its panel");
     image.Fill(left + 2, top + 2, right - 2, bottom - 2, Mix(Panel, colour, 0.45));
     image.Fill(left + 4, top + 4, right - 4, bottom - 4, Panel);
     const int x = left + (right - left - w) / 2, y = top + (bottom - top - h) / 2;
-    font.Draw(image, x + scale / 2 + 1, y + scale / 2 + 1, text, scale, Mix(Panel, Black, 0.5));
-    font.Draw(image, x, y, text, scale, colour);
+    font.Draw(image, x + scaleX / 2 + 1, y + scaleY / 2 + 1, text, scaleX, scaleY, Mix(Panel, Black, 0.5));
+    font.Draw(image, x, y, text, scaleX, scaleY, colour);
 }
 
 struct Sheet {
@@ -54,14 +59,31 @@ void BuildLabels(const std::string& assets, const std::string& out, const Font& 
         if (sheet == sheets.end()) Fail(where + ": unknown picture " + w[0]);
         auto colour = colours.find(w[6]);
         if (colour == colours.end()) Fail(where + ": unknown colour " + w[6]);
+        size_t first = 7;
+        int panelWidth = 0;
+        if (w[7].rfind("width=", 0) == 0) {
+            panelWidth = ToInt(w[7].substr(6), where);
+            first = 8;
+        }
+        if (first >= w.size()) Fail(where + ": no text");
         std::string text;
-        for (size_t i = 7; i < w.size(); ++i) text += (i > 7 ? " " : "") + w[i];
+        for (size_t i = first; i < w.size(); ++i) text += (i > first ? " " : "") + w[i];
+        // Scale "n" or "<across>x<down>".
+        int scaleX, scaleY;
+        const size_t cross = w[5].find('x');
+        if (cross == std::string::npos) {
+            scaleX = scaleY = ToInt(w[5], where);
+        } else {
+            scaleX = ToInt(w[5].substr(0, cross), where);
+            scaleY = ToInt(w[5].substr(cross + 1), where);
+        }
+        if (scaleX < 1 || scaleY < 1) Fail(where + ": scales are 1 or more");
         const int left = ToInt(w[1], where), top = ToInt(w[2], where), right = ToInt(w[3], where),
                   bottom = ToInt(w[4], where);
         Image& image = sheet->second.image;
         if (left < 0 || top < 0 || right > image.width || bottom > image.height || left >= right || top >= bottom)
             Fail(where + ": region outside " + w[0]);
-        DrawLabel(image, font, left, top, right, bottom, ToInt(w[5], where), colour->second, text, where);
+        DrawLabel(image, font, left, top, right, bottom, scaleX, scaleY, panelWidth, colour->second, text, where);
     }
     for (const auto& [name, sheet] : sheets) WriteBmp(sheet.image, out + "/" + name);
 }
