@@ -11,12 +11,25 @@
 
 namespace fuzz {
 
-inline const std::string& ScratchFile(const char* name) {
+inline std::string& ScratchPathStore() {
     static std::string path;
+    return path;
+}
+
+inline void RemoveScratch() {
+    const std::string& path = ScratchPathStore();
+    if (path.empty()) return;
+    std::remove(path.c_str());
+    rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
+inline const std::string& ScratchFile(const char* name) {
+    std::string& path = ScratchPathStore();
     if (path.empty()) {
         char dir[] = "/tmp/fzXXXXXX";
         if (mkdtemp(dir) == nullptr) std::abort();
         path = std::string(dir) + "/" + name;
+        std::atexit(RemoveScratch);
     }
     return path;
 }
