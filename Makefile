@@ -45,7 +45,7 @@ fuzz: deps
 	./tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
-	$(BUILD)/bin/frame_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/frame_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 ci: test test-sanitize fuzz
 

@@ -55,7 +55,58 @@ TTF_Font* DefaultFont() {
     return font;
 }
 
+// Rendered texts, kept so that a window redrawing the same texts every frame
+// renders and allocates nothing once they are all here. Fixed size; the
+// entry used longest ago makes room for a new text.
+struct CachedText {
+    char text[128];
+    Colour colour;
+    SDL_Surface* surface;
+    unsigned lastUse;
+};
+CachedText textCache[128];
+unsigned textCacheClock = 0;
+
+void ClearTextCache() {
+    for (CachedText& entry : textCache) {
+        if (entry.surface) SDL_FreeSurface(entry.surface);
+        entry = CachedText{};
+    }
+}
+
+// The rendered text, nullptr when it cannot be rendered. Texts too long for
+// an entry are rendered into a surface that the caller must free (owned set).
+SDL_Surface* RenderedText(TTF_Font* face, const char* text, Colour colour, bool& owned) {
+    owned = false;
+    SDL_Color sdlColour{static_cast<Uint8>(colour & 0xFF), static_cast<Uint8>((colour >> 8) & 0xFF),
+                        static_cast<Uint8>((colour >> 16) & 0xFF), 255};
+    const std::size_t length = std::strlen(text);
+    if (length >= sizeof textCache[0].text) {
+        owned = true;
+        return TTF_RenderUTF8_Blended(face, text, sdlColour);
+    }
+    ++textCacheClock;
+    CachedText* oldest = &textCache[0];
+    for (CachedText& entry : textCache) {
+        if (entry.surface && entry.colour == colour && std::strcmp(entry.text, text) == 0) {
+            entry.lastUse = textCacheClock;
+            return entry.surface;
+        }
+        if (!entry.surface || (oldest->surface && entry.lastUse < oldest->lastUse)) oldest = &entry;
+    }
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(face, text, sdlColour);
+    if (!rendered) return nullptr;
+    SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_BLEND);
+    if (oldest->surface) SDL_FreeSurface(oldest->surface);
+    std::memcpy(oldest->text, text, length + 1);
+    oldest->colour = colour;
+    oldest->surface = rendered;
+    oldest->lastUse = textCacheClock;
+    return rendered;
+}
+
 void CloseFont() {
+    ClearTextCache();
     if (font) TTF_CloseFont(font);
     font = nullptr;
     fontTried = false;
@@ -285,10 +336,8 @@ bool TextOut(ContextHandle context, int x, int y, const char* text) {
     if (!text[0]) return true;
     char clean[TextLimit];
     CleanText(text, clean, sizeof clean);
-    Colour c = context->textColour;
-    SDL_Color colour{static_cast<Uint8>(c & 0xFF), static_cast<Uint8>((c >> 8) & 0xFF),
-                     static_cast<Uint8>((c >> 16) & 0xFF), 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(face, clean, colour);
+    bool owned = false;
+    SDL_Surface* rendered = RenderedText(face, clean, context->textColour, owned);
     if (!rendered) return false;
     SDL_Rect at{x, y, rendered->w, rendered->h};
     if (context->mode == BackgroundMode::Opaque) {
@@ -297,7 +346,7 @@ bool TextOut(ContextHandle context, int x, int y, const char* text) {
     }
     SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_BLEND);
     SDL_BlitSurface(rendered, nullptr, surface, &at);
-    SDL_FreeSurface(rendered);
+    if (owned) SDL_FreeSurface(rendered);
     Flush(context);
     return true;
 }

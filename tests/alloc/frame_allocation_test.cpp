@@ -1,0 +1,89 @@
+// Drawing a frame again must not allocate: text comes from caches.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "el/el.h"
+#ifdef HAVE_KEYTOOL
+#include "keytool/key_config_window.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/window.h"
+#endif
+
+namespace {
+std::atomic<long> allocations{0};
+
+void* CountedMalloc(size_t size) { ++allocations; return std::malloc(size); }
+void* CountedCalloc(size_t count, size_t size) { ++allocations; return std::calloc(count, size); }
+void* CountedRealloc(void* memory, size_t size) { ++allocations; return std::realloc(memory, size); }
+void CountedFree(void* memory) { std::free(memory); }
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+TEST(FrameAllocation, ElFrameWithTextAllocatesNothingOnceWarm)
+{
+    elSystem::ResetState();
+    elSystem::SetWarningBoxes(false);
+    elDraw::Screen(640, 480, 1);
+    const int object = elDraw::CreateObject(64, 64, 2);
+    auto frame = [&](int round) {
+        elDraw::ClearScreen();
+        elDraw::Blit(10, 10, object, 0, 0, 32, 32);
+        elDraw::Text(20, 20, "WINS %d", round % 10);
+        elDraw::Text(20, 40, "%s", "プレイヤー 1P");
+        elDraw::Rectangle(5, 5, 50, 50, 0x0000FF, 0xFFFFFF, 1);
+        elDraw::Present();
+    };
+    for (int i = 0; i < 10; ++i) frame(i);  // every digit's glyph is cached now
+    const long before = allocations.load();
+    for (int i = 0; i < 50; ++i) frame(i);
+    EXPECT_EQ(allocations.load() - before, 0);
+    elSystem::ResetState();
+}
+
+#ifdef HAVE_KEYTOOL
+void NoSleep(std::uint32_t) {}
+
+TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm)
+{
+    platform::ResetWindowSystem();
+    ResetKeyConfigState();
+    CAppWindow::sleepFunction = &NoSleep;
+    CKeyConfigWindow window;
+    ASSERT_TRUE(window.Create(nullptr, KeyConfigWidth, KeyConfigHeight, KeyConfigClassName, KeyConfigTitle));
+    ASSERT_TRUE(window.MakeSurfaces());
+    for (int i = 0; i < 3; ++i) window.Frame();  // key.ini read or written, texts rendered
+    const long before = allocations.load();
+    for (int i = 0; i < 20; ++i) window.Frame();
+    EXPECT_EQ(allocations.load() - before, 0);
+    platform::DestroyWindow(window.handle);
+    std::remove("key.ini");
+    CAppWindow::sleepFunction = &platform::SleepMilliseconds;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Before SDL allocates anything.
+    SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, CountedFree);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
