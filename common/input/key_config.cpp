@@ -60,11 +60,21 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+// Largest key.ini carried over; the profile service takes no bigger file.
+constexpr off_t MaxCopySize = off_t{1} << 20;
+
 // Copies the current file (when there is one) into the open temporary file.
+// Only a regular file of profile size is copied: a FIFO in its place must not
+// stall the open, and a huge file is not worth copying only to be refused.
 bool CopyInto(const char* source, int fd)
 {
-    const int in = ::open(source, O_RDONLY | O_CLOEXEC);
+    const int in = ::open(source, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0) return errno == ENOENT;
+    struct stat info;
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxCopySize) {
+        ::close(in);
+        return false;
+    }
     static char chunk[16384];
     bool ok = true;
     for (;;) {

@@ -1,11 +1,14 @@
 // key.ini: each case copies the probe program into its own folder and runs it
 // from another working directory, so the file must be found beside the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -50,12 +53,18 @@ protected:
         fs::copy_file(KEYCONFIG_PROBE, probe);
         iniPath = programDir + "/key.ini";
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(programDir, fs::perms::owner_all, ignored);
+        fs::remove_all(root);
+    }
 
     // Runs the probe from workDir; returns its exit status and keeps its output.
     int Run(const std::string& arguments)
     {
-        const std::string command = "cd '" + workDir + "' && '" + probe + "' " + arguments;
+        // A probe that hangs fails the case instead of the whole run.
+        const std::string command = "cd '" + workDir + "' && timeout 60 " + runAs + "'" + probe + "' " + arguments;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) return -1;
         output.clear();
@@ -95,6 +104,8 @@ protected:
     }
 
     std::string root, programDir, workDir, probe, iniPath, output;
+    std::string runAs;  // a command prefix that runs the probe as another user
+
 };
 
 }  // namespace
@@ -191,4 +202,43 @@ TEST_F(KeyConfig, FailedWriteLeavesTheOldFileAsItWas)
     WriteIni(old);
     EXPECT_EQ(Run("write" + Arguments(table)), 0);
     EXPECT_EQ(Load(), table);
+}
+
+TEST_F(KeyConfig, ReadOnlyDirectoryKeepsTheOldFileAndTheProgramGoesOn)
+{
+    // The superuser writes anywhere: run the probe as an ordinary user then.
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to drop root";
+        runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(workDir, fs::perms::all);
+    }
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
+    std::string old = DefaultFileText() + "[Other]\r\nkeep=1\r\n";
+    WriteIni(old);
+    fs::permissions(programDir, readOnly);
+    std::vector<int> table(32, 65);
+    EXPECT_EQ(Run("write" + Arguments(table)), 0);
+    EXPECT_EQ(ReadIni(), old);
+    EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));
+
+    // No file and no way to create one: the defaults are used all the same.
+    fs::permissions(programDir, fs::perms::owner_all);
+    fs::remove(iniPath);
+    fs::permissions(programDir, readOnly);
+    EXPECT_EQ(Load(), Defaults);
+    EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"keyconfig_probe"}));
+    fs::permissions(programDir, fs::perms::owner_all);
+}
+
+TEST_F(KeyConfig, FifoInPlaceOfTheFileNeverStalls)
+{
+    ASSERT_EQ(mkfifo(iniPath.c_str(), 0644), 0);
+    EXPECT_EQ(Load(), std::vector<int>(32, -1));
+    EXPECT_EQ(Run("write" + Arguments(Defaults)), 0);  // timeout gives 124
+    EXPECT_TRUE(fs::is_fifo(iniPath));
+    EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));
 }
