@@ -13,6 +13,7 @@
 #include "keytool/key_config_window.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/paths.h"
 #include "platform/window.h"
 #endif
 
@@ -60,10 +61,25 @@ TEST(FrameAllocation, ElFrameWithTextAllocatesNothingOnceWarm)
 #ifdef HAVE_KEYTOOL
 void NoSleep(std::uint32_t) {}
 
+// The key tool keeps key.ini beside the program, not in the working directory.
+void RemoveKeyIni()
+{
+    char path[1024] = {};
+    const std::size_t length = platform::ExecutablePath(path, sizeof path);
+    if (length == 0 || length >= sizeof path) return;
+    std::size_t dir = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        if (path[i] == '/') dir = i + 1;
+    if (dir + sizeof "key.ini" > sizeof path) return;
+    std::snprintf(path + dir, sizeof path - dir, "key.ini");
+    std::remove(path);
+}
+
 TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm)
 {
     platform::ResetWindowSystem();
     ResetKeyConfigState();
+    RemoveKeyIni();
     CAppWindow::sleepFunction = &NoSleep;
     CKeyConfigWindow window;
     ASSERT_TRUE(window.Create(nullptr, KeyConfigWidth, KeyConfigHeight, KeyConfigClassName, KeyConfigTitle));
@@ -73,7 +89,7 @@ TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm)
     for (int i = 0; i < 20; ++i) window.Frame();
     EXPECT_EQ(allocations.load() - before, 0);
     platform::DestroyWindow(window.handle);
-    std::remove("key.ini");
+    RemoveKeyIni();
     CAppWindow::sleepFunction = &platform::SleepMilliseconds;
 }
 #endif

@@ -95,7 +95,10 @@ grep -q "window" "$WORK/nodisplay.err" || fail "keytool without a display said n
 [ ! -f "$INI" ] || fail "keytool without a display wrote key.ini"
 rm -f "$WORK/nodisplay.err"
 
-# The program is started from / : it must still find key.ini beside itself.
+# Both programs are started from / : they must use the key.ini beside
+# themselves, never one in the working directory.
+ROOT_INI=0
+[ -e /key.ini ] && ROOT_INI=1
 # Run 1: the defaults are written, 1P gets L J K I Z.
 start_keytool 1
 for player in 0 1 2 3; do
@@ -140,5 +143,6 @@ kill -TERM "$PID"
 wait_exit "$PID" 50 || { kill -KILL "$PID"; fail "game did not end on SIGTERM"; }
 PID=""
 cmp -s "$INI" "$WORK/key.saved" || fail "the game changed key.ini"
+[ "$ROOT_INI" = 1 ] || [ ! -e /key.ini ] || fail "a key.ini appeared in the working directory /"
 echo "keytool_keys: passed"
 exit 0

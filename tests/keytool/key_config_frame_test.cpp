@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/input/key_config.h"
 #include "common/input/pad.h"
@@ -244,6 +245,53 @@ TEST_F(KeyConfigFrame, ClickColumnsChooseThePlayerOnlyWhileChoosing) {
     cursorPos = CursorPoint{450, 0};
     SendMessage(window.handle, msg::LButtonDown, 1, 0);
     EXPECT_EQ(selectedPlayer, 0);
+}
+
+// The mode is read once per frame: the frame on which Enter starts entry
+// still shows the choosing screen, and the frame that saves still shows the
+// entry screen with the red box on the last slot.
+TEST_F(KeyConfigFrame, ModeIsReadOncePerFrame) {
+    const Colour red = Rgb(255, 0, 0), black = Rgb(0, 0, 0);
+    const bool text = FontAvailable();
+    auto message = [&] {
+        std::vector<Colour> pixels;
+        for (int y = 376; y < 404; ++y)
+            for (int x = 96; x < 620; x += 2) pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    Frame();
+    const std::vector<Colour> choosing = message();
+    SetKeyState(vk::Return, true);
+    Frame();
+    ASSERT_EQ(configMode, 1);
+    for (int s = 0; s < 5; ++s) EXPECT_EQ(Pixel(35, 105 + 50 * s), black) << "slot " << s;
+    if (text) {
+        EXPECT_EQ(message(), choosing);
+    }
+    SetKeyState(vk::Return, false);
+    Frame();
+    EXPECT_EQ(Pixel(35, 105), red);
+    const std::vector<Colour> entering = message();
+    if (text) {
+        EXPECT_NE(entering, choosing);
+    }
+
+    for (int code : {'Q', 'W', 'E', 'R'}) Tap(code);
+    ASSERT_EQ(captureSlot, 4);
+    SetKeyState('T', true);
+    Frame();  // the fifth key: saved, back to choosing
+    EXPECT_EQ(configMode, 0);
+    EXPECT_EQ(keyTable[0][4], 'T');
+    EXPECT_EQ(Pixel(35, 305), red);
+    if (text) {
+        EXPECT_EQ(message(), entering);
+    }
+    SetKeyState('T', false);
+    Frame();
+    EXPECT_EQ(Pixel(35, 305), black);
+    if (text) {
+        EXPECT_EQ(message(), choosing);
+    }
 }
 
 TEST_F(KeyConfigFrame, BoxesMarkThePlayerAndTheSlot) {

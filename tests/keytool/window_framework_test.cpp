@@ -286,6 +286,21 @@ TEST_F(WindowFramework, OutlinedTextHasItsColourInsideADarkOutline) {
     ASSERT_TRUE(GetPixel(window.memoryDC, 200, 200, c));
     EXPECT_EQ(c, Rgb(0, 0, 255));
 
+    // The outline is drawn in (4, 4, 4) first, the text over it; the context
+    // keeps the text's colour afterwards.
+    window.FillBox(0, 0, 320, 240, Rgb(0, 0, 0));
+    window.DrawOutlinedText(Rgb(255, 0, 0), 20, 20, "%s", "HIJ");
+    int outline = 0, red = 0;
+    for (int y = 10; y < 50; ++y)
+        for (int x = 10; x < 120; ++x) {
+            ASSERT_TRUE(GetPixel(window.memoryDC, x, y, c));
+            outline += c == Rgb(4, 4, 4);
+            red += c == Rgb(255, 0, 0);
+        }
+    EXPECT_GT(outline, 5);
+    EXPECT_GT(red, 5);
+    EXPECT_EQ(SetTextColour(window.memoryDC, Rgb(255, 255, 255)), Rgb(255, 0, 0));
+
     // Glyphs reaching below the baseline are not cut off.
     window.FillBox(0, 0, 320, 240, Rgb(0, 0, 0));
     ASSERT_TRUE(TextOut(window.memoryDC, 50, 50, "_"));
