@@ -26,8 +26,10 @@ bool SizeAcceptable(SDL_RWops* file, char* reason, std::size_t reasonSize) {
     std::uint32_t infoSize = Le32(header + 14);
     long width, height;
     if (infoSize == 12) {
+        // The old core header: both sides unsigned 16-bit, as SDL reads them
+        // (a height of 0xFFFF is 65535 rows, not one row upside down).
         width = header[18] | (header[19] << 8);
-        height = static_cast<std::int16_t>(header[20] | (header[21] << 8));
+        height = header[20] | (header[21] << 8);
     } else {
         width = static_cast<std::int32_t>(Le32(header + 18));
         height = static_cast<std::int32_t>(Le32(header + 22));

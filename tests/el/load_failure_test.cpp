@@ -76,6 +76,15 @@ TEST_F(LoadFailureTest, DamagedFilesAreRefused) {
         EXPECT_EQ(el4D::Flat::Load(path.c_str(), 1), 0);
         EXPECT_EQ(elSystem::WarningCount(), before + 2);
     }
+    // An old core header (12 bytes) keeps both sides as unsigned 16-bit
+    // numbers: 8000 x 65535 must be refused before any decoding allocates.
+    WriteBytes(path, {'B', 'M', 0x20, 0, 0, 0, 0, 0, 0, 0, 0x1A, 0, 0, 0, 12, 0, 0, 0, 0x40, 0x1F, 0xFF, 0xFF, 1, 0,
+                      24, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(elDraw::LoadObject(path.c_str(), 2), 0);
+    EXPECT_NE(std::strstr(elSystem::LastWarning(), "8000 x 65535"), nullptr) << elSystem::LastWarning();
+    EXPECT_EQ(el4D::Flat::Load(path.c_str(), 1), 0);
+    EXPECT_NE(std::strstr(elSystem::LastWarning(), "8000 x 65535"), nullptr) << elSystem::LastWarning();
+
     WriteBytes(path, {'M', 'T', 'h', 'd', 0, 0});
     EXPECT_EQ(elMusic::LoadObject(path.c_str()), 0);
     WriteBytes(path, {'R', 'I', 'F', 'F', 0, 0});
