@@ -14,12 +14,14 @@ bool fullScreen = true;
 bool shutDown = false;
 bool lockHeld = false;
 
+// In the order of the library's shutdown: music, the 3D drawing (flats),
+// sound, the 2D objects, then the display.
 void ReleaseEverything() {
     ReleaseMusic();
+    ReleaseFlats();
     ReleaseSound();
     CloseAudio();
     ReleaseObjects();
-    ReleaseFlats();
     ReleaseText();
     ReleaseDisplay();
     screenReady = false;
