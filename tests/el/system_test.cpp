@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <unistd.h>
 #include <string>
+#include <vector>
+#include "platform/native_window.h"
 #include "platform/window.h"
 #include "tests/el/fixture.h"
 
@@ -106,6 +108,84 @@ TEST_F(SystemTest, PresentShowsTheBufferOnTheAttachedWindow) {
     EXPECT_EQ(elDraw::ReadPixel(5, 5), Rgb(255, 0, 0));  // the buffer survives the upload
     elSystem::Shutdown();
     elDraw::Present();  // after shutdown: nothing to show, no harm
+    platform::DestroyWindow(window);
+}
+
+// The picture as the window shows it, read back from the window's renderer.
+struct Shown {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
+    // As an el colour (red bits 0-7).
+    std::uint32_t At(int x, int y) const {
+        std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+        return Rgb((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+};
+
+Shown ReadShown(platform::WindowHandle window) {
+    Shown shown;
+    SDL_Renderer* renderer = SDL_GetRenderer(platform::NativeWindow(window));
+    if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &shown.width, &shown.height) != 0) return shown;
+    shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.pixels.data(), shown.width * 4) != 0)
+        shown.pixels.clear();
+    return shown;
+}
+
+TEST_F(SystemTest, PresentScalesByAWholeFactorKeepingTheAspect) {
+    platform::WindowHandle window = MakeWindow();
+    int closeState = 0;
+    elSystem::AttachWindow(window, &closeState);
+    elDraw::Screen(640, 480, 1);
+    // A frame of one colour with distinct corner pixels.
+    const std::uint32_t fill = Rgb(0, 0, 200), corner = Rgb(255, 255, 0), last = Rgb(0, 255, 255);
+    elDraw::Rectangle(0, 0, 640, 480, fill, fill, 0);
+    elDraw::WritePixel(0, 0, corner);
+    elDraw::WritePixel(639, 479, last);
+    SDL_Window* native = platform::NativeWindow(window);
+    ASSERT_NE(native, nullptr);
+    struct Case { int width, height, x, y, w, h; };
+    const Case cases[] = {
+        {1300, 1000, 10, 20, 1280, 960},  // factor 2, centred
+        {2000, 1000, 360, 20, 1280, 960}, // wide: factor by the height
+        {700, 1200, 30, 360, 640, 480},   // factor 1
+        {320, 400, 0, 80, 320, 240},      // smaller than the screen: aspect kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        SDL_SetWindowFullscreen(native, 0);
+        SDL_SetWindowSize(native, c.width, c.height);
+        elDraw::Present();
+        Shown shown = ReadShown(window);
+        ASSERT_EQ(shown.width, c.width);
+        ASSERT_EQ(shown.height, c.height);
+        ASSERT_FALSE(shown.pixels.empty()) << SDL_GetError();
+        const int factor = c.w / 640;
+        // Black bars, the picture inside them, nearest-neighbour corners.
+        if (c.x > 0) {
+            EXPECT_EQ(shown.At(c.x - 1, c.y + c.h / 2), 0u);
+        }
+        if (c.y > 0) {
+            EXPECT_EQ(shown.At(c.x + c.w / 2, c.y - 1), 0u);
+        }
+        if (c.x + c.w < c.width) {
+            EXPECT_EQ(shown.At(c.x + c.w, c.y + c.h / 2), 0u);
+        }
+        if (c.y + c.h < c.height) {
+            EXPECT_EQ(shown.At(c.x + c.w / 2, c.y + c.h), 0u);
+        }
+        EXPECT_EQ(shown.At(c.x + c.w / 2, c.y + c.h / 2), fill);
+        if (factor >= 1) {
+            EXPECT_EQ(shown.At(c.x, c.y), corner);
+            EXPECT_EQ(shown.At(c.x + c.w - 1, c.y + c.h - 1), last);
+            // Each back-buffer pixel becomes factor x factor window pixels.
+            EXPECT_EQ(shown.At(c.x + factor - 1, c.y + factor - 1), corner);
+            EXPECT_EQ(shown.At(c.x + factor, c.y), fill);
+            EXPECT_EQ(shown.At(c.x + c.w - factor, c.y + c.h - factor), last);
+            EXPECT_EQ(shown.At(c.x + c.w - factor - 1, c.y + c.h - 1), fill);
+        }
+    }
+    elSystem::Shutdown();
     platform::DestroyWindow(window);
 }
 
