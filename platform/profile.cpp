@@ -220,12 +220,16 @@ void SyncDirectoryOf(const std::string& path) {
 // the disk and renames it over the target.
 bool ReplaceFile(const char* path, const std::string& text) {
     std::string target(path);
+    struct stat info;
+    const bool exists = stat(path, &info) == 0;
+    // A file we may not write stays as it is: the rename below would
+    // otherwise replace it regardless of its own permissions.
+    if (exists && ((info.st_mode & 0222) == 0 || access(path, W_OK) != 0)) return false;
     std::string temporary = target + ".XXXXXX";
     int fd = mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info;
     mode_t mode;
-    if (stat(path, &info) == 0) {
+    if (exists) {
         mode = info.st_mode & 07777;
     } else {
         mode_t mask = umask(0);

@@ -218,6 +218,18 @@ TEST_F(ProfileTest, WriteIntoReadOnlyDirectoryFailsAndLeavesTheFile) {
     EXPECT_EQ(Strays(), 0);
 }
 
+TEST_F(ProfileTest, WriteToAReadOnlyFileFailsAndLeavesIt) {
+    const std::string before = "[A]\r\nx=1\r\n";
+    Put(before);
+    chmod(path.c_str(), 0444);
+    EXPECT_FALSE(ProfileWriteString("A", "x", "2", path.c_str()));
+    EXPECT_FALSE(ProfileWriteString("B", "y", "2", path.c_str()));
+    EXPECT_EQ(Get(), before);
+    EXPECT_EQ(Strays(), 0);
+    chmod(path.c_str(), 0644);
+    EXPECT_TRUE(ProfileWriteString("A", "x", "2", path.c_str()));
+}
+
 bool RefuseRename(const char*) { return false; }
 
 bool DieBeforeRename(const char* temporary) {
