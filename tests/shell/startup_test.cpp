@@ -1,0 +1,132 @@
+// Start-up over a whole and a partial data/ folder: the probe program runs
+// the game's entry steps from a scratch program directory, started from
+// another working directory.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StartUpRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/startup_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        programDir = root + "/program";
+        workDir = root + "/elsewhere";
+        fs::create_directory(programDir);
+        fs::create_directory(workDir);
+        fs::copy_file(STARTUP_PROBE, programDir + "/startup_probe");
+        fs::copy(GAME_DATA_DIR, programDir + "/data", fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Runs the probe; fills values from its "name value" lines.
+    int Run()
+    {
+        const std::string command =
+            "cd '" + workDir + "' && timeout 60 '" + programDir + "/startup_probe' 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return -1;
+        std::string output;
+        char chunk[512];
+        size_t got;
+        while ((got = fread(chunk, 1, sizeof(chunk), pipe)) > 0) output.append(chunk, got);
+        const int status = pclose(pipe);
+        values.clear();
+        std::istringstream in(output);
+        std::string name;
+        int value;
+        while (in >> name >> value) values[name] = value;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    int Value(const std::string& name)
+    {
+        const auto it = values.find(name);
+        EXPECT_NE(it, values.end()) << name;
+        return it == values.end() ? -999 : it->second;
+    }
+
+    std::string root, programDir, workDir;
+    std::map<std::string, int> values;
+};
+
+}  // namespace
+
+TEST_F(StartUpRun, AllFilesPresentReachTheTitleEnteredWithEverythingLoadedInOrder)
+{
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Value("warnings"), 0);
+    EXPECT_EQ(Value("spriteCount"), 4);
+    for (int i = 0; i < 4; ++i) {
+        const std::string s = "sprite" + std::to_string(i);
+        EXPECT_GT(Value(s + "Image"), 0) << s;
+        EXPECT_GT(Value(s + "Frames"), 0) << s;
+        EXPECT_EQ(Value(s + "Visible"), 0) << s;
+        EXPECT_EQ(Value(s + "X"), 2 * i) << s;
+        EXPECT_EQ(Value(s + "Y"), 40 + i) << s;
+    }
+    // Handles come in loading order: sprites, gomi, the later images, then
+    // the map background's two objects.
+    const char* const images[] = {"sprite0Image", "sprite1Image",     "sprite2Image", "sprite3Image",
+                                  "gomiImage",    "titleBackImage",   "stageSelectImage",
+                                  "randomImage",  "mapWork",          "mapTileSheet"};
+    for (size_t i = 1; i < std::size(images); ++i) EXPECT_LT(Value(images[i - 1]), Value(images[i])) << images[i];
+    const char* const flats[] = {"bomFlat", "menuFlat", "subFlat", "cursorFlat"};
+    EXPECT_GT(Value("bomFlat"), 0);
+    for (size_t i = 1; i < std::size(flats); ++i) EXPECT_LT(Value(flats[i - 1]), Value(flats[i])) << flats[i];
+    EXPECT_GT(Value("matchMusic"), 0);
+    EXPECT_LT(Value("matchMusic"), Value("menuMusic"));
+    EXPECT_EQ(Value("musicPlaying"), Value("menuMusic"));
+    EXPECT_GE(Value("bomSound"), 0);
+    EXPECT_EQ(Value("currentScene"), 2);
+    EXPECT_EQ(Value("previousScene"), 0);
+    EXPECT_EQ(Value("shutDownInStartUp"), 0);
+    // The title runs entered on the first frame; its exit ends the program.
+    EXPECT_EQ(Value("scenesRun"), 1);
+    EXPECT_EQ(Value("firstScene"), 2);
+    EXPECT_EQ(Value("firstEntered"), 1);
+    EXPECT_EQ(Value("windowShutdownCalls"), 0);
+    EXPECT_EQ(Value("closeState"), 2);
+    // key.ini was written beside the program, not in the working directory.
+    EXPECT_TRUE(fs::exists(programDir + "/key.ini"));
+    EXPECT_TRUE(fs::is_empty(workDir));
+}
+
+TEST_F(StartUpRun, MissingThirdSpriteStopsStartUpAndEndsWithoutAScene)
+{
+    fs::remove(programDir + "/data/spr2.spr");
+    ASSERT_EQ(Run(), 0);
+    // Sprites 0 and 1 came with their images; 2 and 3 were never loaded.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(Value("sprite" + std::to_string(i) + "Image"), 0) << i;
+        EXPECT_GT(Value("sprite" + std::to_string(i) + "Frames"), 0) << i;
+    }
+    EXPECT_EQ(Value("sprite2Image"), 0);
+    EXPECT_EQ(Value("sprite3Image"), 0);
+    EXPECT_EQ(Value("spriteCount"), 2);
+    EXPECT_EQ(Value("warnings"), 0);  // the sprite images loaded without a fault
+    // Nothing after the sprites was loaded, although every file is there.
+    for (const char* name : {"gomiImage", "bomFlat", "menuFlat", "subFlat", "cursorFlat", "matchMusic",
+                             "menuMusic", "bomSound", "titleBackImage", "stageSelectImage", "randomImage",
+                             "mapWork", "mapTileSheet", "musicPlaying"})
+        EXPECT_EQ(Value(name), 0) << name;
+    EXPECT_EQ(Value("shutDownInStartUp"), 1);
+    EXPECT_EQ(Value("currentScene"), 0);
+    // The loop takes the close request at once: no scene, one shutdown.
+    EXPECT_EQ(Value("scenesRun"), 0);
+    EXPECT_EQ(Value("loopResult"), 0);
+    EXPECT_EQ(Value("windowShutdownCalls"), 0);
+    EXPECT_EQ(Value("closeState"), 2);
+    EXPECT_TRUE(fs::exists(programDir + "/key.ini"));  // read before the sprites
+}
