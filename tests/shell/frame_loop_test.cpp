@@ -1,5 +1,6 @@
 // Frame loop and window procedure of the game, with a scene table of the
 // test's own and scripted messages.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "game/shell/frame_loop.h"
 #include "game/shell/scene_state.h"
 #include "platform/keyboard.h"
+#include "platform/native_window.h"
 #include "platform/window.h"
 
 namespace {
@@ -254,4 +256,27 @@ TEST_F(Shell, SceneNumberOutsideTheTableRunsNothingAndDoesNotWait)
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].scene, 6);
     EXPECT_GT(clockCalls, 0);
+}
+
+TEST_F(Shell, PointerIsHiddenOverTheWindow)
+{
+    auto moveOver = [] {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(platform::NativeWindow(gameWindow));
+        event.motion.x = 10;
+        event.motion.y = 10;
+        SDL_PushEvent(&event);
+        platform::Message message;
+        while (platform::PeekMessage(message, true))
+            if (message.message != platform::msg::Quit) platform::DispatchMessage(message);
+    };
+    // Under the default procedure the arrow is chosen and the pointer shows.
+    const std::intptr_t own = platform::SetWindowLong(gameWindow, platform::WindowLong::Procedure,
+                                                      reinterpret_cast<std::intptr_t>(&platform::DefaultWindowProc));
+    moveOver();
+    ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    platform::SetWindowLong(gameWindow, platform::WindowLong::Procedure, own);
+    moveOver();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
