@@ -111,8 +111,22 @@ TEST_F(ManagerTest, HiddenSpriteKeepsItsPlaceAndAnimation) {
 TEST_F(ManagerTest, AbsurdCountsStayInsideTheTable) {
     LoadSprites(1);
     spriteManager.spriteCount = 100000;
+    for (int k = 0; k < SpriteTableSize; ++k) spriteTable[k].y = (k * 37) % 11;
+    spriteManager.UpdateAll(0);
     spriteManager.UpdateAll(0);
     spriteManager.DrawAll();
+    // All 256 slots are ordered, each exactly once, by ascending y.
+    std::vector<bool> seen(SpriteTableSize, false);
+    for (int k = 0; k < SpriteTableSize; ++k) {
+        const int slot = spriteManager.drawOrder[k];
+        ASSERT_GE(slot, 0);
+        ASSERT_LT(slot, SpriteTableSize);
+        EXPECT_FALSE(seen[slot]);
+        seen[slot] = true;
+        if (k > 0) {
+            EXPECT_LE(spriteTable[spriteManager.drawOrder[k - 1]].y, spriteTable[slot].y);
+        }
+    }
     spriteManager.spriteCount = -5;
     spriteManager.UpdateAll(0);
     spriteManager.DrawAll();
