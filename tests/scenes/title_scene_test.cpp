@@ -1,6 +1,9 @@
 // The title menu and the stand-in scenes, driven by scripted keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
+
 #include "common/input/key_config.h"
 #include "el/el.h"
 #include "game/scenes/scenes.h"
@@ -154,6 +157,67 @@ TEST_F(TitleTest, StandInScenesGoBackOnEscape)
         Tap(platform::vk::Escape, c.scene);
         EXPECT_EQ(currentScene, c.back);
     }
+}
+
+TEST_F(TitleTest, OneTestOfTheChainActsPerFrame)
+{
+    constexpr int KeyB = 66, KeyW = 87;
+    struct Case {
+        const char* name;
+        std::int32_t cursor;
+        std::initializer_list<int> keys;  // all going down on the same frame
+        std::int32_t cursorAfter;
+        std::int32_t sceneAfter;
+        bool shutDown;
+        bool presented;
+    } cases[] = {
+        {"up and Enter: only the cursor moves", 0, {platform::vk::Up, platform::vk::Return}, 2, SceneTitle, false, true},
+        {"up before down", 1, {platform::vk::Down, platform::vk::Up}, 0, SceneTitle, false, true},
+        {"down and Enter on exit: only the cursor moves", 2, {platform::vk::Down, platform::vk::Return}, 0,
+         SceneTitle, false, true},
+        {"Enter before Esc", 0, {platform::vk::Return, platform::vk::Escape}, 0, ScenePlayerCount, false, true},
+        {"player 1's own B key does not cancel", 0, {KeyB}, 0, SceneTitle, false, true},
+        {"player 1's configured up key moves the cursor", 0, {KeyW}, 2, SceneTitle, false, true},
+        {"Space does nothing", 1, {platform::vk::Space}, 1, SceneTitle, false, true},
+        {"Esc on item 1", 1, {platform::vk::Escape}, 2, SceneTitle, false, false},
+        {"Enter and Esc on exit", 2, {platform::vk::Return, platform::vk::Escape}, 2, SceneTitle, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        keyTable[0][3] = KeyW;
+        keyTable[0][5] = KeyB;
+        Frame(TitleScene);
+        titleCursor = c.cursor;
+        const int presents = elDraw::PresentCount();
+        for (int key : c.keys) platform::SetKeyState(key, true);
+        Frame(TitleScene);
+        EXPECT_EQ(titleCursor, c.cursorAfter);
+        EXPECT_EQ(currentScene, c.sceneAfter);
+        EXPECT_EQ(elSystem::HasShutDown(), c.shutDown);
+        EXPECT_EQ(elDraw::PresentCount(), presents + (c.presented ? 1 : 0));
+        std::memcpy(keyTable, defaultKeyTable, sizeof(keyTable));
+    }
+}
+
+TEST_F(TitleTest, HeldDirectionRepeatsAndEnteringResetsTheCursor)
+{
+    Frame(TitleScene);
+    platform::SetKeyState(platform::vk::Down, true);
+    // Moves on the press and again 12 frames later.
+    for (int i = 0; i < 13; ++i) Frame(TitleScene);
+    EXPECT_EQ(titleCursor, 2);
+    for (int i = 0; i < 3; ++i) Frame(TitleScene);
+    EXPECT_EQ(titleCursor, 2);
+    Frame(TitleScene);  // 16 frames after the press
+    EXPECT_EQ(titleCursor, 0);
+    platform::SetKeyState(platform::vk::Down, false);
+    Tap(platform::vk::Up, TitleScene);
+    ASSERT_EQ(titleCursor, 2);
+
+    SwitchScene(SceneTitle);  // entered again: the cursor starts on item 0
+    Frame(TitleScene);
+    EXPECT_EQ(titleCursor, 0);
 }
 
 }  // namespace
