@@ -1,12 +1,29 @@
 // Music and sound under the dummy audio driver.
 #include <SDL.h>
+#include <SDL_mixer.h>
+#include <atomic>
 #include <string>
 #include "tests/el/fixture.h"
 
 namespace eltest {
 namespace {
 
-class AudioTest : public ElTest {};
+// Plays that ended, by running out or by being cut off.
+std::atomic<int> playsEnded{0};
+void CountEnded(int) { ++playsEnded; }
+
+class AudioTest : public ElTest {
+protected:
+    void SetUp() override {
+        ElTest::SetUp();
+        playsEnded = 0;
+        Mix_ChannelFinished(CountEnded);
+    }
+    void TearDown() override {
+        Mix_ChannelFinished(nullptr);
+        ElTest::TearDown();
+    }
+};
 
 TEST_F(AudioTest, OneMusicPieceAtATimeStopOnlyTheNamedOne) {
     WriteMidi(ScratchPath("a.mid"), 5.0);
@@ -63,7 +80,9 @@ TEST_F(AudioTest, OneCopyCutsOffTheLastPlay) {
     ASSERT_NE(sound, -1) << elSystem::LastWarning();
     elSound::Play(sound, -1);
     EXPECT_EQ(elSound::PlayingCopies(sound), 1);
+    EXPECT_EQ(playsEnded, 0);
     elSound::Play(sound, -1);
+    EXPECT_EQ(playsEnded, 1) << "the first play is cut off";
     EXPECT_EQ(elSound::PlayingCopies(sound), 1);
     EXPECT_EQ(elSound::LastCopy(sound), 0);
 }
@@ -81,15 +100,18 @@ TEST_F(AudioTest, CopiesPlayInTurn) {
         EXPECT_EQ(elSound::LastCopy(sound), i);
         EXPECT_EQ(elSound::PlayingCopies(sound), i + 1);
     }
+    EXPECT_EQ(playsEnded, 0) << "three copies: nothing cut off yet";
     // The other sound's plays take none of these channels.
     elSound::Play(other, -1);
     elSound::Play(other, -1);
     EXPECT_EQ(elSound::PlayingCopies(sound), 3);
     EXPECT_EQ(elSound::PlayingCopies(other), 2);
-    // The fourth play restarts the first copy.
+    EXPECT_EQ(playsEnded, 0);
+    // The fourth play restarts the first copy, cutting off only that one.
     elSound::Play(sound, -1);
     EXPECT_EQ(elSound::LastCopy(sound), 0);
     EXPECT_EQ(elSound::PlayingCopies(sound), 3);
+    EXPECT_EQ(playsEnded, 1);
 }
 
 TEST_F(AudioTest, CopiesAreClampedToOneToTen) {
