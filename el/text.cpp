@@ -138,9 +138,10 @@ void FillBox(long long left, long long top, long long right, long long bottom) {
     top = std::max<long long>(top, 0);
     right = std::min<long long>(right, elDraw::ScreenWidth);
     bottom = std::min<long long>(bottom, elDraw::ScreenHeight);
+    if (left >= right) return;  // also a box wholly right of the screen
     for (long long y = top; y < bottom; ++y) {
         std::uint32_t* row = backBuffer + y * elDraw::ScreenWidth;
-        std::fill(row + left, row + std::max(left, right), BoxPixel);
+        std::fill(row + left, row + right, BoxPixel);
     }
 }
 

@@ -226,6 +226,12 @@ TEST_F(DrawTest, TextIsWhiteOnANavyBoxAtTheGivenCorner) {
     EXPECT_NE(elDraw::ReadPixel(639, 479), Back);
     elDraw::Text(-20, -5, "%s", "ABCDEFGHIJ");
     EXPECT_NE(elDraw::ReadPixel(0, 0), Back);
+    // Wholly off the right or bottom edge: nothing changes.
+    std::vector<std::uint32_t> before(elDraw::BackBuffer(), elDraw::BackBuffer() + 640 * 480);
+    elDraw::Text(640, 100, "%s", "off");
+    elDraw::Text(5000, 479, "%s", "off");
+    elDraw::Text(100, 480, "%s", "off");
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), elDraw::BackBuffer()));
 }
 
 TEST_F(DrawTest, TextStopsAt255Characters) {
