@@ -251,9 +251,12 @@ bool PeekMessage(Message& out, bool remove) {
 }
 
 void WaitMessage() {
+    // Activation arrives as a message sent straight to the windows, not a
+    // posted one; a program waiting in the background must still wake for it.
+    const bool wasActive = detail::ProgramActive();
     for (;;) {
         Pump();
-        if (Waiting()) return;
+        if (Waiting() || detail::ProgramActive() != wasActive) return;
         PollInstancesNow();
         if (Waiting()) return;
         if (!SDL_WasInit(SDL_INIT_EVENTS)) {

@@ -408,4 +408,32 @@ TEST_F(WindowTest, WaitMessageReturnsWhenSomethingIsWaiting) {
     EXPECT_EQ(message.message, msg::KeyDown);
 }
 
+Uint32 PushQuitLater(Uint32, void*) {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    return 0;
+}
+
+TEST_F(WindowTest, WaitMessageWakesWhenTheProgramIsActivatedAgain) {
+    WindowHandle window = Make();
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, show::Normal);
+    WindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+    Drain();
+    seen.clear();
+    // Focus comes back with nothing posted: the background loop must see it.
+    // (A desktop quit a second later ends the wait should it not.)
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    SDL_TimerID fallback = SDL_AddTimer(1000, PushQuitLater, nullptr);
+    WindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+    std::uint32_t start = SDL_GetTicks();
+    WaitMessage();
+    EXPECT_LT(SDL_GetTicks() - start, 500u);
+    SDL_RemoveTimer(fallback);
+    std::vector<std::uint32_t> activation = {msg::ActivateApp};
+    EXPECT_EQ(Messages(), activation);
+    SDL_FlushEvent(SDL_QUIT);
+}
+
 }  // namespace
