@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real game under Xvfb: a second copy exits at once with 0 and leaves the
 # first running; a window manager's close request ends the first with 0; the
-# game creates key.ini with the built-in keys beside itself.
+# game creates key.ini with the built-in keys beside itself; Esc twice on the
+# title ends the game with 0, and so does a start-up without data/spr2.spr.
 # usage: sh game_single_instance.sh <folder of the built programs> <scratch folder>
 set -u
 BIN=$1
@@ -96,5 +97,47 @@ wait "$FIRST"
 RC=$?
 FIRST=""
 [ $RC -eq 0 ] || fail "first copy exited with $RC"
+
+# The title's exit path: Esc moves to the exit item, a second Esc ends the
+# game with 0.
+"$WORK/run/game" >"$WORK/first.log" 2>&1 &
+FIRST=$!
+WID=""
+i=0
+while [ -z "$WID" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "no window for the exit run"
+    kill -0 "$FIRST" 2>/dev/null || fail "game ended before the exit run"
+    sleep 0.1
+    for w in $(xdotool search --pid "$FIRST" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
+    done
+done
+xdotool windowfocus --sync "$WID" 2>/dev/null
+sleep 1
+# The window shows before start-up has loaded everything, so a press may come
+# before the title runs: press until the game ends, a few times at most.
+n=0
+while kill -0 "$FIRST" 2>/dev/null; do
+    n=$((n + 1))
+    [ $n -gt 20 ] && fail "game still running after $((n - 1)) presses of Esc on the title"
+    xdotool keydown Escape
+    sleep 0.15
+    xdotool keyup Escape
+    sleep 0.35
+done
+[ $n -ge 2 ] || fail "one Esc on the title's first item ended the game"
+wait "$FIRST"
+RC=$?
+FIRST=""
+[ $RC -eq 0 ] || fail "game left by the title's exit ended with $RC"
+
+# A sprite file missing: start-up stops and the game ends with 0 by itself.
+mkdir -p "$WORK/partial" || fail "no partial folder"
+cp "$BIN/game" "$WORK/partial/" && cp -r "$WORK/run/data" "$WORK/partial/" || fail "no partial copy"
+rm -f "$WORK/partial/data/spr2.spr"
+timeout 20 "$WORK/partial/game" >"$WORK/partial.log" 2>&1
+RC=$?
+[ $RC -eq 0 ] || { cat "$WORK/partial.log"; fail "game without data/spr2.spr ended with $RC"; }
 echo "PASS"
 exit 0
