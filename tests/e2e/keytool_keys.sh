@@ -135,10 +135,23 @@ if [ ! -x "$WORK/game" ]; then
     echo "keytool_keys: no game in $BIN, game step skipped"
     exit 0
 fi
-(cd / && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} exec "$WORK/game") >"$WORK/game.log" 2>&1 &
-PID=$!
-sleep 2
-kill -0 "$PID" 2>/dev/null || fail "game ended by itself"
+# The game runs as a single copy per user: a copy started elsewhere on the
+# machine at the same time makes ours end at once with 0. Try again then.
+tries=0
+while :; do
+    tries=$((tries + 1))
+    (cd / && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} exec "$WORK/game") >"$WORK/game.log" 2>&1 &
+    PID=$!
+    sleep 2
+    kill -0 "$PID" 2>/dev/null && break
+    wait "$PID"
+    STATUS=$?
+    PID=""
+    cmp -s "$INI" "$WORK/key.saved" || fail "the game changed key.ini"
+    [ "$STATUS" = 0 ] && [ "$tries" -lt 10 ] || fail "game ended by itself with $STATUS"
+    echo "keytool_keys: the game ended at once (another copy running?), trying again" >&2
+    sleep 3
+done
 kill -TERM "$PID"
 wait_exit "$PID" 50 || { kill -KILL "$PID"; fail "game did not end on SIGTERM"; }
 PID=""
