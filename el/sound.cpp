@@ -70,10 +70,10 @@ int LoadObject(const char* path, int copies) {
         Mix_AllocateChannels(el::channelsInUse);
         Mix_ReserveChannels(el::channelsInUse);
     } else {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV(full, &spec, &data, &length) == nullptr) {
+        if (SDL_LoadWAV(full, &format, &data, &length) == nullptr) {
             std::snprintf(reason, sizeof reason, "%s: %s", path, SDL_GetError());
             elSystem::Warn("elSound::LoadObject", reason);
             return -1;
