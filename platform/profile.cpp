@@ -1,6 +1,6 @@
 // Profile (INI) files: a linear-time line reader over the whole file held in
-// memory, and a writer that rebuilds the file with one entry changed and
-// renames it over the old one.
+// memory, and a writer that rebuilds the file with one entry changed (or, in
+// a batch, all of a batch's entries) and renames it over the old one.
 //
 // Reading rules: lines end at '\n' (a '\r' before it is dropped); a line whose
 // first non-blank character is '[' opens a section named up to ']' or the
@@ -248,9 +248,33 @@ bool ReplaceFile(const char* path, const std::string& text) {
     return true;
 }
 
+// The batch: while one is open, writes to its file change this copy of the
+// file's text, and reads of that file see it; the file is replaced once at
+// the end. A write refused in the batch spoils it, so nothing is written.
+struct Batch {
+    bool open = false;
+    bool spoiled = false;
+    std::string path;
+    std::string text;
+} batch;
+
+bool InBatch(const char* path) { return batch.open && path && batch.path == path; }
+
+Load LoadText(const char* path, std::string& out) {
+    if (!InBatch(path)) return ReadWhole(path, out);
+    out = batch.text;
+    return Load::Ok;
+}
+
+bool StoreText(const char* path, const std::string& text) {
+    if (!InBatch(path)) return ReplaceFile(path, text);
+    batch.text = text;
+    return true;
+}
+
 // Changes one entry: value nullptr deletes the entry, entry nullptr deletes
 // the whole section.
-bool Change(const char* section, const char* entry, const char* value, const char* path) {
+bool ChangeText(const char* section, const char* entry, const char* value, const char* path) {
     if (!section || !path || !*path) return false;
     // Text that would change the file's structure is refused.
     if (HasAny(section, "\r\n]") || HasAny(entry, "\r\n=") || HasAny(value, "\r\n")) return false;
@@ -260,7 +284,7 @@ bool Change(const char* section, const char* entry, const char* value, const cha
         if (*p == 0 || *p == '[' || *p == ';' || *p == '#') return false;
     }
     std::string text;
-    Load load = ReadWhole(path, text);
+    Load load = LoadText(path, text);
     if (load == Load::Failed) return false;
     const char* eol = LineEndOf(text);
     Place place = Locate(text.data(), text.size(), section, entry);
@@ -289,7 +313,13 @@ bool Change(const char* section, const char* entry, const char* value, const cha
         out.append(entry).append("=").append(value).append(eol);
     }
     if (out.size() > maxProfileSize) return false;
-    return ReplaceFile(path, out);
+    return StoreText(path, out);
+}
+
+bool Change(const char* section, const char* entry, const char* value, const char* path) {
+    const bool ok = ChangeText(section, entry, value, path);
+    if (!ok && InBatch(path)) batch.spoiled = true;
+    return ok;
 }
 
 bool FindIn(const std::string& text, const char* section, const char* entry, Span& value) {
@@ -336,7 +366,7 @@ int ProfileParseInt(const char* text, std::size_t length) {
 int ProfileReadInt(const char* section, const char* entry, int fallback, const char* path) {
     std::string text;
     Span value;
-    if (ReadWhole(path, text) != Load::Ok || !FindIn(text, section, entry, value)) return fallback;
+    if (LoadText(path, text) != Load::Ok || !FindIn(text, section, entry, value)) return fallback;
     if (value.end == value.begin) return fallback;  // an empty value reads as missing
     return ProfileParseInt(text.data() + value.begin, value.end - value.begin);
 }
@@ -348,7 +378,7 @@ int ProfileReadString(const char* section, const char* entry, const char* fallba
     Span value;
     const char* source;
     std::size_t length;
-    if (ReadWhole(path, text) == Load::Ok && FindIn(text, section, entry, value)) {
+    if (LoadText(path, text) == Load::Ok && FindIn(text, section, entry, value)) {
         source = text.data() + value.begin;
         length = value.end - value.begin;
     } else {
@@ -388,7 +418,7 @@ bool ProfileReadStruct(const char* section, const char* entry, void* data, std::
     if (!data && size > 0) return false;
     std::string text;
     Span value;
-    if (ReadWhole(path, text) != Load::Ok || !FindIn(text, section, entry, value)) return false;
+    if (LoadText(path, text) != Load::Ok || !FindIn(text, section, entry, value)) return false;
     if (value.end - value.begin != 2 * (size + 1)) return false;
     const char* hex = text.data() + value.begin;
     // Decode and check everything before the caller's buffer is touched.
@@ -406,6 +436,24 @@ bool ProfileReadStruct(const char* section, const char* entry, void* data, std::
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<unsigned char>(HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1]));
     return true;
+}
+
+bool BeginProfileBatch(const char* path) {
+    EndProfileBatch();
+    if (!path || !*path) return false;
+    batch.open = true;
+    batch.path = path;
+    // A file that is there but cannot be read as a profile is never replaced.
+    batch.spoiled = ReadWhole(path, batch.text) == Load::Failed;
+    return !batch.spoiled;
+}
+
+bool EndProfileBatch() {
+    if (!batch.open) return false;
+    batch.open = false;
+    const bool ok = !batch.spoiled && ReplaceFile(batch.path.c_str(), batch.text);
+    batch = Batch{};
+    return ok;
 }
 
 void SetProfileWriteHook(ProfileWriteHook hook) { writeHook = hook; }

@@ -27,6 +27,16 @@ bool ProfileWriteStruct(const char* section, const char* entry, const void* data
 bool ProfileReadStruct(const char* section, const char* entry, void* data, std::size_t size,
                        const char* path);
 
+// Several writes to one file made as one, so that no crash or full disk can
+// leave only some of them in the file. Between the two calls, writes to that
+// path change a copy in memory (reads of it see the copy); EndProfileBatch
+// replaces the file once. When any write of the batch was refused, or the
+// file is there but is no profile, EndProfileBatch writes nothing and the file
+// stays as it was. Returns: Begin, false when the batch is spoiled from the
+// start; End, whether the file was written.
+bool BeginProfileBatch(const char* path);
+bool EndProfileBatch();
+
 // The value of an entry in profile text held in memory (trimmed, up to a
 // NUL byte); false when the section or entry is missing. For readers of
 // profile text that is not in a file, and for fuzzing the reader.

@@ -265,6 +265,57 @@ TEST_F(ProfileTest, InterruptedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(ProfileReadInt("A", "x", -1, path.c_str()), 3);
 }
 
+int renames = 0;
+bool CountRename(const char*) {
+    ++renames;
+    return true;
+}
+
+TEST_F(ProfileTest, BatchReplacesTheFileOnceOrNotAtAll) {
+    const std::string before = "; keep\r\n[A]\r\nx=1\r\n[Other]\r\ny=2\r\n";
+    Put(before);
+    renames = 0;
+    SetProfileWriteHook(CountRename);
+    ASSERT_TRUE(BeginProfileBatch(path.c_str()));
+    EXPECT_TRUE(ProfileWriteString("A", "x", "5", path.c_str()));
+    EXPECT_TRUE(ProfileWriteString("B", "z", "-128", path.c_str()));
+    EXPECT_EQ(Get(), before);                                   // nothing written yet
+    EXPECT_EQ(ProfileReadInt("A", "x", -1, path.c_str()), 5);   // reads see the batch
+    EXPECT_TRUE(EndProfileBatch());
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(Get(), "; keep\r\n[A]\r\nx=5\r\n[Other]\r\ny=2\r\n[B]\r\nz=-128\r\n");
+    EXPECT_FALSE(EndProfileBatch());                            // no batch open now
+
+    // One refused write spoils the whole batch; an interrupted end keeps the file.
+    const std::string written = Get();
+    ASSERT_TRUE(BeginProfileBatch(path.c_str()));
+    EXPECT_TRUE(ProfileWriteString("A", "x", "6", path.c_str()));
+    EXPECT_FALSE(ProfileWriteString("A", "bad=name", "1", path.c_str()));
+    EXPECT_FALSE(EndProfileBatch());
+    EXPECT_EQ(Get(), written);
+    SetProfileWriteHook(RefuseRename);
+    ASSERT_TRUE(BeginProfileBatch(path.c_str()));
+    EXPECT_TRUE(ProfileWriteString("A", "x", "7", path.c_str()));
+    EXPECT_FALSE(EndProfileBatch());
+    EXPECT_EQ(Get(), written);
+    EXPECT_EQ(Strays(), 0);
+    SetProfileWriteHook(nullptr);
+
+    // A batch on a missing file creates it; one on a file that is no profile
+    // (here a directory) writes nothing.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(BeginProfileBatch(path.c_str()));
+    EXPECT_TRUE(ProfileWriteString("A", "x", "1", path.c_str()));
+    EXPECT_TRUE(EndProfileBatch());
+    EXPECT_EQ(Get(), "[A]\r\nx=1\r\n");
+    const std::string folder = dir + "/folder";
+    std::filesystem::create_directory(folder);
+    EXPECT_FALSE(BeginProfileBatch(folder.c_str()));
+    ProfileWriteString("A", "x", "1", folder.c_str());
+    EXPECT_FALSE(EndProfileBatch());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
 TEST_F(ProfileTest, WriteKeepsTheFileMode) {
     Put("[A]\r\nx=1\r\n");
     chmod(path.c_str(), 0640);
