@@ -101,26 +101,12 @@ std::int32_t CKeyConfigWindow::Frame() {
 
 MessageResult CKeyConfigWindow::WindowProc(WindowHandle hwnd, std::uint32_t message, std::uintptr_t first,
                                            std::intptr_t second) {
-    switch (message) {
-    case msg::KeyDown:
-        if (first == 27) DestroyWindow(hwnd);
-        return 0;
-    case msg::Destroy:
-        PostQuitMessage(0);
-        return 0;
-    case msg::Paint:
-        BeginPaint(hwnd);
-        Paint();
-        EndPaint(hwnd);
-        return 0;
-    case msg::LButtonDown:
-        if (configMode == 0) {
-            for (int c = 0; c < 4; ++c) {
-                if (90 + 110 * c <= cursorPos.x && cursorPos.x <= 210 + 110 * c) selectedPlayer = c;
-            }
+    // Escape, destroy and paint are the application window's own handling.
+    if (message != msg::LButtonDown) return CAppWindow::WindowProc(hwnd, message, first, second);
+    if (configMode == 0) {
+        for (int c = 0; c < 4; ++c) {
+            if (90 + 110 * c <= cursorPos.x && cursorPos.x <= 210 + 110 * c) selectedPlayer = c;
         }
-        return 0;
-    default:
-        return DefaultWindowProc(hwnd, message, first, second);
     }
+    return 0;
 }
