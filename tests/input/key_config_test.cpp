@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_program.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,37 +44,20 @@ class KeyConfig : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/keyconfig_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        programDir = root + "/program";
-        workDir = root + "/elsewhere";
-        fs::create_directory(programDir);
-        fs::create_directory(workDir);
-        probe = programDir + "/keyconfig_probe";
-        fs::copy_file(KEYCONFIG_PROBE, probe);
+        ASSERT_TRUE(scratch.Create("keyconfig_", KEYCONFIG_PROBE));
+        root = scratch.root;
+        programDir = scratch.programDir;
+        workDir = scratch.workDir;
         iniPath = programDir + "/key.ini";
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(programDir, fs::perms::owner_all, ignored);
-        fs::remove_all(root);
-    }
+    void TearDown() override { scratch.Remove(); }
 
     // Runs the probe from workDir; returns its exit status and keeps its output.
     int Run(const std::string& arguments)
     {
-        // A probe that hangs fails the case instead of the whole run.
-        const std::string command = "cd '" + workDir + "' && timeout 60 " + runAs + "'" + probe + "' " + arguments;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return -1;
-        output.clear();
-        char chunk[512];
-        size_t got;
-        while ((got = fread(chunk, 1, sizeof(chunk), pipe)) > 0) output.append(chunk, got);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const int status = scratch.Run(arguments, runAs);
+        output = scratch.output;
+        return status;
     }
     std::vector<int> Load()
     {
@@ -103,7 +88,8 @@ protected:
         return names;
     }
 
-    std::string root, programDir, workDir, probe, iniPath, output;
+    ScratchProgram scratch;
+    std::string root, programDir, workDir, iniPath, output;
     std::string runAs;  // a command prefix that runs the probe as another user
 
 };

@@ -2,14 +2,14 @@
 // the game's entry steps from a scratch program directory, started from
 // another working directory.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+
+#include "tests/support/scratch_program.h"
 
 namespace fs = std::filesystem;
 
@@ -19,36 +19,23 @@ class StartUpRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/startup_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        programDir = root + "/program";
-        workDir = root + "/elsewhere";
-        fs::create_directory(programDir);
-        fs::create_directory(workDir);
-        fs::copy_file(STARTUP_PROBE, programDir + "/startup_probe");
+        ASSERT_TRUE(scratch.Create("startup_", STARTUP_PROBE));
+        programDir = scratch.programDir;
+        workDir = scratch.workDir;
         fs::copy(GAME_DATA_DIR, programDir + "/data", fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { scratch.Remove(); }
 
     // Runs the probe; fills values from its "name value" lines.
     int Run()
     {
-        const std::string command =
-            "cd '" + workDir + "' && timeout 60 '" + programDir + "/startup_probe' 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return -1;
-        std::string output;
-        char chunk[512];
-        size_t got;
-        while ((got = fread(chunk, 1, sizeof(chunk), pipe)) > 0) output.append(chunk, got);
-        const int status = pclose(pipe);
+        const int status = scratch.Run("2>/dev/null");
         values.clear();
-        std::istringstream in(output);
+        std::istringstream in(scratch.output);
         std::string name;
         int value;
         while (in >> name >> value) values[name] = value;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status;
     }
     int Value(const std::string& name)
     {
@@ -57,7 +44,8 @@ protected:
         return it == values.end() ? -999 : it->second;
     }
 
-    std::string root, programDir, workDir;
+    ScratchProgram scratch;
+    std::string programDir, workDir;
     std::map<std::string, int> values;
 };
 
