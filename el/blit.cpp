@@ -7,12 +7,6 @@
 namespace el {
 namespace {
 
-#if defined(__x86_64__) && !defined(__clang__)
-#define EL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define EL_VECTOR_CLONES
-#endif
-
 // One row, key pixels left out; a plain loop the compiler vectorises.
 EL_VECTOR_CLONES void KeyedRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n,
                                std::uint32_t key) {
@@ -56,7 +50,9 @@ void KeyedCopy(std::uint32_t* dst, int dstWidth, int dstHeight, int dstX, int ds
     }
 }
 
-void Fill(long long left, long long top, long long right, long long bottom, std::uint32_t pixel) {
+}  // namespace
+
+void FillBackBuffer(long long left, long long top, long long right, long long bottom, std::uint32_t pixel) {
     left = std::max<long long>(left, 0);
     top = std::max<long long>(top, 0);
     right = std::min<long long>(right, elDraw::ScreenWidth);
@@ -68,7 +64,6 @@ void Fill(long long left, long long top, long long right, long long bottom, std:
     }
 }
 
-}  // namespace
 }  // namespace el
 
 namespace elDraw {
@@ -104,17 +99,17 @@ void BlitToObject(int destination, int x, int y, int source, int left, int top, 
 void Rectangle(int left, int top, int right, int bottom, std::uint32_t fill, std::uint32_t line,
                int lineWidth) {
     if (left >= right || top >= bottom) return;
-    el::Fill(left, top, right, bottom, el::ToPixel(fill));
+    el::FillBackBuffer(left, top, right, bottom, el::ToPixel(fill));
     if (lineWidth <= 0) return;
     const std::uint32_t pixel = el::ToPixel(line);
     const long long l = left, t = top, r = right, b = bottom;
     const long long w = lineWidth;
     const long long innerTop = std::min(t + w, b);
     const long long innerBottom = std::max(b - w, innerTop);
-    el::Fill(l, t, r, innerTop, pixel);
-    el::Fill(l, innerBottom, r, b, pixel);
-    el::Fill(l, innerTop, std::min(l + w, r), innerBottom, pixel);
-    el::Fill(std::max(r - w, l), innerTop, r, innerBottom, pixel);
+    el::FillBackBuffer(l, t, r, innerTop, pixel);
+    el::FillBackBuffer(l, innerBottom, r, b, pixel);
+    el::FillBackBuffer(l, innerTop, std::min(l + w, r), innerBottom, pixel);
+    el::FillBackBuffer(std::max(r - w, l), innerTop, r, innerBottom, pixel);
 }
 
 }  // namespace elDraw

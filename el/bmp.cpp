@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include "el/internal.h"
+#include "platform/paths.h"
 
 namespace el {
 namespace {
@@ -46,7 +47,7 @@ bool SizeAcceptable(SDL_RWops* file, char* reason, std::size_t reasonSize) {
 
 bool LoadBmp(const char* path, Image& image, char* reason, std::size_t reasonSize) {
     char full[1200];
-    if (!ResolvePath(path, full, sizeof full)) {
+    if (!platform::PathBesideProgram(path, full, sizeof full)) {
         std::snprintf(reason, reasonSize, "%s: path too long", path ? path : "");
         return false;
     }

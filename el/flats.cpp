@@ -61,13 +61,7 @@ inline std::uint32_t Add3(std::uint32_t f, std::uint32_t o, std::uint32_t a) {
 }
 
 // Row kernels for the common case of texels read left to right one by one
-// (unscaled, not mirrored): plain loops the compiler vectorises, with an AVX2
-// build chosen at run time where the processor has it.
-#if defined(__x86_64__) && !defined(__clang__)
-#define EL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define EL_VECTOR_CLONES
-#endif
+// (unscaled, not mirrored): plain loops the compiler vectorises.
 
 EL_VECTOR_CLONES void CopyRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
     for (int i = 0; i < n; ++i) {

@@ -53,10 +53,6 @@ bool OpenAudio();
 bool AudioOpen();
 void CloseAudio();
 
-// Fills out with the path to open: relative paths are taken from the program
-// directory. False when it does not fit.
-bool ResolvePath(const char* path, char* out, std::size_t size);
-
 // Reads a BMP file into 0xFFRRGGBB pixels. False (with the reason filled) on
 // failure; refuses absurd sizes before decoding.
 bool LoadBmp(const char* path, Image& image, char* reason, std::size_t reasonSize);
@@ -65,6 +61,17 @@ bool LoadBmp(const char* path, Image& image, char* reason, std::size_t reasonSiz
 platform::WindowHandle AttachedWindow();
 SDL_Window* AttachedSdlWindow();
 bool FullScreenSelected();
+
+// Fills the rectangle [left, right) x [top, bottom) of the back buffer with
+// the pixel, clipped to the screen.
+void FillBackBuffer(long long left, long long top, long long right, long long bottom, std::uint32_t pixel);
+
+// Row loops worth an AVX2 build, chosen at run time where the processor has it.
+#if defined(__x86_64__) && !defined(__clang__)
+#define EL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define EL_VECTOR_CLONES
+#endif
 
 // Rounds a drawing position to the nearest pixel (halves upwards), clamped so
 // that wild values cannot overflow.

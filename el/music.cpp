@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 #include "el/internal.h"
+#include "platform/paths.h"
 #include "el/music.h"
 #include "el/system.h"
 
@@ -39,7 +40,7 @@ namespace elMusic {
 int LoadObject(const char* path) {
     char full[1200];
     char reason[1400];
-    if (path == nullptr || !el::ResolvePath(path, full, sizeof full)) {
+    if (path == nullptr || !platform::PathBesideProgram(path, full, sizeof full)) {
         elSystem::Warn("elMusic::LoadObject", "path too long");
         return 0;
     }

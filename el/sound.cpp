@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 #include "el/internal.h"
+#include "platform/paths.h"
 #include "el/sound.h"
 #include "el/system.h"
 
@@ -43,7 +44,7 @@ namespace elSound {
 int LoadObject(const char* path, int copies) {
     char full[1200];
     char reason[1400];
-    if (path == nullptr || !el::ResolvePath(path, full, sizeof full)) {
+    if (path == nullptr || !platform::PathBesideProgram(path, full, sizeof full)) {
         elSystem::Warn("elSound::LoadObject", "path too long");
         return -1;
     }

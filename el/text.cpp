@@ -133,18 +133,6 @@ inline std::uint32_t OverWhite(std::uint32_t pixel, std::uint32_t a) {
     return Opaque | (r << 16) | (g << 8) | b;
 }
 
-void FillBox(long long left, long long top, long long right, long long bottom) {
-    left = std::max<long long>(left, 0);
-    top = std::max<long long>(top, 0);
-    right = std::min<long long>(right, elDraw::ScreenWidth);
-    bottom = std::min<long long>(bottom, elDraw::ScreenHeight);
-    if (left >= right) return;  // also a box wholly right of the screen
-    for (long long y = top; y < bottom; ++y) {
-        std::uint32_t* row = backBuffer + y * elDraw::ScreenWidth;
-        std::fill(row + left, row + right, BoxPixel);
-    }
-}
-
 }  // namespace
 
 void ReleaseText() {
@@ -179,7 +167,7 @@ void Text(int x, int y, const char* format, ...) {
         width += glyph->advance;
     }
     const long long left = x, top = y, right = left + width, bottom = top + el::fontHeight;
-    el::FillBox(left, top, right, bottom);
+    el::FillBackBuffer(left, top, right, bottom, el::BoxPixel);
 
     long long pen = left;
     for (int i = 0; i < count; ++i) {

@@ -34,6 +34,31 @@ std::size_t ExecutablePath(char* out, std::size_t size) {
     return total;
 }
 
+std::size_t ProgramDirectory(char* out, std::size_t size) {
+    if (!out || size == 0) return 0;
+    char executable[4096];
+    const std::size_t length = ExecutablePath(executable, sizeof executable);
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        if (executable[i] == '/') keep = i + 1;
+    if (keep >= size) keep = 0;  // a directory that does not fit is no directory
+    std::memcpy(out, executable, keep);
+    out[keep] = 0;
+    return keep;
+}
+
+bool PathBesideProgram(const char* name, char* out, std::size_t size) {
+    if (!name || !out || size == 0) return false;
+    const std::size_t nameLength = std::strlen(name);
+    std::size_t directoryLength = 0;
+    if (name[0] != '/') {
+        directoryLength = ProgramDirectory(out, size);
+    }
+    if (directoryLength + nameLength + 1 > size) return false;
+    std::memcpy(out + directoryLength, name, nameLength + 1);
+    return true;
+}
+
 bool SearchFindsEntry(const char* pattern) {
     if (!pattern || !*pattern) return false;
     glob_t found;

@@ -5,6 +5,13 @@
 namespace platform {
 // Full path of the running executable; returns its length, 0 on failure.
 std::size_t ExecutablePath(char* out, std::size_t size);
+// Directory of the running executable, ending in '/'; returns its length,
+// 0 (and an empty text) when it is unknown or does not fit.
+std::size_t ProgramDirectory(char* out, std::size_t size);
+// The path a program file names: a relative name is taken from the program
+// directory (the working directory when that is unknown), an absolute one is
+// used as given. False when the result does not fit.
+bool PathBesideProgram(const char* name, char* out, std::size_t size);
 // True when a directory search for the pattern (wildcards allowed) finds an entry.
 bool SearchFindsEntry(const char* pattern);
 }  // namespace platform

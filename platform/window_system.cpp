@@ -64,22 +64,19 @@ Window* FreeSlot() {
     return nullptr;
 }
 
-void Borders(const Window* window, int& left, int& top, int& right, int& bottom) {
-    left = top = right = bottom = 0;
-    if (!window->decorated) return;
+// The frame the desktop reports for the window; false while it reports none.
+bool RealBorders(const Window* window, int& left, int& top, int& right, int& bottom) {
     int t = 0, l = 0, b = 0, r = 0;
-    if (window->sdl && SDL_GetWindowBordersSize(window->sdl, &t, &l, &b, &r) == 0 &&
-        (t | l | b | r) != 0) {
-        left = l, top = t, right = r, bottom = b;
-        return;
-    }
-    left = fixedLeft, top = fixedTop, right = fixedRight, bottom = fixedBottom;
+    if (!window->sdl || SDL_GetWindowBordersSize(window->sdl, &t, &l, &b, &r) != 0 || (t | l | b | r) == 0)
+        return false;
+    left = l, top = t, right = r, bottom = b;
+    return true;
 }
 
-bool RealBordersKnown(const Window* window) {
-    int t = 0, l = 0, b = 0, r = 0;
-    return window->sdl && SDL_GetWindowBordersSize(window->sdl, &t, &l, &b, &r) == 0 &&
-           (t | l | b | r) != 0;
+void Borders(const Window* window, int& left, int& top, int& right, int& bottom) {
+    left = top = right = bottom = 0;
+    if (!window->decorated || RealBorders(window, left, top, right, bottom)) return;
+    left = fixedLeft, top = fixedTop, right = fixedRight, bottom = fixedBottom;
 }
 
 void ShowPointer(bool show) {
@@ -171,10 +168,9 @@ void SendSetCursor(Window* window) {
 
 void SettleBorders(Window* window) {
     if (!IsWindow(window) || !window->decorated || window->bordersSettled) return;
-    if (!RealBordersKnown(window)) return;
-    window->bordersSettled = true;
     int left, top, right, bottom;
-    Borders(window, left, top, right, bottom);
+    if (!RealBorders(window, left, top, right, bottom)) return;
+    window->bordersSettled = true;
     int width = window->outerWidth - left - right, height = window->outerHeight - top - bottom;
     SDL_SetWindowSize(window->sdl, width > 0 ? width : 1, height > 0 ? height : 1);
 }
@@ -490,7 +486,7 @@ MessageResult DefaultWindowProc(WindowHandle window, std::uint32_t message, std:
     case msg::Close: DestroyWindow(window); return 0;
     case msg::SysKeyDown: {
         bool alt = (second & (std::intptr_t{1} << 29)) != 0 || (KeyboardState()[vk::Menu] & 0x80) != 0;
-        if (first == static_cast<std::uintptr_t>(vk::F1 + 3) && alt) PostMessage(window, msg::Close, 0, 0);
+        if (first == static_cast<std::uintptr_t>(vk::F4) && alt) PostMessage(window, msg::Close, 0, 0);
         return 0;
     }
     case msg::SetCursor: detail::ChooseArrowCursor(); return 1;

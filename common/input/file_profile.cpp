@@ -78,17 +78,7 @@ int CFileProfile::GetProgramDirectory(char* out, int size)
     // Callers pass 1024 characters; a smaller size is still honoured.
     if (out == nullptr) return 0;
     const std::size_t capacity = size > 0 && size < TextSize ? static_cast<std::size_t>(size) : TextSize;
-    char executable[TextSize] = {};
-    const std::size_t length = platform::ExecutablePath(executable, sizeof(executable));
-    std::size_t keep = 0;
-    if (length > 0 && length < sizeof(executable)) {
-        for (std::size_t i = 0; i < length; ++i) {
-            if (executable[i] == '/' || executable[i] == '\\') keep = i + 1;
-        }
-    }
-    if (keep >= capacity) keep = 0;  // a directory that does not fit is no directory
-    std::memcpy(out, executable, keep);
-    out[keep] = '\0';
+    platform::ProgramDirectory(out, capacity);
     return 0;
 }
 

@@ -28,6 +28,26 @@ TEST(Paths, ExecutablePathNamesThisProgram) {
     EXPECT_EQ(ExecutablePath(tiny, sizeof tiny), 0u) << "a path that does not fit is no path";
 }
 
+TEST(Paths, NamesBesideTheProgram) {
+    char exe[1024] = {};
+    std::string program(exe, ExecutablePath(exe, sizeof exe));
+    const std::string directory = program.substr(0, program.rfind('/') + 1);
+    char out[1024];
+    EXPECT_EQ(ProgramDirectory(out, sizeof out), directory.size());
+    EXPECT_EQ(std::string(out), directory);
+    char tiny[4];
+    EXPECT_EQ(ProgramDirectory(tiny, sizeof tiny), 0u);
+    EXPECT_STREQ(tiny, "");
+
+    ASSERT_TRUE(PathBesideProgram("data/map0.mpd", out, sizeof out));
+    EXPECT_EQ(std::string(out), directory + "data/map0.mpd");
+    ASSERT_TRUE(PathBesideProgram("/etc/hosts", out, sizeof out));
+    EXPECT_STREQ(out, "/etc/hosts");
+    const std::string fits(sizeof out - directory.size() - 1, 'x');
+    EXPECT_TRUE(PathBesideProgram(fits.c_str(), out, sizeof out));
+    EXPECT_FALSE(PathBesideProgram((fits + "x").c_str(), out, sizeof out));
+}
+
 TEST(Paths, SearchFindsFilesDirectoriesAndWildcards) {
     char pattern[] = "/tmp/search-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
