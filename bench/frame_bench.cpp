@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,9 +59,8 @@ void LoadResources() {
         int dx = x - 16, dy = y - 16;
         return dx * dx + dy * dy > 200 ? 0u : 0x2060F0u;
     });
-    auto sub = WriteBmp("sub.bmp", 272, 400, [](int x, int y) {
-        return (x / 4 + y / 4) % 3 == 0 ? 0u : 0xE0E0E0u;
-    });
+    auto sub =
+        WriteBmp("sub.bmp", 272, 400, [](int x, int y) { return (x / 4 + y / 4) % 3 == 0 ? 0u : 0xE0E0E0u; });
     backImage = elDraw::LoadObject(back.c_str(), 2);
     trailImage = elDraw::LoadObject(trail.c_str(), 2);
     spriteImage = elDraw::LoadObject(sprite.c_str(), 2);
@@ -159,7 +158,8 @@ void BM_Texts(benchmark::State& state) {
 }
 BENCHMARK(BM_Texts)->Unit(benchmark::kMicrosecond);
 
-platform::MessageResult Procedure(platform::WindowHandle w, std::uint32_t m, std::uintptr_t a, std::intptr_t b) {
+platform::MessageResult Procedure(platform::WindowHandle w, std::uint32_t m, std::uintptr_t a,
+                                  std::intptr_t b) {
     return platform::DefaultWindowProc(w, m, a, b);
 }
 

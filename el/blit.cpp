@@ -21,18 +21,29 @@ EL_VECTOR_CLONES void KeyedRow(std::uint32_t* __restrict d, const std::uint32_t*
 // destination of dstWidth x dstHeight, leaving out pixels equal to key. The
 // rectangle is first cut to the source (moving the destination with it) and
 // then to the destination (moving the source with it).
-void KeyedCopy(std::uint32_t* dst, int dstWidth, int dstHeight, int dstX, int dstY,
-               const Image& src, const std::uint8_t* rowKeyed, std::uint32_t key, int srcLeft,
-               int srcTop, int srcRight, int srcBottom) {
+void KeyedCopy(std::uint32_t* dst, int dstWidth, int dstHeight, int dstX, int dstY, const Image& src,
+               const std::uint8_t* rowKeyed, std::uint32_t key, int srcLeft, int srcTop, int srcRight,
+               int srcBottom) {
     // 64-bit while clipping, so that no argument can overflow.
-    long long x = dstX, y = dstY, left = srcLeft, top = srcTop, right = srcRight,
-              bottom = srcBottom;
-    if (left < 0) { x -= left; left = 0; }
-    if (top < 0) { y -= top; top = 0; }
+    long long x = dstX, y = dstY, left = srcLeft, top = srcTop, right = srcRight, bottom = srcBottom;
+    if (left < 0) {
+        x -= left;
+        left = 0;
+    }
+    if (top < 0) {
+        y -= top;
+        top = 0;
+    }
     right = std::min<long long>(right, src.width);
     bottom = std::min<long long>(bottom, src.height);
-    if (x < 0) { left -= x; x = 0; }
-    if (y < 0) { top -= y; y = 0; }
+    if (x < 0) {
+        left -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        top -= y;
+        y = 0;
+    }
     if (right - left > dstWidth - x) right = left + (dstWidth - x);
     if (bottom - top > dstHeight - y) bottom = top + (dstHeight - y);
     const int width = static_cast<int>(std::max<long long>(right - left, 0));
@@ -72,12 +83,11 @@ void Blit(int x, int y, int object, int left, int top, int right, int bottom) {
     el::Object* o = el::FindObject(object);
     if (o == nullptr) return;
     el::KnowRows(*o);
-    el::KeyedCopy(el::backBuffer, ScreenWidth, ScreenHeight, x, y, o->image, o->rowKeyed.data(),
-                  o->key, left, top, right, bottom);
+    el::KeyedCopy(el::backBuffer, ScreenWidth, ScreenHeight, x, y, o->image, o->rowKeyed.data(), o->key, left,
+                  top, right, bottom);
 }
 
-void BlitToObject(int destination, int x, int y, int source, int left, int top, int right,
-                  int bottom) {
+void BlitToObject(int destination, int x, int y, int source, int left, int top, int right, int bottom) {
     el::Object* d = el::FindObject(destination);
     el::Object* s = el::FindObject(source);
     if (d == nullptr || s == nullptr) return;
@@ -85,13 +95,13 @@ void BlitToObject(int destination, int x, int y, int source, int left, int top, 
     if (d == s) {
         // Overlapping copy within one object: go through a copy of the source.
         el::Image copy = s->image;
-        el::KeyedCopy(d->image.pixels.data(), d->image.width, d->image.height, x, y, copy, nullptr,
-                      s->key, left, top, right, bottom);
+        el::KeyedCopy(d->image.pixels.data(), d->image.width, d->image.height, x, y, copy, nullptr, s->key,
+                      left, top, right, bottom);
         return;
     }
     el::KnowRows(*s);
-    el::KeyedCopy(d->image.pixels.data(), d->image.width, d->image.height, x, y, s->image,
-                  s->rowKeyed.data(), s->key, left, top, right, bottom);
+    el::KeyedCopy(d->image.pixels.data(), d->image.width, d->image.height, x, y, s->image, s->rowKeyed.data(),
+                  s->key, left, top, right, bottom);
 }
 
 // Filled with the fill colour; the outline is lineWidth pixels wide and lies

@@ -18,8 +18,7 @@ std::uint32_t Le32(const unsigned char* p) {
 // cannot ask for gigabytes.
 bool SizeAcceptable(SDL_RWops* file, char* reason, std::size_t reasonSize) {
     unsigned char header[26] = {};
-    if (SDL_RWread(file, header, 1, sizeof header) != sizeof header || header[0] != 'B' ||
-        header[1] != 'M') {
+    if (SDL_RWread(file, header, 1, sizeof header) != sizeof header || header[0] != 'B' || header[1] != 'M') {
         std::snprintf(reason, reasonSize, "not a BMP file");
         return false;
     }
@@ -36,8 +35,7 @@ bool SizeAcceptable(SDL_RWops* file, char* reason, std::size_t reasonSize) {
         height = static_cast<std::int32_t>(Le32(header + 22));
     }
     if (height < 0) height = -height;
-    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide ||
-        width * height > MaxPixels) {
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || width * height > MaxPixels) {
         std::snprintf(reason, reasonSize, "image size %ld x %ld refused", width, height);
         return false;
     }

@@ -16,14 +16,14 @@ namespace el {
 namespace {
 
 struct Flat {
-    Image image;  // alpha byte 0 = transparent texel, 0xFF = opaque
+    Image image;                    // alpha byte 0 = transparent texel, 0xFF = opaque
     float alpha[4] = {1, 1, 1, 1};  // top-left, top-right, bottom-left, bottom-right
     int orientation = 1;
     float rect[4] = {0, 0, 0, 0};
     bool live = false;
 };
 
-std::vector<Flat> flats;  // handle n is flats[n - 1]
+std::vector<Flat> flats;    // handle n is flats[n - 1]
 std::uint32_t flatKey = 0;  // RGB of the transparent colour
 int blend = 1;
 
@@ -90,8 +90,8 @@ EL_VECTOR_CLONES void AddRow(std::uint32_t* __restrict dst, const std::uint32_t*
 // Maps destination rectangle [dl, dr) x [dt, db) onto source rectangle
 // [sl, sr) x [st, sb) of the flat (mirrored as its orientation says) and
 // blends it into the back buffer.
-void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long long db,
-              long long sl, long long st, long long sr, long long sb) {
+void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long long db, long long sl,
+              long long st, long long sr, long long sb) {
     const long long dw = dr - dl, dh = db - dt, sw = sr - sl, sh = sb - st;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     const long long cl = std::max<long long>(dl, 0), cr = std::min<long long>(dr, elDraw::ScreenWidth);
@@ -112,8 +112,8 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
     while (end > first && columnSource[end - 1] < 0) --end;
     if (first >= end) return;
     const int mode = (blend == 2 || blend == 3) ? blend : 1;
-    const bool uniform = flat.alpha[0] == flat.alpha[1] && flat.alpha[0] == flat.alpha[2] &&
-                         flat.alpha[0] == flat.alpha[3];
+    const bool uniform =
+        flat.alpha[0] == flat.alpha[1] && flat.alpha[0] == flat.alpha[2] && flat.alpha[0] == flat.alpha[3];
     const std::uint32_t constantAlpha = static_cast<std::uint32_t>(flat.alpha[0] * 256.0f + 0.5f);
     const bool straight = !mirrorX && sw == dw;  // column i reads texel columnSource[first] + i - first
 
@@ -186,8 +186,8 @@ void ReleaseFlats() {
 namespace el4D {
 
 void SetColorKey(float red, float green, float blue) {
-    el::flatKey = static_cast<std::uint32_t>((el::ToByte(red) << 16) | (el::ToByte(green) << 8) |
-                                             el::ToByte(blue));
+    el::flatKey =
+        static_cast<std::uint32_t>((el::ToByte(red) << 16) | (el::ToByte(green) << 8) | el::ToByte(blue));
 }
 
 int BeginScene() { return el::screenReady ? 1 : 0; }
@@ -260,8 +260,8 @@ void DrawWithBlend(int flat, int mode) {
     SetBlend(mode);
     if (const el::Flat* f = el::FindFlat(flat)) {
         el::DrawQuad(*f, el::RoundPosition(f->rect[0]), el::RoundPosition(f->rect[1]),
-                     el::RoundPosition(f->rect[2]), el::RoundPosition(f->rect[3]), 0, 0,
-                     f->image.width, f->image.height);
+                     el::RoundPosition(f->rect[2]), el::RoundPosition(f->rect[3]), 0, 0, f->image.width,
+                     f->image.height);
     }
     SetBlend(1);
 }

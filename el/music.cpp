@@ -1,12 +1,12 @@
 // elMusic: standard MIDI files, one piece playing at a time.
+#include "el/music.h"
 #include <SDL_mixer.h>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 #include "el/internal.h"
-#include "platform/paths.h"
-#include "el/music.h"
 #include "el/system.h"
+#include "platform/paths.h"
 
 namespace el {
 namespace {
@@ -53,8 +53,7 @@ int LoadObject(const char* path) {
     // A standard MIDI file starts with a 6-byte header chunk and a track chunk.
     unsigned char header[18] = {};
     bool wellFormed = SDL_RWread(file, header, 1, sizeof header) == sizeof header &&
-                      std::memcmp(header, "MThd\0\0\0\6", 8) == 0 &&
-                      std::memcmp(header + 14, "MTrk", 4) == 0;
+                      std::memcmp(header, "MThd\0\0\0\6", 8) == 0 && std::memcmp(header + 14, "MTrk", 4) == 0;
     if (!wellFormed) {
         SDL_RWclose(file);
         std::snprintf(reason, sizeof reason, "%s: not a standard MIDI file", path);

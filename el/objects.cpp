@@ -57,8 +57,7 @@ void SetColorKey(std::uint32_t colour) { el::colourKey = el::ToPixel(colour); }
 int LoadObject(const char* path, int /*kind*/) {
     char reason[1400];
     if (path == nullptr || std::strlen(path) > el::MaxPathLength) {
-        std::snprintf(reason, sizeof reason, "%s: path longer than 30 characters",
-                      path ? path : "(none)");
+        std::snprintf(reason, sizeof reason, "%s: path longer than 30 characters", path ? path : "(none)");
         elSystem::Warn("elDraw::LoadObject", reason);
         return 0;
     }

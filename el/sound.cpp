@@ -1,11 +1,11 @@
 // elSound: WAV chunks, each with its own reserved mixer channels, one per copy.
+#include "el/sound.h"
 #include <SDL_mixer.h>
 #include <cstdio>
 #include <vector>
 #include "el/internal.h"
-#include "platform/paths.h"
-#include "el/sound.h"
 #include "el/system.h"
+#include "platform/paths.h"
 
 namespace el {
 namespace {

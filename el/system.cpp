@@ -1,8 +1,8 @@
 // elSystem: state, single instance, input method, the attached window, shutdown.
+#include "el/system.h"
 #include <SDL.h>
 #include <cstdio>
 #include "el/internal.h"
-#include "el/system.h"
 #include "platform/native_window.h"
 #include "platform/single_instance.h"
 

@@ -64,9 +64,7 @@ bool OpenFont() {
 
 void RenderGlyph(Glyph& glyph) {
     int minX, maxX, minY, maxY, advance;
-    if (TTF_GlyphMetrics32(font, glyph.codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) {
-        return;
-    }
+    if (TTF_GlyphMetrics32(font, glyph.codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) { return; }
     glyph.advance = std::max(advance, 0);
     SDL_Color white = {255, 255, 255, 255};
     SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, glyph.codepoint, white);

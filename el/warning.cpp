@@ -30,8 +30,7 @@ void Warn(const char* operation, const char* reason) {
     ++warningCount;
     std::fprintf(stderr, "%s: %s\n", WarningTitle, lastWarning);
     if (CanShowBox()) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, WarningTitle, lastWarning,
-                                 el::AttachedSdlWindow());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, WarningTitle, lastWarning, el::AttachedSdlWindow());
     }
 }
 

@@ -30,9 +30,7 @@ CAppWindow::~CAppWindow() {
 MessageResult CAppWindow::WindowProc(WindowHandle hwnd, std::uint32_t message, std::uintptr_t first,
                                      std::intptr_t second) {
     switch (message) {
-    case msg::Destroy:
-        PostQuitMessage(0);
-        return 0;
+    case msg::Destroy: PostQuitMessage(0); return 0;
     case msg::Paint:
         BeginPaint(hwnd);
         Paint();
@@ -41,8 +39,7 @@ MessageResult CAppWindow::WindowProc(WindowHandle hwnd, std::uint32_t message, s
     case msg::KeyDown:
         if (first == 27) DestroyWindow(hwnd);
         return 0;
-    default:
-        return DefaultWindowProc(hwnd, message, first, second);
+    default: return DefaultWindowProc(hwnd, message, first, second);
     }
 }
 

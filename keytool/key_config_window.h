@@ -6,22 +6,21 @@
 
 // Program state, in static storage (the key tables and menuPad live in the input library).
 extern bool keyConfigLoaded;
-extern std::int32_t configMode;       // 0 choose a player, 1 enter keys
-extern std::int32_t selectedPlayer;   // 0 to 3
-extern std::int32_t captureSlot;      // 0 to 4: the slot the next key goes into
-extern std::int32_t scanKey;          // lowest code down in this frame's scan, 0 for none
+extern std::int32_t configMode;      // 0 choose a player, 1 enter keys
+extern std::int32_t selectedPlayer;  // 0 to 3
+extern std::int32_t captureSlot;     // 0 to 4: the slot the next key goes into
+extern std::int32_t scanKey;         // lowest code down in this frame's scan, 0 for none
 extern std::int32_t previousScanKey;
-extern std::int32_t newKey;           // code taken as newly pressed in this frame, 0 for none
-extern CursorPoint cursorPos;         // client coordinates, taken every frame
+extern std::int32_t newKey;    // code taken as newly pressed in this frame, 0 for none
+extern CursorPoint cursorPos;  // client coordinates, taken every frame
 
 inline constexpr const char* KeyConfigClassName = "ClassKeyConfig";
 inline constexpr const char* KeyConfigTitle = "きーこんふぃぐ";
 inline constexpr int KeyConfigWidth = 640;
 inline constexpr int KeyConfigHeight = 480;
 // The overlapped-window style without the maximize box.
-inline constexpr std::uint32_t KeyConfigStyle =
-    platform::style::Caption | platform::style::SysMenu | platform::style::ThickFrame |
-    platform::style::MinimizeBox;
+inline constexpr std::uint32_t KeyConfigStyle = platform::style::Caption | platform::style::SysMenu |
+                                                platform::style::ThickFrame | platform::style::MinimizeBox;
 
 // Puts the program state back to its start values (the key tables too).
 void ResetKeyConfigState();

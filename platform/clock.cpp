@@ -9,8 +9,7 @@ namespace platform {
 namespace {
 
 void SleepFor(timespec rest) {
-    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {}
 }
 
 }  // namespace

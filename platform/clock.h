@@ -3,8 +3,8 @@
 #include <cstdint>
 
 namespace platform {
-std::uint32_t Milliseconds();        // since an arbitrary start
+std::uint32_t Milliseconds();  // since an arbitrary start
 void SleepMilliseconds(std::uint32_t ms);
 void SleepMicroseconds(std::uint32_t us);
-std::int64_t CalendarSeconds();      // current calendar time in whole seconds
+std::int64_t CalendarSeconds();  // current calendar time in whole seconds
 }  // namespace platform

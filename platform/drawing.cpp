@@ -25,10 +25,10 @@ struct Brush {
 struct DrawingContext {
     bool isWindow = false;
     WindowHandle window = nullptr;
-    Bitmap* bitmap = nullptr;      // memory contexts: the selected bitmap
-    Bitmap* ownBitmap = nullptr;   // the 1 x 1 bitmap a memory context starts with
+    Bitmap* bitmap = nullptr;     // memory contexts: the selected bitmap
+    Bitmap* ownBitmap = nullptr;  // the 1 x 1 bitmap a memory context starts with
     Brush* brush = nullptr;
-    Colour textColour = 0;         // black, as a fresh context has
+    Colour textColour = 0;  // black, as a fresh context has
     BackgroundMode mode = BackgroundMode::Opaque;
 };
 
@@ -173,8 +173,8 @@ std::size_t ValidSequence(const unsigned char* text) {
     if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
     if (b >= 0xE0 && b <= 0xEF) {
         if (!cont(1) || !cont(2)) return 0;
-        if (b == 0xE0 && text[1] < 0xA0) return 0;  // overlong
-        if (b == 0xED && text[1] >= 0xA0) return 0; // surrogate
+        if (b == 0xE0 && text[1] < 0xA0) return 0;   // overlong
+        if (b == 0xED && text[1] >= 0xA0) return 0;  // surrogate
         return 3;
     }
     if (b >= 0xF0 && b <= 0xF4) {
@@ -351,8 +351,8 @@ bool TextOut(ContextHandle context, int x, int y, const char* text) {
     return true;
 }
 
-bool CopyBits(ContextHandle destination, int destX, int destY, int width, int height,
-              ContextHandle source, int sourceX, int sourceY) {
+bool CopyBits(ContextHandle destination, int destX, int destY, int width, int height, ContextHandle source,
+              int sourceX, int sourceY) {
     SDL_Surface* to = TargetSurface(destination);
     SDL_Surface* from = TargetSurface(source);
     if (!to || !from || to == from) return false;
@@ -376,7 +376,12 @@ bool GetPixel(ContextHandle context, int x, int y, Colour& out) {
     Uint32 value = 0;
     switch (bytes) {
     case 1: value = *p; break;
-    case 2: { Uint16 v; std::memcpy(&v, p, 2); value = v; break; }
+    case 2: {
+        Uint16 v;
+        std::memcpy(&v, p, 2);
+        value = v;
+        break;
+    }
     case 3:
         value = SDL_BYTEORDER == SDL_BIG_ENDIAN ? (p[0] << 16 | p[1] << 8 | p[2])
                                                 : (p[0] | p[1] << 8 | p[2] << 16);

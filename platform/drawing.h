@@ -32,18 +32,18 @@ bool ReleaseWindowContext(WindowHandle window, ContextHandle context);
 
 // A memory context, holding a 1 x 1 bitmap of its own until another is selected.
 ContextHandle CreateCompatibleContext(ContextHandle context);
-bool DeleteContext(ContextHandle context);   // memory contexts only
+bool DeleteContext(ContextHandle context);  // memory contexts only
 
 // A 32-bit bitmap of that size, filled with black; nullptr when the size is not positive.
 BitmapHandle CreateCompatibleBitmap(ContextHandle context, int width, int height);
-bool DeleteBitmap(BitmapHandle bitmap);      // fails while the bitmap is selected
+bool DeleteBitmap(BitmapHandle bitmap);  // fails while the bitmap is selected
 // Selects the bitmap into a memory context; returns the one it held, nullptr on failure.
 BitmapHandle SelectBitmap(ContextHandle context, BitmapHandle bitmap);
 
 // Brushes come from a fixed pool; nullptr when it is exhausted.
 BrushHandle CreateSolidBrush(Colour colour);
-BrushHandle StockBlackBrush();               // never deleted
-bool DeleteBrush(BrushHandle brush);         // stock brushes stay
+BrushHandle StockBlackBrush();        // never deleted
+bool DeleteBrush(BrushHandle brush);  // stock brushes stay
 Colour BrushColour(BrushHandle brush);
 // Selects the brush into the context; returns the one it held.
 BrushHandle SelectBrush(ContextHandle context, BrushHandle brush);
@@ -62,8 +62,8 @@ bool TextExtent(const char* text, int& width, int& height);
 bool FontAvailable();
 
 // Plain copy of width x height pixels from source (x, y) to destination (x, y).
-bool CopyBits(ContextHandle destination, int destX, int destY, int width, int height,
-              ContextHandle source, int sourceX, int sourceY);
+bool CopyBits(ContextHandle destination, int destX, int destY, int width, int height, ContextHandle source,
+              int sourceX, int sourceY);
 
 // Reads one pixel of the context (the window's client area for a window
 // context); false outside it.

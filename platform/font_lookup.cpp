@@ -1,6 +1,6 @@
 // A Japanese-capable font through fontconfig.
-#include <cstring>
 #include <fontconfig/fontconfig.h>
+#include <cstring>
 
 #include "platform/font_lookup.h"
 
@@ -24,8 +24,9 @@ const char* JapaneseFontPath() {
     FcCharSet* characters = nullptr;
     FcChar8* file = nullptr;
     if (FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch &&
-        FcCharSetHasChar(characters, 0x3042) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        file && std::strlen(reinterpret_cast<const char*>(file)) < sizeof path)
+        FcCharSetHasChar(characters, 0x3042) &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file &&
+        std::strlen(reinterpret_cast<const char*>(file)) < sizeof path)
         std::strcpy(path, reinterpret_cast<const char*>(file));
     FcPatternDestroy(match);
     return path;

@@ -67,7 +67,8 @@ bool ReadJoystickPosition(int number, JoystickPosition& out) {
         return false;
     }
     SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(number);
-    if (entry.joystick && (entry.instance != instance || !SDL_JoystickGetAttached(entry.joystick))) Close(entry);
+    if (entry.joystick && (entry.instance != instance || !SDL_JoystickGetAttached(entry.joystick)))
+        Close(entry);
     if (!entry.joystick) {
         entry.joystick = SDL_JoystickOpen(number);
         if (!entry.joystick) return false;

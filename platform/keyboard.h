@@ -16,7 +16,7 @@ constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
 constexpr int Snapshot = 44, Insert = 45, Delete = 46;
 constexpr int Numpad0 = 96;  // to 105
 constexpr int Multiply = 106, Add = 107, Separator = 108, Subtract = 109, Decimal = 110, Divide = 111;
-constexpr int F1 = 112;      // to F24 = 135
+constexpr int F1 = 112;  // to F24 = 135
 constexpr int F4 = 115, F10 = 121;
 constexpr int NumLock = 144, Scroll = 145;
 constexpr int LShift = 160, RShift = 161, LControl = 162, RControl = 163, LMenu = 164, RMenu = 165;

@@ -60,7 +60,8 @@ void KeyEvent(const SDL_KeyboardEvent& key) {
     if (alt) info |= 1u << 29;
     if (key.repeat) info |= 1u << 30;
     if (!down) info |= 1u << 31;
-    std::uint32_t message = system ? (down ? msg::SysKeyDown : msg::SysKeyUp) : (down ? msg::KeyDown : msg::KeyUp);
+    std::uint32_t message =
+        system ? (down ? msg::SysKeyDown : msg::SysKeyUp) : (down ? msg::KeyDown : msg::KeyUp);
     Push(TargetOf(key.windowID), message, static_cast<std::uintptr_t>(generic ? generic : code),
          static_cast<std::intptr_t>(info));
 }

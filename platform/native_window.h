@@ -7,4 +7,4 @@ namespace platform {
 SDL_Window* NativeWindow(WindowHandle window);
 // The platform window behind an SDL window; nullptr for a foreign one.
 WindowHandle WindowFromNative(SDL_Window* native);
-}
+}  // namespace platform

@@ -1,9 +1,9 @@
 // The running executable's path and directory searches.
 #include <SDL.h>
-#include <cerrno>
-#include <cstring>
 #include <glob.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/paths.h"
 
@@ -51,9 +51,7 @@ bool PathBesideProgram(const char* name, char* out, std::size_t size) {
     if (!name || !out || size == 0) return false;
     const std::size_t nameLength = std::strlen(name);
     std::size_t directoryLength = 0;
-    if (name[0] != '/') {
-        directoryLength = ProgramDirectory(out, size);
-    }
+    if (name[0] != '/') { directoryLength = ProgramDirectory(out, size); }
     if (directoryLength + nameLength + 1 > size) return false;
     std::memcpy(out + directoryLength, name, nameLength + 1);
     return true;

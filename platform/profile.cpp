@@ -11,13 +11,13 @@
 // of a name counts, for reading and writing alike. Files larger than
 // maxProfileSize, and anything that is not a regular file, are not profiles:
 // reads give the fallback and writes fail without touching them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/profile.h"
 

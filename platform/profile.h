@@ -12,8 +12,8 @@ namespace platform {
 int ProfileReadInt(const char* section, const char* entry, int fallback, const char* path);
 // Copies at most size - 1 characters and a terminator; returns the number of
 // characters copied. A missing entry copies fallback.
-int ProfileReadString(const char* section, const char* entry, const char* fallback, char* out,
-                      int size, const char* path);
+int ProfileReadString(const char* section, const char* entry, const char* fallback, char* out, int size,
+                      const char* path);
 // Writes entry = value; false when the file cannot be written (nothing changed then).
 // A value of nullptr deletes the entry, an entry of nullptr the whole section.
 // Names or values holding a line break (or '=' in a name, ']' in a section

@@ -2,13 +2,13 @@
 // holds the lock, and the kernel frees it when the process ends in any way.
 // A second process connects and sends one front request: the class name and
 // the title, each ending in a NUL byte.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/single_instance.h"
@@ -46,8 +46,10 @@ socklen_t AddressFor(const char* name, sockaddr_un& address) {
         used += static_cast<int>(length);
     } else {
         std::uint64_t hash = 1469598103934665603ull;
-        for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(name[i])) * 1099511628211ull;
-        used += std::snprintf(path + 1 + used, room - used, "#%016llx", static_cast<unsigned long long>(hash));
+        for (std::size_t i = 0; i < length; ++i)
+            hash = (hash ^ static_cast<unsigned char>(name[i])) * 1099511628211ull;
+        used +=
+            std::snprintf(path + 1 + used, room - used, "#%016llx", static_cast<unsigned long long>(hash));
     }
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + used);
 }
@@ -123,7 +125,8 @@ bool RequestFront(const char* name, const char* className, const char* title) {
         return held;
     }
     char request[maxRequest];
-    int size = std::snprintf(request, sizeof request, "%s%c%s", className ? className : "", 0, title ? title : "");
+    int size =
+        std::snprintf(request, sizeof request, "%s%c%s", className ? className : "", 0, title ? title : "");
     if (size > 0 && static_cast<std::size_t>(size) < sizeof request)
         send(fd, request, static_cast<std::size_t>(size) + 1, MSG_DONTWAIT | MSG_NOSIGNAL);
     close(fd);

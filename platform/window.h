@@ -10,13 +10,13 @@ namespace platform {
 struct Window;
 using WindowHandle = Window*;
 using MessageResult = std::intptr_t;
-using WindowProcedure = MessageResult (*)(WindowHandle window, std::uint32_t message,
-                                          std::uintptr_t first, std::intptr_t second);
+using WindowProcedure = MessageResult (*)(WindowHandle window, std::uint32_t message, std::uintptr_t first,
+                                          std::intptr_t second);
 
 // Message numbers.
 namespace msg {
 constexpr std::uint32_t Null = 0x0000;
-constexpr std::uint32_t Create = 0x0001;        // second: CreationRecord*
+constexpr std::uint32_t Create = 0x0001;  // second: CreationRecord*
 constexpr std::uint32_t Destroy = 0x0002;
 constexpr std::uint32_t Size = 0x0005;
 constexpr std::uint32_t Activate = 0x0006;
@@ -24,29 +24,29 @@ constexpr std::uint32_t SetFocus = 0x0007;
 constexpr std::uint32_t KillFocus = 0x0008;
 constexpr std::uint32_t Paint = 0x000F;
 constexpr std::uint32_t Close = 0x0010;
-constexpr std::uint32_t Quit = 0x0012;          // first: exit code
-constexpr std::uint32_t ActivateApp = 0x001C;   // first: 1 activated, 0 deactivated
+constexpr std::uint32_t Quit = 0x0012;         // first: exit code
+constexpr std::uint32_t ActivateApp = 0x001C;  // first: 1 activated, 0 deactivated
 constexpr std::uint32_t SetCursor = 0x0020;
-constexpr std::uint32_t NcCreate = 0x0081;      // second: CreationRecord*
+constexpr std::uint32_t NcCreate = 0x0081;  // second: CreationRecord*
 constexpr std::uint32_t NcDestroy = 0x0082;
-constexpr std::uint32_t KeyDown = 0x0100;       // first: virtual-key code (generic for Shift, Ctrl, Alt)
+constexpr std::uint32_t KeyDown = 0x0100;  // first: virtual-key code (generic for Shift, Ctrl, Alt)
 // Key messages from the desktop carry in second: repeat count 1 in bits 0-15,
 // the key's own code (side-specific for Shift, Ctrl, Alt) in bits 16-23,
 // Alt held in bit 29, auto-repeat in bit 30, release in bit 31.
 constexpr std::uint32_t KeyUp = 0x0101;
-constexpr std::uint32_t Char = 0x0102;          // first: character code
-constexpr std::uint32_t SysKeyDown = 0x0104;    // keys with Alt held, and F10
+constexpr std::uint32_t Char = 0x0102;        // first: character code
+constexpr std::uint32_t SysKeyDown = 0x0104;  // keys with Alt held, and F10
 constexpr std::uint32_t SysKeyUp = 0x0105;
 constexpr std::uint32_t SysChar = 0x0106;
-constexpr std::uint32_t InitDialog = 0x0110;    // second: the dialog's init parameter
-constexpr std::uint32_t MouseMove = 0x0200;     // second: x | y << 16 (client)
+constexpr std::uint32_t InitDialog = 0x0110;  // second: the dialog's init parameter
+constexpr std::uint32_t MouseMove = 0x0200;   // second: x | y << 16 (client)
 constexpr std::uint32_t LButtonDown = 0x0201;
 constexpr std::uint32_t LButtonUp = 0x0202;
 constexpr std::uint32_t RButtonDown = 0x0204;
 constexpr std::uint32_t RButtonUp = 0x0205;
 constexpr std::uint32_t MButtonDown = 0x0207;
 constexpr std::uint32_t MButtonUp = 0x0208;
-constexpr std::uint32_t User = 0x0400;          // first number free for programs
+constexpr std::uint32_t User = 0x0400;  // first number free for programs
 }  // namespace msg
 
 // Window long slots for GetWindowLong / SetWindowLong.
@@ -86,9 +86,9 @@ struct WindowClass {
     const char* name = nullptr;
     WindowProcedure procedure = nullptr;
     std::uint32_t styles = 0;
-    const char* icon = nullptr;        // icon resource name; informational
+    const char* icon = nullptr;  // icon resource name; informational
     bool arrowCursor = true;
-    std::uint32_t background = 0;      // class background, 0x00BBGGRR
+    std::uint32_t background = 0;  // class background, 0x00BBGGRR
 };
 
 // Carried by NcCreate and Create in the second parameter.
@@ -108,7 +108,7 @@ struct WindowCreation {
     std::uint32_t style = style::OverlappedWindow;
     std::uint32_t exStyle = 0;
     int x = DefaultPosition, y = DefaultPosition;
-    int width = 640, height = 480;     // outer size, frame and caption included
+    int width = 640, height = 480;  // outer size, frame and caption included
     WindowHandle parent = nullptr;
     void* createParam = nullptr;
 };
@@ -135,14 +135,14 @@ WindowHandle CreateWindow(const WindowCreation& creation);
 // initParam in its second parameter. Unhandled messages get the dialog default.
 WindowHandle CreateDialog(const WindowCreation& creation, WindowProcedure dialogProcedure,
                           std::intptr_t initParam);
-bool DestroyWindow(WindowHandle window);   // sends Destroy then NcDestroy
+bool DestroyWindow(WindowHandle window);  // sends Destroy then NcDestroy
 bool IsWindow(WindowHandle window);
 WindowHandle FindWindow(const char* className, const char* title);  // nullptr matches any
-bool ShowWindow(WindowHandle window, int command);  // showing activates the program
-bool UpdateWindow(WindowHandle window);    // sends Paint now when the window needs it
+bool ShowWindow(WindowHandle window, int command);                  // showing activates the program
+bool UpdateWindow(WindowHandle window);  // sends Paint now when the window needs it
 void InvalidateWindow(WindowHandle window);
 void BeginPaint(WindowHandle window);
-void EndPaint(WindowHandle window);        // the window no longer needs painting
+void EndPaint(WindowHandle window);  // the window no longer needs painting
 void BringToFront(WindowHandle window);
 
 std::intptr_t GetWindowLong(WindowHandle window, WindowLong slot);
@@ -152,8 +152,8 @@ bool SetProperty(WindowHandle window, const char* name, void* value);
 void* GetProperty(WindowHandle window, const char* name);
 void* RemoveProperty(WindowHandle window, const char* name);
 
-Rect GetWindowRect(WindowHandle window);   // outer rectangle, frame and caption included
-Rect GetClientRect(WindowHandle window);   // left and top 0
+Rect GetWindowRect(WindowHandle window);  // outer rectangle, frame and caption included
+Rect GetClientRect(WindowHandle window);  // left and top 0
 bool GetCursorClientPos(WindowHandle window, int& x, int& y);
 
 MessageResult DefaultWindowProc(WindowHandle window, std::uint32_t message, std::uintptr_t first,

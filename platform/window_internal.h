@@ -9,7 +9,7 @@ namespace platform {
 
 constexpr int maxWindows = 32;
 constexpr int maxWindowProperties = 16;
-constexpr int maxNameLength = 64;      // class and property names, terminator included
+constexpr int maxNameLength = 64;  // class and property names, terminator included
 constexpr int maxTitleLength = 512;
 
 struct WindowProperty {
@@ -31,10 +31,10 @@ struct Window {
     std::intptr_t userData;
     WindowHandle parent;
     bool needsPaint;
-    bool fullscreen;       // borderless full-screen-desktop window
-    bool decorated;        // has a frame and caption
+    bool fullscreen;              // borderless full-screen-desktop window
+    bool decorated;               // has a frame and caption
     int outerWidth, outerHeight;  // the outer size the program asked for
-    bool bordersSettled;   // client size adjusted to the borders the desktop reports
+    bool bordersSettled;          // client size adjusted to the borders the desktop reports
     WindowProperty properties[maxWindowProperties];
 };
 

@@ -1,7 +1,7 @@
 // Window classes, windows over SDL windows, procedure slots, properties,
 // geometry and the default procedures.
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 #include "platform/keyboard.h"
 #include "platform/native_window.h"
@@ -217,8 +217,8 @@ WindowHandle CreateWindow(const WindowCreation& creation) {
     int width = creation.width == DefaultPosition ? 640 : creation.width;
     int height = creation.height == DefaultPosition ? 480 : creation.height;
     bool popup = (creation.style & style::Popup) != 0;
-    window->fullscreen = popup && creation.x == 0 && creation.y == 0 && width == ScreenWidth() &&
-                         height == ScreenHeight();
+    window->fullscreen =
+        popup && creation.x == 0 && creation.y == 0 && width == ScreenWidth() && height == ScreenHeight();
     window->decorated = !popup;
     window->outerWidth = width;
     window->outerHeight = height;
@@ -251,8 +251,8 @@ WindowHandle CreateWindow(const WindowCreation& creation) {
     window->sdlId = SDL_GetWindowID(window->sdl);
     window->used = true;
 
-    CreationRecord record{creation.createParam, creation.className, title, creation.style,
-                          creation.exStyle, creation.x, creation.y, width, height, window->parent};
+    CreationRecord record{creation.createParam, creation.className, title, creation.style, creation.exStyle,
+                          creation.x,           creation.y,         width, height,         window->parent};
     if (SendMessage(window, msg::NcCreate, 0, reinterpret_cast<std::intptr_t>(&record)) == 0) {
         if (IsWindow(window)) {
             SendMessage(window, msg::NcDestroy, 0, 0);
@@ -388,9 +388,7 @@ std::intptr_t SetWindowLong(WindowHandle window, WindowLong slot, std::intptr_t 
     if (!IsWindow(window)) return 0;
     std::intptr_t old = GetWindowLong(window, slot);
     switch (slot) {
-    case WindowLong::Procedure:
-        window->procedure = reinterpret_cast<WindowProcedure>(value);
-        break;
+    case WindowLong::Procedure: window->procedure = reinterpret_cast<WindowProcedure>(value); break;
     case WindowLong::DialogProcedure:
         window->dialogProcedure = reinterpret_cast<WindowProcedure>(value);
         break;

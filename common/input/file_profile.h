@@ -10,9 +10,9 @@ public:
     // flag 0: the file lies in the program directory; else the name is the path.
     void Open(const char* fileName, const char* sectionName, int flag);
     int WriteInt(const char* entry, int value);
-    int ReadInt(const char* entry);                       // -1 when missing
+    int ReadInt(const char* entry);  // -1 when missing
     int WriteString(const char* entry, const char* text);
-    int ReadString(const char* entry, char* out);         // out has 1024 characters; "NULL" when missing
+    int ReadString(const char* entry, char* out);  // out has 1024 characters; "NULL" when missing
     int WriteStruct(const char* entry, const void* data, int size);
     int ReadStruct(const char* entry, void* data, int size);
     // Directory of the running executable, ending in '/'. Returns 0.

@@ -28,22 +28,19 @@ namespace {
 
 constexpr const char* FileName = "key.ini";
 
-void SectionName(CTextBuffer& name, int player)
-{
+void SectionName(CTextBuffer& name, int player) {
     name.Set("PLAYER");
     name.AppendNumber(player);
 }
 
-void EntryName(CTextBuffer& name, int slot)
-{
+void EntryName(CTextBuffer& name, int slot) {
     name.Set("key");
     name.AppendNumber(slot);
 }
 
 }  // namespace
 
-void LoadKeyConfig()
-{
+void LoadKeyConfig() {
     CFileProfile profile;
     profile.Open(FileName, "", 0);
     if (!FileExists(profile.Path())) {
@@ -65,8 +62,7 @@ void LoadKeyConfig()
 // All 32 entries are written as one batch: key.ini is replaced once, so a
 // crash or a full disk part-way leaves the old file as it was. Other
 // sections and entries are kept.
-void WriteKeyConfig()
-{
+void WriteKeyConfig() {
     CFileProfile profile;
     profile.Open(FileName, "", 0);
     platform::BeginProfileBatch(profile.Path());

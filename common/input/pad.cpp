@@ -12,8 +12,7 @@ constexpr std::uint32_t AxisHigh = 60000;
 constexpr std::uint32_t AxisLow = 1000;
 }  // namespace
 
-std::uint8_t ReadJoystick(int number)
-{
+std::uint8_t ReadJoystick(int number) {
     platform::JoystickPosition position;
     if (!platform::ReadJoystickPosition(number, position)) return 0;
     std::uint32_t bits = (position.buttons & 0x0F) << 4;
@@ -24,8 +23,7 @@ std::uint8_t ReadJoystick(int number)
     return static_cast<std::uint8_t>(bits & 0xFF);
 }
 
-void UpdatePad(PadState& pad, const std::int32_t keys[8], int device)
-{
+void UpdatePad(PadState& pad, const std::int32_t keys[8], int device) {
     pad.repeatFirst = RepeatFirst;
     pad.repeatNext = RepeatNext;
     pad.previous = pad.now;
@@ -59,8 +57,7 @@ void UpdatePad(PadState& pad, const std::int32_t keys[8], int device)
     }
 }
 
-int IsKeyDown(int code)
-{
+int IsKeyDown(int code) {
     const unsigned index = static_cast<unsigned>(code) % 256u;
     return (keyboardState[index] & 0x80) != 0 ? 1 : 0;
 }

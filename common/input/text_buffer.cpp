@@ -5,8 +5,7 @@
 
 CTextBuffer::CTextBuffer() : text{}, length(0) {}
 
-void CTextBuffer::Set(const char* source)
-{
+void CTextBuffer::Set(const char* source) {
     if (source == nullptr) source = "";
     // A source that overlaps text is copied through a second buffer.
     char copy[sizeof(text)] = {};
@@ -15,8 +14,7 @@ void CTextBuffer::Set(const char* source)
     length = static_cast<std::int32_t>(std::strlen(text));
 }
 
-void CTextBuffer::AppendNumber(std::int32_t n)
-{
+void CTextBuffer::AppendNumber(std::int32_t n) {
     char old[sizeof(text)] = {};
     std::memcpy(old, text, sizeof(text));
     // The caller keeps names short; a text that would not fit is cut at 1023.

@@ -78,8 +78,8 @@ void CBg::RenderTiles() {
             const int tile = TileAtIndex(column + static_cast<long>(row) * mapWidth);
             int left, top, right, bottom;
             TileRect(tile, left, top, right, bottom);
-            elDraw::BlitToObject(workObject, TileSize * column, TileSize * row, tileSheet, left, top,
-                                 right, bottom);
+            elDraw::BlitToObject(workObject, TileSize * column, TileSize * row, tileSheet, left, top, right,
+                                 bottom);
         }
     }
 }

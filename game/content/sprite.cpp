@@ -13,10 +13,9 @@ namespace {
 bool ReadI32(std::FILE* file, std::int32_t& value) {
     unsigned char b[4];
     if (std::fread(b, 1, 4, file) != 4) return false;
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
-                                      (static_cast<std::uint32_t>(b[1]) << 8) |
-                                      (static_cast<std::uint32_t>(b[2]) << 16) |
-                                      (static_cast<std::uint32_t>(b[3]) << 24));
+    value = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
     return true;
 }
 
@@ -141,8 +140,8 @@ void CSprite::Draw() {
     const int w = FrameWidth();
     const int h = FrameHeight();
     elDraw::Blit(Saturate(static_cast<long long>(x) - w / 2 - viewX),
-                 Saturate(static_cast<long long>(y) - h / 2 - viewY), imageObject, frame->left,
-                 frame->top, frame->right, frame->bottom);
+                 Saturate(static_cast<long long>(y) - h / 2 - viewY), imageObject, frame->left, frame->top,
+                 frame->right, frame->bottom);
 }
 
 void CSprite::SetVisible(bool flag) { visible = flag; }

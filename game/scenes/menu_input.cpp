@@ -4,8 +4,7 @@
 #include "el/el.h"
 #include "game/shell/resources.h"
 
-std::int32_t ReadMenuInput()
-{
+std::int32_t ReadMenuInput() {
     // Player 1 is always read from the keyboard in the menus.
     UpdatePad(playerPad[0], keyTable[0], 0);
     UpdatePad(menuPad, menuKeys, 0);
@@ -14,8 +13,7 @@ std::int32_t ReadMenuInput()
 
 bool MenuCancelPushed() { return (menuPad.pushed & PadB) != 0; }
 
-void DrawMenuBackdrop()
-{
+void DrawMenuBackdrop() {
     elDraw::ClearScreen();
     elDraw::Blit(0, 0, titleBackImage, 0, 0, 640, 480);
 }

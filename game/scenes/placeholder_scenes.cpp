@@ -6,8 +6,7 @@
 #include "game/shell/scene_state.h"
 
 namespace {
-void PlaceholderScene(std::int32_t cancelScene)
-{
+void PlaceholderScene(std::int32_t cancelScene) {
     ReadMenuInput();
     if (MenuCancelPushed()) SwitchScene(cancelScene);
     DrawMenuBackdrop();

@@ -8,8 +8,7 @@
 
 std::int32_t titleCursor = 0;
 
-void TitleScene()
-{
+void TitleScene() {
     if (sceneEntered == 1) titleCursor = 0;
     const std::int32_t input = ReadMenuInput();
 

@@ -18,13 +18,12 @@ struct StaticSetUp {
 } staticSetUp;
 }  // namespace
 
-platform::WindowHandle CreateGameWindow()
-{
+platform::WindowHandle CreateGameWindow() {
     platform::WindowClass windowClass;
     windowClass.name = GameWindowClass;
     windowClass.procedure = GameWindowProc;
-    windowClass.styles = platform::classStyle::HRedraw | platform::classStyle::VRedraw |
-                         platform::classStyle::DoubleClicks;
+    windowClass.styles =
+        platform::classStyle::HRedraw | platform::classStyle::VRedraw | platform::classStyle::DoubleClicks;
     windowClass.icon = "MAIN";
     windowClass.arrowCursor = true;
     windowClass.background = 0x000000;
@@ -50,8 +49,7 @@ platform::WindowHandle CreateGameWindow()
     return gameWindow;
 }
 
-int RunGame(const SceneFunction scenes[SceneCount])
-{
+int RunGame(const SceneFunction scenes[SceneCount]) {
     elSystem::ResetState();
     if (elSystem::CheckSingleInstance(GameWindowTitle) == 0) return 0;
     if (CreateGameWindow() == nullptr) return 0;

@@ -15,8 +15,7 @@ const MessageSource platformMessages = {TakePlatformMessage, platform::WaitMessa
 const MessageSource& PlatformMessages() { return platformMessages; }
 
 platform::MessageResult GameWindowProc(platform::WindowHandle window, std::uint32_t message,
-                                       std::uintptr_t first, std::intptr_t second)
-{
+                                       std::uintptr_t first, std::intptr_t second) {
     switch (message) {
     case platform::msg::Close:
         // From outside closeState is 0; after a scene's Shutdown it is 2 and
@@ -29,25 +28,17 @@ platform::MessageResult GameWindowProc(platform::WindowHandle window, std::uint3
         }
         platform::DestroyWindow(window);
         return 0;
-    case platform::msg::Destroy:
-        platform::PostQuitMessage(0);
-        return 0;
-    case platform::msg::ActivateApp:
-        appActive = first != 0 ? 1 : 0;
-        return 0;
-    case platform::msg::SetCursor:
-        return 1;  // no cursor: the pointer stays invisible over the window
+    case platform::msg::Destroy: platform::PostQuitMessage(0); return 0;
+    case platform::msg::ActivateApp: appActive = first != 0 ? 1 : 0; return 0;
+    case platform::msg::SetCursor: return 1;  // no cursor: the pointer stays invisible over the window
     case platform::msg::SysKeyDown:
     case platform::msg::SysKeyUp:
-    case platform::msg::SysChar:
-        return 0;  // no system menu, and Alt+F4 does not close the game
-    default:
-        return platform::DefaultWindowProc(window, message, first, second);
+    case platform::msg::SysChar: return 0;  // no system menu, and Alt+F4 does not close the game
+    default: return platform::DefaultWindowProc(window, message, first, second);
     }
 }
 
-void RunFrame(const SceneFunction scenes[SceneCount])
-{
+void RunFrame(const SceneFunction scenes[SceneCount]) {
     if (previousScene == 0 && currentScene != 0) {
         sceneEntered = 1;
         previousScene = currentScene;
@@ -61,8 +52,7 @@ void RunFrame(const SceneFunction scenes[SceneCount])
     previousScene = currentScene;
 }
 
-int RunFrameLoop(const SceneFunction scenes[SceneCount], const MessageSource& source)
-{
+int RunFrameLoop(const SceneFunction scenes[SceneCount], const MessageSource& source) {
     platform::Message message;
     for (;;) {
         if (source.take(message)) {

@@ -13,8 +13,7 @@ const SceneFunction gameScenes[SceneCount] = {
 };
 }  // namespace
 
-int main()
-{
+int main() {
     RunGame(gameScenes);
     return 0;
 }

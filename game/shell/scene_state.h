@@ -25,8 +25,7 @@ extern std::int32_t closeState;
 using SceneFunction = void (*)();
 
 // The switch: the new scene runs from the next frame on, entered.
-inline void SwitchScene(std::int32_t scene)
-{
+inline void SwitchScene(std::int32_t scene) {
     currentScene = scene;
     previousScene = 0;
 }

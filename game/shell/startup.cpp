@@ -13,8 +13,7 @@ namespace {
 const char* const spriteFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
 
 // Loads the four player figures, hidden; false when one cannot be opened.
-bool LoadPlayerSprites()
-{
+bool LoadPlayerSprites() {
     for (int i = 0; i < 4; ++i) {
         if (spriteManager.LoadSprite(i, spriteFiles[i]) == -1) return false;
         spriteTable[i].x = 2 * i;
@@ -24,16 +23,14 @@ bool LoadPlayerSprites()
     return true;
 }
 
-void PrepareMapBackground()
-{
+void PrepareMapBackground() {
     mapBackground.CreateWork(640, 480);
     mapBackground.LoadTileSheet("data/mainback.bmp");
 }
 
 }  // namespace
 
-void StartUp()
-{
+void StartUp() {
     elDraw::Screen(640, 480, 1);
     LoadKeyConfig();
     // The colours are attached at load time, so they come before any loading.

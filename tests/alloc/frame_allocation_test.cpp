@@ -20,14 +20,22 @@
 namespace {
 std::atomic<long> allocations{0};
 
-void* CountedMalloc(size_t size) { ++allocations; return std::malloc(size); }
-void* CountedCalloc(size_t count, size_t size) { ++allocations; return std::calloc(count, size); }
-void* CountedRealloc(void* memory, size_t size) { ++allocations; return std::realloc(memory, size); }
+void* CountedMalloc(size_t size) {
+    ++allocations;
+    return std::malloc(size);
+}
+void* CountedCalloc(size_t count, size_t size) {
+    ++allocations;
+    return std::calloc(count, size);
+}
+void* CountedRealloc(void* memory, size_t size) {
+    ++allocations;
+    return std::realloc(memory, size);
+}
 void CountedFree(void* memory) { std::free(memory); }
 }  // namespace
 
-void* operator new(std::size_t size)
-{
+void* operator new(std::size_t size) {
     ++allocations;
     if (void* memory = std::malloc(size ? size : 1)) return memory;
     throw std::bad_alloc();
@@ -37,8 +45,7 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
-TEST(FrameAllocation, ElFrameWithTextAllocatesNothingOnceWarm)
-{
+TEST(FrameAllocation, ElFrameWithTextAllocatesNothingOnceWarm) {
     elSystem::ResetState();
     elSystem::SetWarningBoxes(false);
     elDraw::Screen(640, 480, 1);
@@ -62,8 +69,7 @@ TEST(FrameAllocation, ElFrameWithTextAllocatesNothingOnceWarm)
 void NoSleep(std::uint32_t) {}
 
 // The key tool keeps key.ini beside the program, not in the working directory.
-void RemoveKeyIni()
-{
+void RemoveKeyIni() {
     char path[1024] = {};
     const std::size_t length = platform::ExecutablePath(path, sizeof path);
     if (length == 0 || length >= sizeof path) return;
@@ -75,8 +81,7 @@ void RemoveKeyIni()
     std::remove(path);
 }
 
-TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm)
-{
+TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm) {
     platform::ResetWindowSystem();
     ResetKeyConfigState();
     RemoveKeyIni();
@@ -96,8 +101,7 @@ TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Before SDL allocates anything.
     SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, CountedFree);
     ::testing::InitGoogleTest(&argc, argv);

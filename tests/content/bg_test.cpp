@@ -97,7 +97,8 @@ TEST_F(BgTest, TileAtClampsAndGivesZeroWithoutAMap) {
     mapBackground.LoadMap(path.c_str());
     struct {
         int column, row, expectColumn, expectRow;
-    } cases[] = {{25, 20, 19, 14}, {19, 14, 19, 14}, {-1, 5, 0, 5}, {4, -3, 4, 0}, {-9, -9, 0, 0}, {30, -1, 19, 0}};
+    } cases[] = {{25, 20, 19, 14}, {19, 14, 19, 14}, {-1, 5, 0, 5},
+                 {4, -3, 4, 0},    {-9, -9, 0, 0},   {30, -1, 19, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(mapBackground.TileAt(c.column, c.row), tiles[c.expectColumn + 20 * c.expectRow])
             << c.column << "," << c.row;
@@ -126,7 +127,8 @@ std::uint32_t TileColour(int t) { return Rgb(10 + 7 * t, 200 - 5 * t, 40 + 3 * t
 int MakeSheet(int rows) {
     const int sheet = elDraw::CreateObject(480, 32 * rows, 2);
     for (int y = 0; y < 32 * rows; ++y)
-        for (int x = 0; x < 480; ++x) elDraw::WriteObjectPixel(sheet, x, y, TileColour(x / 32 + 15 * (y / 32)));
+        for (int x = 0; x < 480; ++x)
+            elDraw::WriteObjectPixel(sheet, x, y, TileColour(x / 32 + 15 * (y / 32)));
     return sheet;
 }
 
@@ -162,7 +164,8 @@ TEST_F(BgTest, ComposesTwentyColumnsWithTheFilesStride) {
         }
     // The corners of a cell belong to the same tile (32 x 32 copies).
     EXPECT_EQ(elDraw::ReadObjectPixel(mapBackground.workObject, 32 * 3, 32 * 2), TileColour(tiles[23]));
-    EXPECT_EQ(elDraw::ReadObjectPixel(mapBackground.workObject, 32 * 3 + 31, 32 * 2 + 31), TileColour(tiles[23]));
+    EXPECT_EQ(elDraw::ReadObjectPixel(mapBackground.workObject, 32 * 3 + 31, 32 * 2 + 31),
+              TileColour(tiles[23]));
 }
 
 TEST_F(BgTest, KeyedTilePixelsKeepWhatTheCellHeld) {

@@ -14,11 +14,11 @@ class DataTest : public ContentTest {};
 std::string DataFile(const std::string& name) { return std::string(CONTENT_DATA_DIR) + "/" + name; }
 
 TEST_F(DataTest, EveryFileExistsAndIsNotEmpty) {
-    const char* names[] = {"map0.mpd", "map1.mpd", "map2.mpd", "map3.mpd", "map4.mpd", "spr0.spr",
-                           "spr1.spr", "spr2.spr", "spr3.spr", "spr0.bmp", "spr1.bmp", "spr2.bmp",
-                           "spr3.bmp", "gomi.bmp", "bom.bmp", "mainback.bmp", "titleback.bmp",
-                           "menu.bmp", "sub.bmp", "cursor.bmp", "stageselect.bmp", "random.bmp",
-                           "bgm0.mid", "bgm1.mid", "bom.wav"};
+    const char* names[] = {"map0.mpd",        "map1.mpd",      "map2.mpd", "map3.mpd", "map4.mpd",
+                           "spr0.spr",        "spr1.spr",      "spr2.spr", "spr3.spr", "spr0.bmp",
+                           "spr1.bmp",        "spr2.bmp",      "spr3.bmp", "gomi.bmp", "bom.bmp",
+                           "mainback.bmp",    "titleback.bmp", "menu.bmp", "sub.bmp",  "cursor.bmp",
+                           "stageselect.bmp", "random.bmp",    "bgm0.mid", "bgm1.mid", "bom.wav"};
     for (const char* name : names) {
         struct stat info {};
         ASSERT_EQ(stat(DataFile(name).c_str(), &info), 0) << name;
@@ -85,20 +85,20 @@ struct Region {
     bool label;  // a label: must show ink in its region
 };
 const Region Regions[] = {
-    {"menu.bmp", 0, 48, 256, 96, true},     {"menu.bmp", 0, 96, 256, 144, true},
-    {"menu.bmp", 0, 144, 256, 192, true},   {"sub.bmp", 0, 0, 272, 80, true},
-    {"sub.bmp", 0, 80, 272, 160, true},     {"sub.bmp", 0, 160, 272, 240, true},
-    {"sub.bmp", 272, 0, 336, 48, true},     {"sub.bmp", 272, 48, 336, 96, true},
-    {"sub.bmp", 272, 96, 336, 144, true},   {"sub.bmp", 272, 144, 336, 192, true},
-    {"sub.bmp", 0, 240, 192, 288, true},    {"sub.bmp", 0, 288, 112, 336, true},
-    {"sub.bmp", 0, 448, 192, 496, true},    {"sub.bmp", 0, 400, 192, 448, true},
-    {"sub.bmp", 336, 0, 432, 48, true},     {"sub.bmp", 336, 48, 432, 96, true},
-    {"sub.bmp", 336, 96, 432, 144, true},   {"sub.bmp", 336, 144, 432, 192, true},
-    {"sub.bmp", 0, 336, 112, 400, true},    {"sub.bmp", 112, 288, 208, 336, true},
-    {"sub.bmp", 112, 336, 256, 384, true},  {"titleback.bmp", 0, 0, 640, 480, false},
+    {"menu.bmp", 0, 48, 256, 96, true},       {"menu.bmp", 0, 96, 256, 144, true},
+    {"menu.bmp", 0, 144, 256, 192, true},     {"sub.bmp", 0, 0, 272, 80, true},
+    {"sub.bmp", 0, 80, 272, 160, true},       {"sub.bmp", 0, 160, 272, 240, true},
+    {"sub.bmp", 272, 0, 336, 48, true},       {"sub.bmp", 272, 48, 336, 96, true},
+    {"sub.bmp", 272, 96, 336, 144, true},     {"sub.bmp", 272, 144, 336, 192, true},
+    {"sub.bmp", 0, 240, 192, 288, true},      {"sub.bmp", 0, 288, 112, 336, true},
+    {"sub.bmp", 0, 448, 192, 496, true},      {"sub.bmp", 0, 400, 192, 448, true},
+    {"sub.bmp", 336, 0, 432, 48, true},       {"sub.bmp", 336, 48, 432, 96, true},
+    {"sub.bmp", 336, 96, 432, 144, true},     {"sub.bmp", 336, 144, 432, 192, true},
+    {"sub.bmp", 0, 336, 112, 400, true},      {"sub.bmp", 112, 288, 208, 336, true},
+    {"sub.bmp", 112, 336, 256, 384, true},    {"titleback.bmp", 0, 0, 640, 480, false},
     {"stageselect.bmp", 0, 0, 474, 75, true}, {"random.bmp", 0, 0, 113, 113, false},
-    {"gomi.bmp", 0, 0, 32, 32, false},      {"mainback.bmp", 0, 0, 480, 32, false},
-    {"cursor.bmp", 0, 0, 16, 16, false},    {"bom.bmp", 0, 0, 16, 16, false},
+    {"gomi.bmp", 0, 0, 32, 32, false},        {"mainback.bmp", 0, 0, 480, 32, false},
+    {"cursor.bmp", 0, 0, 16, 16, false},      {"bom.bmp", 0, 0, 16, 16, false},
 };
 
 bool IsFlat(const std::string& file) {

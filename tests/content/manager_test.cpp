@@ -11,7 +11,8 @@ protected:
     void LoadSprites(int n, std::int32_t duration = 4) {
         std::vector<Record> records;
         for (int d = 0; d < 4; ++d)
-            for (int f = 0; f < 2; ++f) records.push_back({32 * f, 32 * d, 32 * f + 32, 32 * d + 32, duration});
+            for (int f = 0; f < 2; ++f)
+                records.push_back({32 * f, 32 * d, 32 * f + 32, 32 * d + 32, duration});
         const std::string path = ScratchPath("m.spr");
         WriteBytes(path, SpriteBytes("data/m.bmp\r\n", {2, 2, 2, 2}, records));
         for (int i = 0; i < n; ++i) {
@@ -66,7 +67,7 @@ TEST_F(ManagerTest, ASpriteMovingBelowIsDrawnOverFromTheNextFrame) {
     spriteManager.UpdateAll(0);
     spriteManager.DrawAll();
     EXPECT_EQ(elDraw::ReadPixel(100, 100), Colour(0));  // 0 is lower, drawn last
-    spriteTable[1].y = 110;                            // 1 moves below 0
+    spriteTable[1].y = 110;                             // 1 moves below 0
     spriteManager.UpdateAll(0);
     elDraw::ClearScreen();
     spriteManager.DrawAll();
@@ -123,9 +124,7 @@ TEST_F(ManagerTest, AbsurdCountsStayInsideTheTable) {
         ASSERT_LT(slot, SpriteTableSize);
         EXPECT_FALSE(seen[slot]);
         seen[slot] = true;
-        if (k > 0) {
-            EXPECT_LE(spriteTable[spriteManager.drawOrder[k - 1]].y, spriteTable[slot].y);
-        }
+        if (k > 0) { EXPECT_LE(spriteTable[spriteManager.drawOrder[k - 1]].y, spriteTable[slot].y); }
     }
     spriteManager.spriteCount = -5;
     spriteManager.UpdateAll(0);

@@ -64,11 +64,14 @@ TEST_F(ContentScene, EachFigureAnimatesAtItsPosition) {
                 const SpriteFrame& f = s.frames[s.currentFrame];
                 for (int y = 0; y < 32; ++y)
                     for (int x = 0; x < 32; ++x) {
-                        const std::uint32_t image = elDraw::ReadObjectPixel(s.imageObject, f.left + x, f.top + y);
+                        const std::uint32_t image =
+                            elDraw::ReadObjectPixel(s.imageObject, f.left + x, f.top + y);
                         const std::uint32_t screen = elDraw::ReadPixel(s.x - 16 + x, s.y - 16 + y);
                         frames[step].push_back(screen);
-                        if (image != elDraw::ColorKeyGreen) ASSERT_EQ(screen, image) << i << " " << d;
-                        else ASSERT_EQ(screen, 0u);
+                        if (image != elDraw::ColorKeyGreen)
+                            ASSERT_EQ(screen, image) << i << " " << d;
+                        else
+                            ASSERT_EQ(screen, 0u);
                     }
             }
             EXPECT_NE(frames[0], frames[1]) << "player " << i << " direction " << d;
@@ -80,9 +83,9 @@ TEST_F(ContentScene, EachFigureAnimatesAtItsPosition) {
                 const std::uint32_t c = elDraw::ReadObjectPixel(s.imageObject, x, y);
                 if (c != elDraw::ColorKeyGreen) ++counts[c];
             }
-        bodies[i] = std::max_element(counts.begin(), counts.end(),
-                                     [](const auto& a, const auto& b) { return a.second < b.second; })
-                        ->first;
+        bodies[i] = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                        return a.second < b.second;
+                    })->first;
     }
     // Each player has a colour of its own.
     for (int a = 0; a < 4; ++a)

@@ -99,7 +99,8 @@ std::vector<RefusedCase> RefusedCases() {
     cases.push_back({"huge_negative", SpriteBytes("data/a.bmp\r\n", {INT32_MIN, 0, 0, 1}, one)});
     cases.push_back({"over_1024_frames", SpriteBytes("data/a.bmp\r\n", {1024, 1, 0, 0}, one)});
     cases.push_back({"counts_overflow", SpriteBytes("data/a.bmp\r\n", {INT32_MAX, INT32_MAX, 0, 0}, one)});
-    cases.push_back({"short_records", Truncated(SpriteBytes("data/a.bmp\r\n", {1, 1, 0, 0}, {one[0], one[0]}), 1)});
+    cases.push_back(
+        {"short_records", Truncated(SpriteBytes("data/a.bmp\r\n", {1, 1, 0, 0}, {one[0], one[0]}), 1)});
     cases.push_back({"records_missing", SpriteBytes("data/a.bmp\r\n", {2, 2, 2, 2}, one)});
     cases.push_back({"counts_cut", Truncated(SpriteBytes("data/a.bmp\r\n", {0, 0, 0, 0}, {}), 2)});
     cases.push_back({"name_only", Bytes{'a', 'b', '\r', '\n'}});
@@ -135,7 +136,8 @@ TEST_F(SpriteTest, MissingFileIsRefused) {
 
 TEST_F(SpriteTest, ThirtyCharacterNameAndZeroFramesAreAccepted) {
     CSprite s;
-    EXPECT_EQ(s.Load(Write("n30.spr", SpriteBytes(std::string(30, 'n') + "\r\n", {0, 0, 0, 0}, {})).c_str()), 1);
+    EXPECT_EQ(s.Load(Write("n30.spr", SpriteBytes(std::string(30, 'n') + "\r\n", {0, 0, 0, 0}, {})).c_str()),
+              1);
     EXPECT_EQ(std::strlen(s.imageName), 30u);
     EXPECT_EQ(s.FrameWidth(), 0);
     EXPECT_EQ(s.FrameHeight(), 0);

@@ -65,19 +65,20 @@ TEST_F(DrawTest, BlitSkipsKeyPixelsForEveryBmpDepth) {
 
 TEST_F(DrawTest, BlitClipsAtEveryEdge) {
     int object = LoadPattern();
-    struct Case { int x, y, left, top, right, bottom; };
+    struct Case {
+        int x, y, left, top, right, bottom;
+    };
     const Case cases[] = {
-        {-2, 10, 0, 0, 4, 3},     // left edge: source moves right by 2
-        {10, -1, 0, 0, 4, 3},     // top edge: source moves down by 1
-        {638, 10, 0, 0, 4, 3},    // right edge
-        {10, 478, 0, 0, 4, 3},    // bottom edge
-        {-1, -2, 1, 0, 4, 3},     // both, with a source offset
-        {637, 478, 0, 0, 4, 3},   // bottom-right corner
-        {20, 20, -2, -1, 6, 5},   // source rectangle bigger than the object
-        {-10, 10, 0, 0, 4, 3},    // wholly off screen
-        {700, 10, 0, 0, 4, 3},
-        {10, 10, 3, 0, 1, 3},     // inverted: nothing
-        {10, 10, 2, 2, 2, 3},     // empty: nothing
+        {-2, 10, 0, 0, 4, 3},                          // left edge: source moves right by 2
+        {10, -1, 0, 0, 4, 3},                          // top edge: source moves down by 1
+        {638, 10, 0, 0, 4, 3},                         // right edge
+        {10, 478, 0, 0, 4, 3},                         // bottom edge
+        {-1, -2, 1, 0, 4, 3},                          // both, with a source offset
+        {637, 478, 0, 0, 4, 3},                        // bottom-right corner
+        {20, 20, -2, -1, 6, 5},                        // source rectangle bigger than the object
+        {-10, 10, 0, 0, 4, 3},                         // wholly off screen
+        {700, 10, 0, 0, 4, 3},  {10, 10, 3, 0, 1, 3},  // inverted: nothing
+        {10, 10, 2, 2, 2, 3},                          // empty: nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.left << "," << c.top << ","

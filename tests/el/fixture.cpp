@@ -2,8 +2,8 @@
 #include <SDL.h>
 #include <unistd.h>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace eltest {
@@ -88,7 +88,8 @@ void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
 
 namespace {
 void Put32(std::vector<unsigned char>& out, std::uint32_t v, bool big) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(big ? v >> (24 - 8 * i) : v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(big ? v >> (24 - 8 * i) : v >> (8 * i)));
 }
 void Put16(std::vector<unsigned char>& out, std::uint32_t v, bool big) {
     if (big) {
@@ -143,8 +144,8 @@ void WriteWav(const std::string& path, double seconds) {
     Put32(file, 36 + dataBytes, false);
     file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     Put32(file, 16, false);
-    Put16(file, 1, false);        // PCM
-    Put16(file, 1, false);        // mono
+    Put16(file, 1, false);  // PCM
+    Put16(file, 1, false);  // mono
     Put32(file, rate, false);
     Put32(file, rate * 2, false);
     Put16(file, 2, false);

@@ -103,7 +103,10 @@ TEST_F(FlatTest, AdditiveBlendAddsAndSaturates) {
 
 TEST_F(FlatTest, OrientationMirrorsDrawAndDrawRegion) {
     int flat = LoadNumbered();
-    struct Case { int mode; bool mirrorX, mirrorY; };
+    struct Case {
+        int mode;
+        bool mirrorX, mirrorY;
+    };
     for (Case c : {Case{1, false, false}, Case{2, true, false}, Case{3, false, true}, Case{4, true, true}}) {
         SCOPED_TRACE(c.mode);
         el4D::Flat::SetMode(flat, c.mode);
@@ -111,7 +114,8 @@ TEST_F(FlatTest, OrientationMirrorsDrawAndDrawRegion) {
         el4D::Flat::Draw(20, 30, flat);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x)
-                EXPECT_EQ(elDraw::ReadPixel(20 + x, 30 + y), Colour(c.mirrorX ? 3 - x : x, c.mirrorY ? 1 - y : y))
+                EXPECT_EQ(elDraw::ReadPixel(20 + x, 30 + y),
+                          Colour(c.mirrorX ? 3 - x : x, c.mirrorY ? 1 - y : y))
                     << x << "," << y;
         EXPECT_EQ(elDraw::ReadPixel(24, 30), Back);
         // Region: columns 1 and 2 of row 1 only, mirrored within the region.
@@ -171,7 +175,8 @@ TEST_F(FlatTest, SetRectStretchesAndDrawWithBlendRestoresCopy) {
     const std::uint32_t expected[2][2] = {{Rgb(110, 10, 10), Rgb(10, 110, 10)},
                                           {Rgb(10, 10, 110), Rgb(60, 60, 60)}};
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(elDraw::ReadPixel(20 + x, 20 + y), expected[y / 2][x / 2]) << x << "," << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(elDraw::ReadPixel(20 + x, 20 + y), expected[y / 2][x / 2]) << x << "," << y;
     EXPECT_EQ(elDraw::ReadPixel(24, 20), Rgb(10, 10, 10));
     EXPECT_EQ(elDraw::ReadPixel(20, 24), Rgb(10, 10, 10));
     // Blend 1 again: a plain draw now copies.

@@ -10,7 +10,9 @@ namespace {
 
 class LoadFailureTest : public ElTest {};
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+bool StartsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 // Every operation with the handle must do nothing, and nothing wrong.
 void UseEveryHandle(int object, int flat, int music, int sound) {
@@ -66,8 +68,10 @@ TEST_F(LoadFailureTest, DamagedFilesAreRefused) {
     std::vector<std::vector<unsigned char>> files = {
         {'h', 'e', 'l', 'l', 'o'},
         {'B', 'M', 0, 0},
-        {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 1, 0, 24, 0},
-        {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24, 0},
+        {'B', 'M', 0x36, 0,    0,    0, 0, 0,    0,    0, 0x36, 0, 0, 0,  40,
+         0,   0,   0,    0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0,    1, 0, 24, 0},
+        {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0,  40,
+         0,   0,   0,    4, 0, 0, 0, 4, 0, 0, 0,    1, 0, 24, 0},
     };
     for (const auto& bytes : files) {
         WriteBytes(path, bytes);
@@ -78,8 +82,8 @@ TEST_F(LoadFailureTest, DamagedFilesAreRefused) {
     }
     // An old core header (12 bytes) keeps both sides as unsigned 16-bit
     // numbers: 8000 x 65535 must be refused before any decoding allocates.
-    WriteBytes(path, {'B', 'M', 0x20, 0, 0, 0, 0, 0, 0, 0, 0x1A, 0, 0, 0, 12, 0, 0, 0, 0x40, 0x1F, 0xFF, 0xFF, 1, 0,
-                      24, 0, 0, 0, 0, 0, 0, 0});
+    WriteBytes(path, {'B', 'M', 0x20, 0,    0,    0,    0, 0, 0,  0, 0x1A, 0, 0, 0, 12, 0,
+                      0,   0,   0x40, 0x1F, 0xFF, 0xFF, 1, 0, 24, 0, 0,    0, 0, 0, 0,  0});
     EXPECT_EQ(elDraw::LoadObject(path.c_str(), 2), 0);
     EXPECT_NE(std::strstr(elSystem::LastWarning(), "8000 x 65535"), nullptr) << elSystem::LastWarning();
     EXPECT_EQ(el4D::Flat::Load(path.c_str(), 1), 0);

@@ -125,9 +125,11 @@ struct Shown {
 Shown ReadShown(platform::WindowHandle window) {
     Shown shown;
     SDL_Renderer* renderer = SDL_GetRenderer(platform::NativeWindow(window));
-    if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &shown.width, &shown.height) != 0) return shown;
+    if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &shown.width, &shown.height) != 0)
+        return shown;
     shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.pixels.data(), shown.width * 4) != 0)
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.pixels.data(),
+                             shown.width * 4) != 0)
         shown.pixels.clear();
     return shown;
 }
@@ -144,12 +146,14 @@ TEST_F(SystemTest, PresentScalesByAWholeFactorKeepingTheAspect) {
     elDraw::WritePixel(639, 479, last);
     SDL_Window* native = platform::NativeWindow(window);
     ASSERT_NE(native, nullptr);
-    struct Case { int width, height, x, y, w, h; };
+    struct Case {
+        int width, height, x, y, w, h;
+    };
     const Case cases[] = {
-        {1300, 1000, 10, 20, 1280, 960},  // factor 2, centred
-        {2000, 1000, 360, 20, 1280, 960}, // wide: factor by the height
-        {700, 1200, 30, 360, 640, 480},   // factor 1
-        {320, 400, 0, 80, 320, 240},      // smaller than the screen: aspect kept
+        {1300, 1000, 10, 20, 1280, 960},   // factor 2, centred
+        {2000, 1000, 360, 20, 1280, 960},  // wide: factor by the height
+        {700, 1200, 30, 360, 640, 480},    // factor 1
+        {320, 400, 0, 80, 320, 240},       // smaller than the screen: aspect kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -162,18 +166,10 @@ TEST_F(SystemTest, PresentScalesByAWholeFactorKeepingTheAspect) {
         ASSERT_FALSE(shown.pixels.empty()) << SDL_GetError();
         const int factor = c.w / 640;
         // Black bars, the picture inside them, nearest-neighbour corners.
-        if (c.x > 0) {
-            EXPECT_EQ(shown.At(c.x - 1, c.y + c.h / 2), 0u);
-        }
-        if (c.y > 0) {
-            EXPECT_EQ(shown.At(c.x + c.w / 2, c.y - 1), 0u);
-        }
-        if (c.x + c.w < c.width) {
-            EXPECT_EQ(shown.At(c.x + c.w, c.y + c.h / 2), 0u);
-        }
-        if (c.y + c.h < c.height) {
-            EXPECT_EQ(shown.At(c.x + c.w / 2, c.y + c.h), 0u);
-        }
+        if (c.x > 0) { EXPECT_EQ(shown.At(c.x - 1, c.y + c.h / 2), 0u); }
+        if (c.y > 0) { EXPECT_EQ(shown.At(c.x + c.w / 2, c.y - 1), 0u); }
+        if (c.x + c.w < c.width) { EXPECT_EQ(shown.At(c.x + c.w, c.y + c.h / 2), 0u); }
+        if (c.y + c.h < c.height) { EXPECT_EQ(shown.At(c.x + c.w / 2, c.y + c.h), 0u); }
         EXPECT_EQ(shown.At(c.x + c.w / 2, c.y + c.h / 2), fill);
         if (factor >= 1) {
             EXPECT_EQ(shown.At(c.x, c.y), corner);

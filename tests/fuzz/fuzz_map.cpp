@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mapBackground.RenderTiles();
     unsigned sum = 0;
     for (int row = -2; row < 20; ++row)
-        for (int column = -2; column < 25; ++column) sum += static_cast<unsigned>(mapBackground.TileAt(column, row));
+        for (int column = -2; column < 25; ++column)
+            sum += static_cast<unsigned>(mapBackground.TileAt(column, row));
     sum += static_cast<unsigned>(mapBackground.TileAt(1 << 30, 1 << 30));
     if (sum > 255u * 22 * 27 + 255) std::abort();  // every value is a tile 0 to 255
     return 0;

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const char* entry : entries) {
             (void)platform::ProfileReadInt(section, entry, -7, file);
             const int n = platform::ProfileReadString(section, entry, "none", text, sizeof text, file);
-            if (n < 0 || n >= static_cast<int>(sizeof text) || std::strlen(text) != static_cast<std::size_t>(n))
+            if (n < 0 || n >= static_cast<int>(sizeof text) ||
+                std::strlen(text) != static_cast<std::size_t>(n))
                 std::abort();
             (void)platform::ProfileReadStruct(section, entry, bytes, sizeof bytes, file);
             (void)platform::ProfileReadStruct(section, entry, bytes, 1, file);

@@ -15,43 +15,37 @@ Sint16 Axis(std::uint32_t value) { return static_cast<Sint16>(static_cast<int>(v
 
 class Joystick : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
         Attach();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Detach();
         Pump();
     }
 
-    void Attach()
-    {
+    void Attach() {
         index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
         ASSERT_GE(index, 0) << SDL_GetError();
         device = SDL_JoystickOpen(index);
         ASSERT_NE(device, nullptr) << SDL_GetError();
         Pump();
     }
-    void Detach()
-    {
+    void Detach() {
         if (device != nullptr) SDL_JoystickClose(device);
         device = nullptr;
         if (index >= 0) SDL_JoystickDetachVirtual(index);
         index = -1;
     }
     // What a frame's message handling does: take every waiting message.
-    static void Pump()
-    {
+    static void Pump() {
         SDL_JoystickUpdate();
         platform::Message message;
         while (platform::PeekMessage(message, true)) {
             if (message.message != platform::msg::Quit) platform::DispatchMessage(message);
         }
     }
-    void Set(std::uint32_t x, std::uint32_t y, int buttons)
-    {
+    void Set(std::uint32_t x, std::uint32_t y, int buttons) {
         SDL_JoystickSetVirtualAxis(device, 0, Axis(x));
         SDL_JoystickSetVirtualAxis(device, 1, Axis(y));
         for (int b = 0; b < 4; ++b) SDL_JoystickSetVirtualButton(device, b, (buttons >> b) & 1);
@@ -64,15 +58,14 @@ protected:
 
 }  // namespace
 
-TEST_F(Joystick, AxesAndButtons)
-{
+TEST_F(Joystick, AxesAndButtons) {
     struct Case {
         std::uint32_t x, y;
         int buttons;
         std::uint8_t bits;
     } cases[] = {
         {32768, 32768, 0, 0},
-        {60000, 32768, 0, 0},           // exactly the threshold: nothing
+        {60000, 32768, 0, 0},  // exactly the threshold: nothing
         {1000, 32768, 0, 0},
         {32768, 60000, 0, 0},
         {32768, 1000, 0, 0},
@@ -96,8 +89,7 @@ TEST_F(Joystick, AxesAndButtons)
     EXPECT_EQ(ReadJoystick(-1), 0);
 }
 
-TEST_F(Joystick, UnplugReleasesEverythingAndReplugWorksAgain)
-{
+TEST_F(Joystick, UnplugReleasesEverythingAndReplugWorksAgain) {
     const std::int32_t keys[8] = {39, 37, 40, 38, 13, -128, -128, -128};
     PadState pad{};
     Set(65535, 32768, 1);

@@ -23,14 +23,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<int> Defaults = {
-    39, 37, 40, 38, 13, -128, -128, -128,        //
-    68, 65, 83, 87, 16, -128, -128, -128,        //
-    75, 72, 74, 85, 86, -128, -128, -128,        //
-    102, 100, 98, 104, 99, -128, -128, -128,     //
+    39,  37,  40, 38,  13, -128, -128, -128,  //
+    68,  65,  83, 87,  16, -128, -128, -128,  //
+    75,  72,  74, 85,  86, -128, -128, -128,  //
+    102, 100, 98, 104, 99, -128, -128, -128,  //
 };
 
-std::string DefaultFileText()
-{
+std::string DefaultFileText() {
     std::string text;
     for (int p = 0; p < 4; ++p) {
         text += "[PLAYER" + std::to_string(p) + "]\r\n";
@@ -42,8 +41,7 @@ std::string DefaultFileText()
 
 class KeyConfig : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(scratch.Create("keyconfig_", KEYCONFIG_PROBE));
         root = scratch.root;
         programDir = scratch.programDir;
@@ -53,14 +51,12 @@ protected:
     void TearDown() override { scratch.Remove(); }
 
     // Runs the probe from workDir; returns its exit status and keeps its output.
-    int Run(const std::string& arguments)
-    {
+    int Run(const std::string& arguments) {
         const int status = scratch.Run(arguments, runAs);
         output = scratch.output;
         return status;
     }
-    std::vector<int> Load()
-    {
+    std::vector<int> Load() {
         EXPECT_EQ(Run("load"), 0);
         std::istringstream in(output);
         std::vector<int> values;
@@ -68,20 +64,17 @@ protected:
         while (in >> v) values.push_back(v);
         return values;
     }
-    static std::string Arguments(const std::vector<int>& table)
-    {
+    static std::string Arguments(const std::vector<int>& table) {
         std::string text;
         for (int v : table) text += " " + std::to_string(v);
         return text;
     }
     void WriteIni(const std::string& content) { std::ofstream(iniPath, std::ios::binary) << content; }
-    std::string ReadIni()
-    {
+    std::string ReadIni() {
         std::ifstream in(iniPath, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    std::vector<std::string> Entries(const std::string& dir)
-    {
+    std::vector<std::string> Entries(const std::string& dir) {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -91,13 +84,11 @@ protected:
     ScratchProgram scratch;
     std::string root, programDir, workDir, iniPath, output;
     std::string runAs;  // a command prefix that runs the probe as another user
-
 };
 
 }  // namespace
 
-TEST_F(KeyConfig, MissingFileIsWrittenFromTheDefaultsBesideTheProgram)
-{
+TEST_F(KeyConfig, MissingFileIsWrittenFromTheDefaultsBesideTheProgram) {
     EXPECT_EQ(Load(), Defaults);
     EXPECT_EQ(ReadIni(), DefaultFileText());
     EXPECT_TRUE(fs::is_empty(workDir));  // nothing in the working directory
@@ -106,8 +97,7 @@ TEST_F(KeyConfig, MissingFileIsWrittenFromTheDefaultsBesideTheProgram)
     EXPECT_EQ(Load(), Defaults);
 }
 
-TEST_F(KeyConfig, FileValuesMissingSectionsAndForeignLines)
-{
+TEST_F(KeyConfig, FileValuesMissingSectionsAndForeignLines) {
     const std::string foreign = "; a comment\n[Other]\nname=value\n";
     std::string text = foreign;
     text += "[player0]\nKEY0=1\nkey1=2\nkey2=3\nkey3=4\nkey4=5\nkey5=6\nkey6=7\nkey7=8\n";
@@ -130,8 +120,7 @@ TEST_F(KeyConfig, FileValuesMissingSectionsAndForeignLines)
     EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));
 }
 
-TEST_F(KeyConfig, DamagedOrHugeFilesReadWithoutHarm)
-{
+TEST_F(KeyConfig, DamagedOrHugeFilesReadWithoutHarm) {
     std::mt19937 random(7);
     std::string garbage(200000, '\0');
     for (char& c : garbage) c = static_cast<char>(random());
@@ -146,24 +135,30 @@ TEST_F(KeyConfig, DamagedOrHugeFilesReadWithoutHarm)
         {"huge section name", "[" + megaLine + "]\nkey0=1\n"},
         {"huge entry name and value", "[PLAYER0]\n" + megaLine + "=" + megaLine + "\n"},
         {"garbage without line ends", std::string(100000, '[') + "=" + std::string(100000, ']')},
-        {"NUL bytes inside lines", std::string("[PLAY\0ER0]\nkey\0" "0=5\n", 19), false},
+        {"NUL bytes inside lines",
+         std::string("[PLAY\0ER0]\nkey\0"
+                     "0=5\n",
+                     19),
+         false},
         {"empty file", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteIni(c.content);
         const std::vector<int> values = Load();
-        if (c.noEntries) EXPECT_EQ(values, std::vector<int>(32, -1));
-        else EXPECT_EQ(values.size(), 32u);
+        if (c.noEntries)
+            EXPECT_EQ(values, std::vector<int>(32, -1));
+        else
+            EXPECT_EQ(values.size(), 32u);
         EXPECT_EQ(ReadIni(), c.content);  // reading never changes the file
     }
     // Values far out of range are read without a crash; the slots stay no key.
-    WriteIni("[PLAYER0]\nkey0=99999999999999999999999\nkey1=-99999999999999999999999\nkey2=" + megaLine + "\n");
+    WriteIni("[PLAYER0]\nkey0=99999999999999999999999\nkey1=-99999999999999999999999\nkey2=" + megaLine +
+             "\n");
     EXPECT_EQ(Load().size(), 32u);
 }
 
-TEST_F(KeyConfig, FailedWriteLeavesTheOldFileAsItWas)
-{
+TEST_F(KeyConfig, FailedWriteLeavesTheOldFileAsItWas) {
     // Short values, so the new table (all "-128") makes the file longer; with
     // the file size limited just above the old size the writes fail part-way.
     std::string old = "[Other]\nkeep=1\n";
@@ -190,8 +185,7 @@ TEST_F(KeyConfig, FailedWriteLeavesTheOldFileAsItWas)
     EXPECT_EQ(Load(), table);
 }
 
-TEST_F(KeyConfig, ReadOnlyDirectoryKeepsTheOldFileAndTheProgramGoesOn)
-{
+TEST_F(KeyConfig, ReadOnlyDirectoryKeepsTheOldFileAndTheProgramGoesOn) {
     // The superuser writes anywhere: run the probe as an ordinary user then.
     if (geteuid() == 0) {
         if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to drop root";
@@ -220,8 +214,7 @@ TEST_F(KeyConfig, ReadOnlyDirectoryKeepsTheOldFileAndTheProgramGoesOn)
     fs::permissions(programDir, fs::perms::owner_all);
 }
 
-TEST_F(KeyConfig, FifoInPlaceOfTheFileNeverStalls)
-{
+TEST_F(KeyConfig, FifoInPlaceOfTheFileNeverStalls) {
     ASSERT_EQ(mkfifo(iniPath.c_str(), 0644), 0);
     EXPECT_EQ(Load(), std::vector<int>(32, -1));
     EXPECT_EQ(Run("write" + Arguments(Defaults)), 0);  // timeout gives 124

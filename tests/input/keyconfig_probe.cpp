@@ -12,16 +12,14 @@
 #include "common/input/key_config.h"
 
 namespace {
-bool SetTable(int argc, char** argv, int first)
-{
+bool SetTable(int argc, char** argv, int first) {
     if (argc - first != 32) return false;
     for (int i = 0; i < 32; ++i) keyTable[i / 8][i % 8] = std::atoi(argv[first + i]);
     return true;
 }
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "load") == 0) {
         LoadKeyConfig();
         for (int i = 0; i < 32; ++i) std::printf("%d%c", keyTable[i / 8][i % 8], i == 31 ? '\n' : ' ');

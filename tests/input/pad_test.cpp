@@ -32,8 +32,7 @@ struct PadCase {
 
 constexpr std::int32_t Arrows[8] = {39, 37, 40, 38, 13, NoKey, NoKey, NoKey};
 
-const std::vector<PadCase>& PadCases()
-{
+const std::vector<PadCase>& PadCases() {
     static const std::vector<PadCase> cases = {
         {"held key repeats at t, t+12, t+16, ...",
          {39, 37, 40, 38, 13, NoKey, NoKey, NoKey},
@@ -80,16 +79,14 @@ const std::vector<PadCase>& PadCases()
     return cases;
 }
 
-void HoldOnly(const std::vector<int>& codes)
-{
+void HoldOnly(const std::vector<int>& codes) {
     platform::ClearKeyboardState();
     for (int code : codes) platform::SetKeyState(code, true);
 }
 
 }  // namespace
 
-TEST(Pad, ScriptedUpdates)
-{
+TEST(Pad, ScriptedUpdates) {
     for (const PadCase& c : PadCases()) {
         SCOPED_TRACE(c.name);
         PadState pad{};
@@ -120,8 +117,7 @@ TEST(Pad, ScriptedUpdates)
     platform::ClearKeyboardState();
 }
 
-TEST(Pad, SnapshotRefreshedByEveryUpdateAndReadByIsKeyDown)
-{
+TEST(Pad, SnapshotRefreshedByEveryUpdateAndReadByIsKeyDown) {
     platform::ClearKeyboardState();
     PadState pad{};
     UpdatePad(pad, Arrows, 0);
@@ -139,8 +135,7 @@ TEST(Pad, SnapshotRefreshedByEveryUpdateAndReadByIsKeyDown)
     platform::ClearKeyboardState();
 }
 
-TEST(Pad, DefaultTablesAndFreshRecords)
-{
+TEST(Pad, DefaultTablesAndFreshRecords) {
     const std::int32_t expected[4][8] = {
         {39, 37, 40, 38, 13, -128, -128, -128},
         {68, 65, 83, 87, 16, -128, -128, -128},

@@ -14,22 +14,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ExecutableDirectory()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path().string() + "/";
-}
+std::string ExecutableDirectory() { return fs::read_symlink("/proc/self/exe").parent_path().string() + "/"; }
 
 class ScratchDir : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/input_profile_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
     }
     void TearDown() override { fs::remove_all(dir); }
-    std::string Write(const std::string& name, const std::string& content)
-    {
+    std::string Write(const std::string& name, const std::string& content) {
         const std::string path = dir + "/" + name;
         std::ofstream(path, std::ios::binary) << content;
         return path;
@@ -41,8 +36,7 @@ using Profile = ScratchDir;
 
 }  // namespace
 
-TEST(TextBuffer, Operations)
-{
+TEST(TextBuffer, Operations) {
     CTextBuffer t;
     EXPECT_STREQ(t.Text(), "");
     EXPECT_EQ(t.Length(), 0);
@@ -71,8 +65,7 @@ TEST(TextBuffer, Operations)
     EXPECT_EQ(t.Length(), 23);
 }
 
-TEST(ProgramPaths, GetProgramDirectory)
-{
+TEST(ProgramPaths, GetProgramDirectory) {
     CFileProfile profile;
     char out[1024];
     std::memset(out, 'x', sizeof(out));
@@ -86,8 +79,7 @@ TEST(ProgramPaths, GetProgramDirectory)
     EXPECT_LT(std::strlen(small), sizeof(small));
 }
 
-TEST(ProgramPaths, OpenPlacesTheFile)
-{
+TEST(ProgramPaths, OpenPlacesTheFile) {
     CFileProfile profile;
     EXPECT_STREQ(profile.Path(), "");
     EXPECT_STREQ(profile.Section(), "");
@@ -108,8 +100,7 @@ TEST(ProgramPaths, OpenPlacesTheFile)
     EXPECT_STREQ(profile.Section(), "b");
 }
 
-TEST_F(Profile, ReadsAndWrites)
-{
+TEST_F(Profile, ReadsAndWrites) {
     const std::string path = Write("p.ini", "[S]\nneg=-128\nword=abc\nnum=42xyz\n[T]\nx=1\n");
     CFileProfile p;
     p.Open(path.c_str(), "S", 1);
@@ -142,8 +133,7 @@ TEST_F(Profile, ReadsAndWrites)
     EXPECT_EQ(other.ReadInt("neg"), -1);
 }
 
-TEST_F(Profile, Structs)
-{
+TEST_F(Profile, Structs) {
     const std::string path = dir + "/s.ini";
     CFileProfile p;
     p.Open(path.c_str(), "Blocks", 1);
@@ -168,8 +158,7 @@ TEST_F(Profile, Structs)
     EXPECT_EQ(p.ReadStruct("b", back, sizeof(back)), 0);
 }
 
-TEST_F(Profile, FileExists)
-{
+TEST_F(Profile, FileExists) {
     Write("a.ini", "x");
     fs::create_directory(dir + "/sub");
     fs::create_directory(dir + "/br[1]");
@@ -179,8 +168,8 @@ TEST_F(Profile, FileExists)
         int exists;
     } cases[] = {
         {dir + "/a.ini", 1},
-        {dir + "/sub", 1},          // a directory counts
-        {dir + "/*.ini", 1},        // wildcards match as in a search
+        {dir + "/sub", 1},    // a directory counts
+        {dir + "/*.ini", 1},  // wildcards match as in a search
         {dir + "/b.ini", 0},
         {dir + "/sub/none", 0},
         {dir + "/br[1]/key.ini", 1},  // brackets in a real name still find it

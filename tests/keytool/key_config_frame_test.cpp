@@ -58,7 +58,8 @@ protected:
         ResetKeyConfigState();
         std::remove(KeyIniPath().c_str());
         CAppWindow::sleepFunction = &NoSleep;
-        ASSERT_TRUE(window.Create(nullptr, KeyConfigWidth, KeyConfigHeight, KeyConfigClassName, KeyConfigTitle));
+        ASSERT_TRUE(
+            window.Create(nullptr, KeyConfigWidth, KeyConfigHeight, KeyConfigClassName, KeyConfigTitle));
         ASSERT_TRUE(window.MakeSurfaces());
     }
     void TearDown() override {
@@ -265,16 +266,12 @@ TEST_F(KeyConfigFrame, ModeIsReadOncePerFrame) {
     Frame();
     ASSERT_EQ(configMode, 1);
     for (int s = 0; s < 5; ++s) EXPECT_EQ(Pixel(35, 105 + 50 * s), black) << "slot " << s;
-    if (text) {
-        EXPECT_EQ(message(), choosing);
-    }
+    if (text) { EXPECT_EQ(message(), choosing); }
     SetKeyState(vk::Return, false);
     Frame();
     EXPECT_EQ(Pixel(35, 105), red);
     const std::vector<Colour> entering = message();
-    if (text) {
-        EXPECT_NE(entering, choosing);
-    }
+    if (text) { EXPECT_NE(entering, choosing); }
 
     for (int code : {'Q', 'W', 'E', 'R'}) Tap(code);
     ASSERT_EQ(captureSlot, 4);
@@ -283,15 +280,11 @@ TEST_F(KeyConfigFrame, ModeIsReadOncePerFrame) {
     EXPECT_EQ(configMode, 0);
     EXPECT_EQ(keyTable[0][4], 'T');
     EXPECT_EQ(Pixel(35, 305), red);
-    if (text) {
-        EXPECT_EQ(message(), entering);
-    }
+    if (text) { EXPECT_EQ(message(), entering); }
     SetKeyState('T', false);
     Frame();
     EXPECT_EQ(Pixel(35, 305), black);
-    if (text) {
-        EXPECT_EQ(message(), choosing);
-    }
+    if (text) { EXPECT_EQ(message(), choosing); }
 }
 
 TEST_F(KeyConfigFrame, BoxesMarkThePlayerAndTheSlot) {

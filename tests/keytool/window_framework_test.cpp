@@ -171,7 +171,8 @@ TEST_F(WindowFramework, DialogIsAttachedAtInitDialogAndItsDefaultPathGivesZero) 
     creation.width = 200;
     creation.height = 120;
     CWindowHook hook;
-    WindowHandle dialog = CreateDialog(creation, &CWindowHook::RouteMessage, reinterpret_cast<std::intptr_t>(&hook));
+    WindowHandle dialog =
+        CreateDialog(creation, &CWindowHook::RouteMessage, reinterpret_cast<std::intptr_t>(&hook));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(hook.window, dialog);
     EXPECT_EQ(hook.isDialog, 1);
@@ -274,9 +275,8 @@ TEST_F(WindowFramework, OutlinedTextHasItsColourInsideADarkOutline) {
             Colour c = 0;
             ASSERT_TRUE(GetPixel(window.memoryDC, x, y, c));
             const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-            if (r > 200 && g > 200 && b > 200) ++white;   // the text
-            if (r < 40 && g < 40 && b < 40) ++dark;       // its outline, on blue
-
+            if (r > 200 && g > 200 && b > 200) ++white;  // the text
+            if (r < 40 && g < 40 && b < 40) ++dark;      // its outline, on blue
         }
     }
     EXPECT_GT(white, 10);

@@ -81,16 +81,14 @@ TEST_F(JoystickTest, UnplugAndPlugBackIn) {
     EXPECT_FALSE(ReadJoystickPosition(0, position));
     // The queue takes the device events too.
     Message message;
-    while (PeekMessage(message, true)) {
-    }
+    while (PeekMessage(message, true)) {}
     EXPECT_FALSE(ReadJoystickPosition(0, position));
     Plug(100, 32767, 0b1000);
     ASSERT_TRUE(ReadJoystickPosition(0, position));
     EXPECT_EQ(position.x, 32868u);
     EXPECT_EQ(position.y, 65535u);
     EXPECT_EQ(position.buttons, 0b1000u);
-    while (PeekMessage(message, true)) {
-    }
+    while (PeekMessage(message, true)) {}
     ASSERT_TRUE(ReadJoystickPosition(0, position));
     EXPECT_EQ(position.buttons, 0b1000u);
 }

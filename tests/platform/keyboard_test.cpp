@@ -84,9 +84,9 @@ TEST_F(KeyboardTest, KeysSetAndClearTheirCodes) {
 }
 
 TEST_F(KeyboardTest, NumericPadGivesPadCodesWhateverNumLockSays) {
-    const SDL_Scancode digits[10] = {SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_3,
-                                     SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7,
-                                     SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_9};
+    const SDL_Scancode digits[10] = {
+        SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_4,
+        SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_9};
     // With Num Lock off the layout reports navigation keys for the pad.
     const SDL_Keycode navigation[10] = {SDLK_INSERT, SDLK_END,  SDLK_DOWN, SDLK_PAGEDOWN, SDLK_CLEAR,
                                         SDLK_RIGHT,  SDLK_LEFT, SDLK_HOME, SDLK_UP,       SDLK_PAGEUP};
@@ -186,7 +186,8 @@ TEST_F(KeyboardTest, KeyMessagesAndCharacters) {
     } cases[] = {
         {"plain letter", SDLK_a, SDL_SCANCODE_A, KMOD_NONE, msg::KeyDown, 'A', 'a', msg::Char},
         {"Alt letter", SDLK_a, SDL_SCANCODE_A, KMOD_LALT, msg::SysKeyDown, 'A', 'a', msg::SysChar},
-        {"Ctrl+Alt letter", SDLK_a, SDL_SCANCODE_A, KMOD_LALT | KMOD_LCTRL, msg::KeyDown, 'A', 'a', msg::Char},
+        {"Ctrl+Alt letter", SDLK_a, SDL_SCANCODE_A, KMOD_LALT | KMOD_LCTRL, msg::KeyDown, 'A', 'a',
+         msg::Char},
         {"F10", SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, msg::SysKeyDown, 121, 0, 0},
         {"Alt alone", SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT, msg::SysKeyDown, 18, 0, 0},
         {"Shift alone", SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, KMOD_RSHIFT, msg::KeyDown, 16, 0, 0},

@@ -1,19 +1,19 @@
 // Profile files: reads, in-place writes, atomic replacement, hostile files.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/profile.h"
 
@@ -91,8 +91,17 @@ TEST_F(ProfileTest, IntegersParseSignAndLeadingDigits) {
         const char* text;
         int expected;
     } cases[] = {
-        {"-128", -128}, {"+5", 5}, {"0", 0}, {"12abc", 12}, {"abc", 0}, {"- 5", 0}, {"0x10", 0},
-        {"2147483647", INT_MAX}, {"99999999999", INT_MAX}, {"-2147483648", INT_MIN}, {"-99999999999", INT_MIN},
+        {"-128", -128},
+        {"+5", 5},
+        {"0", 0},
+        {"12abc", 12},
+        {"abc", 0},
+        {"- 5", 0},
+        {"0x10", 0},
+        {"2147483647", INT_MAX},
+        {"99999999999", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-99999999999", INT_MIN},
         {"", -1},  // an empty value reads as missing
     };
     for (const Case& c : cases) {
@@ -123,10 +132,10 @@ TEST_F(ProfileTest, WritesChangeOnlyTheirEntry) {
         {"create file", nullptr, "Key1", "Up", "38", "[Key1]\r\nUp=38\r\n"},
         {"replace in place", "; keys\r\n[Key1]\r\nRight=39\r\n Up = 1 \r\nDown=40\r\n[Key2]\r\nUp=87\r\n",
          "KEY1", "up", "38", "; keys\r\n[Key1]\r\nRight=39\r\nup=38\r\nDown=40\r\n[Key2]\r\nUp=87\r\n"},
-        {"new entry after the section's last entry",
-         "[A]\r\nx=1\r\n\r\n; note\r\n[B]\r\ny=2\r\n", "a", "z", "3",
-         "[A]\r\nx=1\r\nz=3\r\n\r\n; note\r\n[B]\r\ny=2\r\n"},
-        {"new entry in an empty section", "[A]\r\n[B]\r\ny=2\r\n", "A", "z", "3", "[A]\r\nz=3\r\n[B]\r\ny=2\r\n"},
+        {"new entry after the section's last entry", "[A]\r\nx=1\r\n\r\n; note\r\n[B]\r\ny=2\r\n", "a", "z",
+         "3", "[A]\r\nx=1\r\nz=3\r\n\r\n; note\r\n[B]\r\ny=2\r\n"},
+        {"new entry in an empty section", "[A]\r\n[B]\r\ny=2\r\n", "A", "z", "3",
+         "[A]\r\nz=3\r\n[B]\r\ny=2\r\n"},
         {"new section at the end", "[A]\r\nx=1\r\n", "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
         {"keeps the file's own line ends", "[A]\nx=1\n", "A", "y", "2", "[A]\nx=1\ny=2\n"},
         {"last line without a line end", "[A]\r\nx=1", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},
@@ -279,12 +288,12 @@ TEST_F(ProfileTest, BatchReplacesTheFileOnceOrNotAtAll) {
     ASSERT_TRUE(BeginProfileBatch(path.c_str()));
     EXPECT_TRUE(ProfileWriteString("A", "x", "5", path.c_str()));
     EXPECT_TRUE(ProfileWriteString("B", "z", "-128", path.c_str()));
-    EXPECT_EQ(Get(), before);                                   // nothing written yet
-    EXPECT_EQ(ProfileReadInt("A", "x", -1, path.c_str()), 5);   // reads see the batch
+    EXPECT_EQ(Get(), before);                                  // nothing written yet
+    EXPECT_EQ(ProfileReadInt("A", "x", -1, path.c_str()), 5);  // reads see the batch
     EXPECT_TRUE(EndProfileBatch());
     EXPECT_EQ(renames, 1);
     EXPECT_EQ(Get(), "; keep\r\n[A]\r\nx=5\r\n[Other]\r\ny=2\r\n[B]\r\nz=-128\r\n");
-    EXPECT_FALSE(EndProfileBatch());                            // no batch open now
+    EXPECT_FALSE(EndProfileBatch());  // no batch open now
 
     // One refused write spoils the whole batch; an interrupted end keeps the file.
     const std::string written = Get();
@@ -333,12 +342,16 @@ TEST_F(ProfileTest, HostileFilesNeitherCrashNorHang) {
         garbage.push_back(static_cast<char>(seed >> 16));
     }
     std::string longLine = "[A]\r\nx=" + std::string(900000, '7');
-    std::string nulInValue = std::string("[A]\r\nx=12\0" "34\r\n", 12);
+    std::string nulInValue = std::string(
+        "[A]\r\nx=12\0"
+        "34\r\n",
+        12);
     std::string noLineEnds(300000, '[');
     std::string manyEquals = "[A]\r\n" + std::string(200000, '=');
     std::string manySections;
     for (int i = 0; i < 50000; ++i) manySections += "[S" + std::to_string(i) + "]\n";
-    for (const std::string* text : {&garbage, &longLine, &nulInValue, &noLineEnds, &manyEquals, &manySections}) {
+    for (const std::string* text :
+         {&garbage, &longLine, &nulInValue, &noLineEnds, &manyEquals, &manySections}) {
         Put(*text);
         ProfileReadInt("A", "x", -1, path.c_str());
         ReadString("A", "x");

@@ -58,10 +58,17 @@ TEST(Paths, SearchFindsFilesDirectoriesAndWildcards) {
         std::string pattern;
         bool found;
     } cases[] = {
-        {dir + "/key.ini", true},   {dir + "/data", true},      {dir, true},
-        {dir + "/*.ini", true},     {dir + "/k?y.ini", true},   {dir + "/d*", true},
-        {dir + "/none.ini", false}, {dir + "/*.bmp", false},    {dir + "/data/*", false},
-        {dir + "/key.ini/x", false}, {"", false},
+        {dir + "/key.ini", true},
+        {dir + "/data", true},
+        {dir, true},
+        {dir + "/*.ini", true},
+        {dir + "/k?y.ini", true},
+        {dir + "/d*", true},
+        {dir + "/none.ini", false},
+        {dir + "/*.bmp", false},
+        {dir + "/data/*", false},
+        {dir + "/key.ini/x", false},
+        {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(SearchFindsEntry(c.pattern.c_str()), c.found) << c.pattern;
     EXPECT_FALSE(SearchFindsEntry(nullptr));

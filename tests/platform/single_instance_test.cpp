@@ -2,14 +2,14 @@
 // come to the front; the lock dies with its holder, even by SIGKILL.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstddef>
-#include <cstring>
-#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/single_instance.h"

@@ -37,12 +37,11 @@ MessageResult Logging(const char* tag, WindowHandle window, std::uint32_t messag
     return 0;
 }
 
-MessageResult MainProc(WindowHandle window, std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
+MessageResult MainProc(WindowHandle window, std::uint32_t message, std::uintptr_t first,
+                       std::intptr_t second) {
     Logging("main", window, message, first, second);
     switch (message) {
-    case msg::NcCreate:
-        lastRecord = *reinterpret_cast<CreationRecord*>(second);
-        return answerNcCreate;
+    case msg::NcCreate: lastRecord = *reinterpret_cast<CreationRecord*>(second); return answerNcCreate;
     case msg::Create: return answerCreate;
     case msg::SetCursor:
         if (answerSetCursor >= 0) return answerSetCursor;
@@ -52,13 +51,15 @@ MessageResult MainProc(WindowHandle window, std::uint32_t message, std::uintptr_
     return DefaultWindowProc(window, message, first, second);
 }
 
-MessageResult SubclassProc(WindowHandle window, std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
+MessageResult SubclassProc(WindowHandle window, std::uint32_t message, std::uintptr_t first,
+                           std::intptr_t second) {
     Logging("sub", window, message, first, second);
     if (message == msg::User) return 42;
     return CallWindowProc(MainProc, window, message, first, second);
 }
 
-MessageResult DialogProc(WindowHandle window, std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
+MessageResult DialogProc(WindowHandle window, std::uint32_t message, std::uintptr_t first,
+                         std::intptr_t second) {
     Logging("dialog", window, message, first, second);
     if (message == msg::User) return 7;
     return 0;
@@ -149,7 +150,8 @@ TEST_F(WindowTest, CreationAbortedByNcCreateOrCreate) {
 TEST_F(WindowTest, SubclassingReplacesTheProcedureSlot) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
-    std::intptr_t old = SetWindowLong(window, WindowLong::Procedure, reinterpret_cast<std::intptr_t>(SubclassProc));
+    std::intptr_t old =
+        SetWindowLong(window, WindowLong::Procedure, reinterpret_cast<std::intptr_t>(SubclassProc));
     EXPECT_EQ(old, reinterpret_cast<std::intptr_t>(MainProc));
     EXPECT_EQ(GetWindowLong(window, WindowLong::Procedure), reinterpret_cast<std::intptr_t>(SubclassProc));
     seen.clear();
@@ -168,10 +170,12 @@ TEST_F(WindowTest, StyleSlot) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLong(window, WindowLong::Style)), style::OverlappedWindow);
     std::uint32_t fixed = style::OverlappedWindow & ~(style::ThickFrame | style::MaximizeBox);
-    EXPECT_EQ(static_cast<std::uint32_t>(SetWindowLong(window, WindowLong::Style, fixed)), style::OverlappedWindow);
+    EXPECT_EQ(static_cast<std::uint32_t>(SetWindowLong(window, WindowLong::Style, fixed)),
+              style::OverlappedWindow);
     EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLong(window, WindowLong::Style)), fixed);
     SetWindowLong(window, WindowLong::Style, fixed | style::Visible);
-    EXPECT_EQ(GetWindowLong(window, WindowLong::Style) & style::Visible, 0) << "visibility follows ShowWindow";
+    EXPECT_EQ(GetWindowLong(window, WindowLong::Style) & style::Visible, 0)
+        << "visibility follows ShowWindow";
 }
 
 TEST_F(WindowTest, PropertiesByName) {
@@ -195,7 +199,8 @@ TEST_F(WindowTest, DialogsUseTheirDialogProcedure) {
     creation.title = "dialog";
     WindowHandle dialog = CreateDialog(creation, DialogProc, 1234);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(GetWindowLong(dialog, WindowLong::DialogProcedure), reinterpret_cast<std::intptr_t>(DialogProc));
+    EXPECT_EQ(GetWindowLong(dialog, WindowLong::DialogProcedure),
+              reinterpret_cast<std::intptr_t>(DialogProc));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().message, msg::InitDialog);
     EXPECT_EQ(seen.back().second, 1234);

@@ -17,8 +17,7 @@ namespace {
 
 class TitleTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         elSystem::ResetState();
         elSystem::SetWarningBoxes(false);
         elDraw::Screen(640, 480, 1);
@@ -33,15 +32,13 @@ protected:
         menuPad = PadState{};
         SwitchScene(SceneTitle);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         platform::ClearKeyboardState();
         elSystem::ResetState();
     }
 
     // One frame of the shell: the entered flag, the scene, the switch check.
-    void Frame(void (*scene)())
-    {
+    void Frame(void (*scene)()) {
         if (previousScene == 0 && currentScene != 0) {
             sceneEntered = 1;
             previousScene = currentScene;
@@ -51,8 +48,7 @@ protected:
         previousScene = currentScene;
     }
     // Presses a key for one frame and releases it for the next.
-    void Tap(int code, void (*scene)())
-    {
+    void Tap(int code, void (*scene)()) {
         platform::SetKeyState(code, true);
         Frame(scene);
         platform::SetKeyState(code, false);
@@ -60,8 +56,7 @@ protected:
     }
 };
 
-TEST_F(TitleTest, CursorWrapsAndTheChosenItemIsOpaque)
-{
+TEST_F(TitleTest, CursorWrapsAndTheChosenItemIsOpaque) {
     Frame(TitleScene);
     EXPECT_EQ(titleCursor, 0);
     Tap(platform::vk::Up, TitleScene);
@@ -85,8 +80,7 @@ TEST_F(TitleTest, CursorWrapsAndTheChosenItemIsOpaque)
     EXPECT_GT(chosen, itemPixels());
 }
 
-TEST_F(TitleTest, StartAndControllerSwitchAfterDrawingTheirFrame)
-{
+TEST_F(TitleTest, StartAndControllerSwitchAfterDrawingTheirFrame) {
     Frame(TitleScene);
     const int presents = elDraw::PresentCount();
     platform::SetKeyState(platform::vk::Return, true);
@@ -104,8 +98,7 @@ TEST_F(TitleTest, StartAndControllerSwitchAfterDrawingTheirFrame)
     EXPECT_EQ(currentScene, SceneControllerSetup);
 }
 
-TEST_F(TitleTest, EscapeMovesToExitThenEnds)
-{
+TEST_F(TitleTest, EscapeMovesToExitThenEnds) {
     Frame(TitleScene);
     const int presents = elDraw::PresentCount();
     platform::SetKeyState(platform::vk::Escape, true);
@@ -123,8 +116,7 @@ TEST_F(TitleTest, EscapeMovesToExitThenEnds)
     EXPECT_TRUE(elSystem::HasShutDown());
 }
 
-TEST_F(TitleTest, ExitItemEndsWithoutPresenting)
-{
+TEST_F(TitleTest, ExitItemEndsWithoutPresenting) {
     Frame(TitleScene);
     Tap(platform::vk::Up, TitleScene);
     ASSERT_EQ(titleCursor, 2);
@@ -135,8 +127,7 @@ TEST_F(TitleTest, ExitItemEndsWithoutPresenting)
     EXPECT_EQ(elDraw::PresentCount(), presents);
 }
 
-TEST_F(TitleTest, StandInScenesGoBackOnEscape)
-{
+TEST_F(TitleTest, StandInScenesGoBackOnEscape) {
     struct Case {
         void (*scene)();
         std::int32_t number;
@@ -159,8 +150,7 @@ TEST_F(TitleTest, StandInScenesGoBackOnEscape)
     }
 }
 
-TEST_F(TitleTest, OneTestOfTheChainActsPerFrame)
-{
+TEST_F(TitleTest, OneTestOfTheChainActsPerFrame) {
     constexpr int KeyB = 66, KeyW = 87;
     struct Case {
         const char* name;
@@ -171,16 +161,39 @@ TEST_F(TitleTest, OneTestOfTheChainActsPerFrame)
         bool shutDown;
         bool presented;
     } cases[] = {
-        {"up and Enter: only the cursor moves", 0, {platform::vk::Up, platform::vk::Return}, 2, SceneTitle, false, true},
+        {"up and Enter: only the cursor moves",
+         0,
+         {platform::vk::Up, platform::vk::Return},
+         2,
+         SceneTitle,
+         false,
+         true},
         {"up before down", 1, {platform::vk::Down, platform::vk::Up}, 0, SceneTitle, false, true},
-        {"down and Enter on exit: only the cursor moves", 2, {platform::vk::Down, platform::vk::Return}, 0,
-         SceneTitle, false, true},
-        {"Enter before Esc", 0, {platform::vk::Return, platform::vk::Escape}, 0, ScenePlayerCount, false, true},
+        {"down and Enter on exit: only the cursor moves",
+         2,
+         {platform::vk::Down, platform::vk::Return},
+         0,
+         SceneTitle,
+         false,
+         true},
+        {"Enter before Esc",
+         0,
+         {platform::vk::Return, platform::vk::Escape},
+         0,
+         ScenePlayerCount,
+         false,
+         true},
         {"player 1's own B key does not cancel", 0, {KeyB}, 0, SceneTitle, false, true},
         {"player 1's configured up key moves the cursor", 0, {KeyW}, 2, SceneTitle, false, true},
         {"Space does nothing", 1, {platform::vk::Space}, 1, SceneTitle, false, true},
         {"Esc on item 1", 1, {platform::vk::Escape}, 2, SceneTitle, false, false},
-        {"Enter and Esc on exit", 2, {platform::vk::Return, platform::vk::Escape}, 2, SceneTitle, true, false},
+        {"Enter and Esc on exit",
+         2,
+         {platform::vk::Return, platform::vk::Escape},
+         2,
+         SceneTitle,
+         true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,8 +213,7 @@ TEST_F(TitleTest, OneTestOfTheChainActsPerFrame)
     }
 }
 
-TEST_F(TitleTest, HeldDirectionRepeatsAndEnteringResetsTheCursor)
-{
+TEST_F(TitleTest, HeldDirectionRepeatsAndEnteringResetsTheCursor) {
     Frame(TitleScene);
     platform::SetKeyState(platform::vk::Down, true);
     // Moves on the press and again 12 frames later.

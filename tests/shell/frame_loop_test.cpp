@@ -31,20 +31,17 @@ std::function<void(int call)> onWait;
 // The injected clock: every look at it moves it on by 1 ms, a sleep by its length.
 std::uint32_t fakeTime = 0;
 int clockCalls = 0;
-std::uint32_t FakeNow()
-{
+std::uint32_t FakeNow() {
     ++clockCalls;
     return fakeTime++;
 }
-void FakeSleep(std::uint32_t ms)
-{
+void FakeSleep(std::uint32_t ms) {
     ++clockCalls;
     fakeTime += ms;
 }
 
 template <int Number>
-void TestScene()
-{
+void TestScene() {
     const int frame = static_cast<int>(frames.size());
     frames.push_back({Number, sceneEntered});
     if (script) script(frame);
@@ -54,8 +51,7 @@ const SceneFunction testScenes[SceneCount] = {TestScene<1>, TestScene<2>, TestSc
                                               TestScene<4>, TestScene<5>, TestScene<6>};
 
 bool TakeMessage(platform::Message& out) { return platform::PeekMessage(out, true); }
-void ScriptedWait()
-{
+void ScriptedWait() {
     framesAtWait.push_back(static_cast<int>(frames.size()));
     ++waitCalls;
     if (onWait) onWait(waitCalls);
@@ -64,8 +60,7 @@ const MessageSource scriptedMessages = {TakeMessage, ScriptedWait};
 
 class Shell : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         platform::ResetWindowSystem();
         platform::ClearKeyboardState();
         elSystem::ResetState();
@@ -90,8 +85,7 @@ protected:
         previousScene = 0;
         platform::PostMessage(gameWindow, platform::msg::ActivateApp, 1, 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         elSystem::ResetState();
         elSystem::UseRealClock();
         platform::ResetWindowSystem();
@@ -101,8 +95,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Shell, WindowIsTheFullScreenPopUp)
-{
+TEST_F(Shell, WindowIsTheFullScreenPopUp) {
     EXPECT_EQ(platform::FindWindow("DEFAULT", "elサンプル"), gameWindow);
     const std::intptr_t style = platform::GetWindowLong(gameWindow, platform::WindowLong::Style);
     EXPECT_TRUE(style & platform::style::Popup);
@@ -114,8 +107,7 @@ TEST_F(Shell, WindowIsTheFullScreenPopUp)
     EXPECT_EQ(rect.bottom - rect.top, platform::ScreenHeight());
 }
 
-TEST_F(Shell, SceneEnteredRules)
-{
+TEST_F(Shell, SceneEnteredRules) {
     script = [](int frame) {
         if (frame == 2) SwitchScene(ScenePlayerCount);
         if (frame == 4) SwitchScene(ScenePlayerCount);  // to the running scene
@@ -139,8 +131,7 @@ TEST_F(Shell, SceneEnteredRules)
     EXPECT_EQ(waitCalls, 0);
 }
 
-TEST_F(Shell, EveryFrameWaitsAndEveryMessageIsTakenBeforeTheNextFrame)
-{
+TEST_F(Shell, EveryFrameWaitsAndEveryMessageIsTakenBeforeTheNextFrame) {
     script = [](int frame) {
         if (frame == 0) {
             // Three messages posted in one frame are all handled before frame 1.
@@ -159,15 +150,16 @@ TEST_F(Shell, EveryFrameWaitsAndEveryMessageIsTakenBeforeTheNextFrame)
     EXPECT_LT(fakeTime - start, 5u * 16u + 8u);
 }
 
-TEST_F(Shell, NoFrameWhileInactive)
-{
+TEST_F(Shell, NoFrameWhileInactive) {
     script = [](int frame) {
         if (frame == 1) platform::PostMessage(gameWindow, platform::msg::ActivateApp, 0, 0);
         if (frame == 3) platform::PostQuitMessage(0);
     };
     onWait = [](int call) {
-        if (call < 3) platform::PostMessage(gameWindow, platform::msg::User, 0, 0);  // not activation
-        else platform::PostMessage(gameWindow, platform::msg::ActivateApp, 1, 0);
+        if (call < 3)
+            platform::PostMessage(gameWindow, platform::msg::User, 0, 0);  // not activation
+        else
+            platform::PostMessage(gameWindow, platform::msg::ActivateApp, 1, 0);
     };
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(waitCalls, 3);
@@ -178,8 +170,7 @@ TEST_F(Shell, NoFrameWhileInactive)
     EXPECT_EQ(frames[3].entered, 0);
 }
 
-TEST_F(Shell, CloseFromOutsideShutsDownOnceAndEnds)
-{
+TEST_F(Shell, CloseFromOutsideShutsDownOnceAndEnds) {
     script = [](int frame) {
         if (frame == 2) {
             platform::PostMessage(gameWindow, platform::msg::Close, 0, 0);
@@ -194,23 +185,21 @@ TEST_F(Shell, CloseFromOutsideShutsDownOnceAndEnds)
     EXPECT_FALSE(platform::IsWindow(gameWindow));
 }
 
-TEST_F(Shell, TitleExitPathShutsDownOnceAndEnds)
-{
+TEST_F(Shell, TitleExitPathShutsDownOnceAndEnds) {
     script = [](int frame) {
         if (frame == 1) elSystem::Shutdown();  // the title's exit item
     };
     const std::uint32_t start = fakeTime;
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(frames.size(), 2u);       // the exit frame finishes, no frame after it
+    EXPECT_EQ(frames.size(), 2u);           // the exit frame finishes, no frame after it
     EXPECT_GE(fakeTime - start, 2u * 16u);  // and its frame wait still ran
-    EXPECT_EQ(windowShutdownCalls, 0);  // the close request did not shut down again
+    EXPECT_EQ(windowShutdownCalls, 0);      // the close request did not shut down again
     EXPECT_TRUE(elSystem::HasShutDown());
     EXPECT_EQ(closeState, 2);
     EXPECT_FALSE(platform::IsWindow(gameWindow));
 }
 
-TEST_F(Shell, SystemKeysAreSwallowed)
-{
+TEST_F(Shell, SystemKeysAreSwallowed) {
     script = [](int frame) {
         if (frame == 0) {
             platform::SetKeyState(platform::vk::Menu, true);
@@ -228,8 +217,7 @@ TEST_F(Shell, SystemKeysAreSwallowed)
     platform::ClearKeyboardState();
 }
 
-TEST_F(Shell, WindowProcedureMessages)
-{
+TEST_F(Shell, WindowProcedureMessages) {
     // The pointer stays hidden: set-cursor is handled without a cursor.
     EXPECT_EQ(GameWindowProc(gameWindow, platform::msg::SetCursor, 0, 0), 1);
     GameWindowProc(gameWindow, platform::msg::ActivateApp, 0, 0);
@@ -240,8 +228,7 @@ TEST_F(Shell, WindowProcedureMessages)
     EXPECT_TRUE(platform::IsWindow(gameWindow));
 }
 
-TEST_F(Shell, SceneNumberOutsideTheTableRunsNothingAndDoesNotWait)
-{
+TEST_F(Shell, SceneNumberOutsideTheTableRunsNothingAndDoesNotWait) {
     for (int scene : {0, 7, -1, 1000}) {
         currentScene = scene;
         previousScene = 0;
@@ -258,8 +245,7 @@ TEST_F(Shell, SceneNumberOutsideTheTableRunsNothingAndDoesNotWait)
     EXPECT_GT(clockCalls, 0);
 }
 
-TEST_F(Shell, PointerIsHiddenOverTheWindow)
-{
+TEST_F(Shell, PointerIsHiddenOverTheWindow) {
     auto moveOver = [] {
         SDL_Event event{};
         event.type = SDL_MOUSEMOTION;
@@ -272,8 +258,9 @@ TEST_F(Shell, PointerIsHiddenOverTheWindow)
             if (message.message != platform::msg::Quit) platform::DispatchMessage(message);
     };
     // Under the default procedure the arrow is chosen and the pointer shows.
-    const std::intptr_t own = platform::SetWindowLong(gameWindow, platform::WindowLong::Procedure,
-                                                      reinterpret_cast<std::intptr_t>(&platform::DefaultWindowProc));
+    const std::intptr_t own =
+        platform::SetWindowLong(gameWindow, platform::WindowLong::Procedure,
+                                reinterpret_cast<std::intptr_t>(&platform::DefaultWindowProc));
     moveOver();
     ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     platform::SetWindowLong(gameWindow, platform::WindowLong::Procedure, own);

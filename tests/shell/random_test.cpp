@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(Random, FollowsTheLinearCongruentialSequence)
-{
+TEST(Random, FollowsTheLinearCongruentialSequence) {
     // seed = seed * 214013 + 2531011 mod 2^32, value = bits 16..30.
     SeedRandom(1);
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
@@ -25,8 +24,7 @@ TEST(Random, FollowsTheLinearCongruentialSequence)
     }
 }
 
-TEST(Random, SeedsFromCalendarSeconds)
-{
+TEST(Random, SeedsFromCalendarSeconds) {
     const std::uint32_t before = static_cast<std::uint32_t>(std::time(nullptr));
     SeedRandomFromClock();
     const std::uint32_t after = static_cast<std::uint32_t>(std::time(nullptr));

@@ -22,8 +22,7 @@ int scenesRun = 0;
 int firstScene = 0;
 int firstEntered = -1;
 
-void Scene(int number)
-{
+void Scene(int number) {
     if (scenesRun++ == 0) {
         firstScene = number;
         firstEntered = sceneEntered;
@@ -32,8 +31,7 @@ void Scene(int number)
 }
 
 template <int Number>
-void RecordingScene()
-{
+void RecordingScene() {
     Scene(Number);
 }
 
@@ -42,8 +40,7 @@ const SceneFunction scenes[SceneCount] = {RecordingScene<1>, RecordingScene<2>, 
 
 }  // namespace
 
-int main()
-{
+int main() {
     elSystem::ResetState();
     elSystem::SetWarningBoxes(false);
     if (CreateGameWindow() == nullptr) return 3;

@@ -17,8 +17,7 @@ namespace {
 
 class StartUpRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(scratch.Create("startup_", STARTUP_PROBE));
         programDir = scratch.programDir;
         workDir = scratch.workDir;
@@ -27,8 +26,7 @@ protected:
     void TearDown() override { scratch.Remove(); }
 
     // Runs the probe; fills values from its "name value" lines.
-    int Run()
-    {
+    int Run() {
         const int status = scratch.Run("2>/dev/null");
         values.clear();
         std::istringstream in(scratch.output);
@@ -37,8 +35,7 @@ protected:
         while (in >> name >> value) values[name] = value;
         return status;
     }
-    int Value(const std::string& name)
-    {
+    int Value(const std::string& name) {
         const auto it = values.find(name);
         EXPECT_NE(it, values.end()) << name;
         return it == values.end() ? -999 : it->second;
@@ -51,8 +48,7 @@ protected:
 
 }  // namespace
 
-TEST_F(StartUpRun, AllFilesPresentReachTheTitleEnteredWithEverythingLoadedInOrder)
-{
+TEST_F(StartUpRun, AllFilesPresentReachTheTitleEnteredWithEverythingLoadedInOrder) {
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(Value("warnings"), 0);
     EXPECT_EQ(Value("spriteCount"), 4);
@@ -66,10 +62,11 @@ TEST_F(StartUpRun, AllFilesPresentReachTheTitleEnteredWithEverythingLoadedInOrde
     }
     // Handles come in loading order: sprites, gomi, the later images, then
     // the map background's two objects.
-    const char* const images[] = {"sprite0Image", "sprite1Image",     "sprite2Image", "sprite3Image",
-                                  "gomiImage",    "titleBackImage",   "stageSelectImage",
-                                  "randomImage",  "mapWork",          "mapTileSheet"};
-    for (size_t i = 1; i < std::size(images); ++i) EXPECT_LT(Value(images[i - 1]), Value(images[i])) << images[i];
+    const char* const images[] = {"sprite0Image", "sprite1Image",   "sprite2Image",     "sprite3Image",
+                                  "gomiImage",    "titleBackImage", "stageSelectImage", "randomImage",
+                                  "mapWork",      "mapTileSheet"};
+    for (size_t i = 1; i < std::size(images); ++i)
+        EXPECT_LT(Value(images[i - 1]), Value(images[i])) << images[i];
     const char* const flats[] = {"bomFlat", "menuFlat", "subFlat", "cursorFlat"};
     EXPECT_GT(Value("bomFlat"), 0);
     for (size_t i = 1; i < std::size(flats); ++i) EXPECT_LT(Value(flats[i - 1]), Value(flats[i])) << flats[i];
@@ -91,8 +88,7 @@ TEST_F(StartUpRun, AllFilesPresentReachTheTitleEnteredWithEverythingLoadedInOrde
     EXPECT_TRUE(fs::is_empty(workDir));
 }
 
-TEST_F(StartUpRun, MissingThirdSpriteStopsStartUpAndEndsWithoutAScene)
-{
+TEST_F(StartUpRun, MissingThirdSpriteStopsStartUpAndEndsWithoutAScene) {
     fs::remove(programDir + "/data/spr2.spr");
     ASSERT_EQ(Run(), 0);
     // Sprites 0 and 1 came with their images; 2 and 3 were never loaded.
@@ -105,9 +101,9 @@ TEST_F(StartUpRun, MissingThirdSpriteStopsStartUpAndEndsWithoutAScene)
     EXPECT_EQ(Value("spriteCount"), 2);
     EXPECT_EQ(Value("warnings"), 0);  // the sprite images loaded without a fault
     // Nothing after the sprites was loaded, although every file is there.
-    for (const char* name : {"gomiImage", "bomFlat", "menuFlat", "subFlat", "cursorFlat", "matchMusic",
-                             "menuMusic", "bomSound", "titleBackImage", "stageSelectImage", "randomImage",
-                             "mapWork", "mapTileSheet", "musicPlaying"})
+    for (const char* name :
+         {"gomiImage", "bomFlat", "menuFlat", "subFlat", "cursorFlat", "matchMusic", "menuMusic", "bomSound",
+          "titleBackImage", "stageSelectImage", "randomImage", "mapWork", "mapTileSheet", "musicPlaying"})
         EXPECT_EQ(Value(name), 0) << name;
     EXPECT_EQ(Value("shutDownInStartUp"), 1);
     EXPECT_EQ(Value("currentScene"), 0);

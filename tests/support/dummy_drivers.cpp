@@ -4,8 +4,7 @@
 
 namespace {
 struct DummyDrivers {
-    DummyDrivers()
-    {
+    DummyDrivers() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }

@@ -12,8 +12,7 @@ class ScratchProgram {
 public:
     // Makes <tmp>/<prefix>XXXXXX/program holding a copy of probe, and
     // <tmp>/<prefix>XXXXXX/elsewhere as the working directory. False on failure.
-    bool Create(const char* prefix, const std::string& probe)
-    {
+    bool Create(const char* prefix, const std::string& probe) {
         std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) return false;
         root = pattern;
@@ -26,8 +25,7 @@ public:
         return std::filesystem::copy_file(probe, program, error);
     }
     // Puts write permission back (a case may have taken it) and removes everything.
-    void Remove()
-    {
+    void Remove() {
         if (root.empty()) return;
         std::error_code ignored;
         std::filesystem::permissions(programDir, std::filesystem::perms::owner_all, ignored);
@@ -38,9 +36,9 @@ public:
     // Runs the program from workDir, prefixed by runAs (e.g. a command that
     // changes the user); keeps its standard output and returns its exit
     // status. A program that hangs is stopped after 60 s.
-    int Run(const std::string& arguments, const std::string& runAs = "")
-    {
-        const std::string command = "cd '" + workDir + "' && timeout 60 " + runAs + "'" + program + "' " + arguments;
+    int Run(const std::string& arguments, const std::string& runAs = "") {
+        const std::string command =
+            "cd '" + workDir + "' && timeout 60 " + runAs + "'" + program + "' " + arguments;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) return -1;
         output.clear();

@@ -155,8 +155,8 @@ void Font::Draw(Image& image, int x, int y, const std::string& text, int scaleX,
         for (int r = 0; r < 7; ++r)
             for (int col = 0; col < 5; ++col)
                 if (rows[r][col] == '#')
-                    image.Fill(gx + col * scaleX, y + r * scaleY, gx + (col + 1) * scaleX, y + (r + 1) * scaleY,
-                               colour);
+                    image.Fill(gx + col * scaleX, y + r * scaleY, gx + (col + 1) * scaleX,
+                               y + (r + 1) * scaleY, colour);
     }
 }
 
@@ -175,16 +175,22 @@ Palette ReadPlayers(const std::string& path) {
     auto colour = [&](const std::vector<std::string>& w, size_t at, const SourceLine& line) {
         if (w.size() < at + 3) Fail(path + ":" + std::to_string(line.number) + ": needs red green blue");
         std::string where = path + ":" + std::to_string(line.number);
-        return Rgb{static_cast<std::uint8_t>(ToInt(w[at], where)), static_cast<std::uint8_t>(ToInt(w[at + 1], where)),
+        return Rgb{static_cast<std::uint8_t>(ToInt(w[at], where)),
+                   static_cast<std::uint8_t>(ToInt(w[at + 1], where)),
                    static_cast<std::uint8_t>(ToInt(w[at + 2], where))};
     };
     for (const auto& line : ReadSource(path)) {
         auto w = Words(line.text);
-        if (w[0] == "outline") p.outline = colour(w, 1, line);
-        else if (w[0] == "visor") p.visor = colour(w, 1, line);
-        else if (w[0] == "glint") p.glint = colour(w, 1, line);
-        else if (w[0] == "flame-core") p.flameCore = colour(w, 1, line);
-        else if (w[0] == "flame") p.flame = colour(w, 1, line);
+        if (w[0] == "outline")
+            p.outline = colour(w, 1, line);
+        else if (w[0] == "visor")
+            p.visor = colour(w, 1, line);
+        else if (w[0] == "glint")
+            p.glint = colour(w, 1, line);
+        else if (w[0] == "flame-core")
+            p.flameCore = colour(w, 1, line);
+        else if (w[0] == "flame")
+            p.flame = colour(w, 1, line);
         else {
             int i = ToInt(w[0], path);
             if (i < 0 || i > 3) Fail(path + ": player must be 0 to 3");

@@ -31,8 +31,8 @@ std::map<char, int> ReadLegend(const std::string& path) {
 }
 
 // Reads a grid of cells, 'rows' lines of 'columns' characters.
-std::vector<std::string> ReadGrid(const std::vector<SourceLine>& lines, size_t first, int columns,
-                                  int rows, const std::string& where) {
+std::vector<std::string> ReadGrid(const std::vector<SourceLine>& lines, size_t first, int columns, int rows,
+                                  const std::string& where) {
     std::vector<std::string> grid;
     for (int r = 0; r < rows; ++r) {
         if (first + r >= lines.size() || static_cast<int>(lines[first + r].text.size()) != columns)
@@ -61,7 +61,8 @@ void BuildMaps(const std::string& assets, const std::string& out) {
             for (int c = 0; c < MapColumns; ++c) {
                 auto it = legend.find(grid[r][c]);
                 if (it == legend.end())
-                    Fail(src + ": row " + std::to_string(r) + " uses '" + grid[r][c] + "', not in the legend");
+                    Fail(src + ": row " + std::to_string(r) + " uses '" + grid[r][c] +
+                         "', not in the legend");
                 bytes.push_back(static_cast<std::uint8_t>(it->second));
             }
         for (int p = 0; p < 4; ++p)
@@ -98,9 +99,12 @@ Art ReadFigure(const std::string& path) {
     for (size_t i = 0; i < lines.size(); ++i) {
         auto w = Words(lines[i].text);
         const std::string where = path + ":" + std::to_string(lines[i].number);
-        if (w[0] == "size" && w.size() == 2) art.size = ToInt(w[1], where);
-        else if (w[0] == "scale" && w.size() == 2) art.scale = ToInt(w[1], where);
-        else if (w[0] == "duration" && w.size() == 2) art.duration = ToInt(w[1], where);
+        if (w[0] == "size" && w.size() == 2)
+            art.size = ToInt(w[1], where);
+        else if (w[0] == "scale" && w.size() == 2)
+            art.scale = ToInt(w[1], where);
+        else if (w[0] == "duration" && w.size() == 2)
+            art.duration = ToInt(w[1], where);
         else if (w[0] == "frame" && w.size() == 2) {
             int d = DirectionByName(w[1], where);
             art.frames[d].push_back(ReadGrid(lines, i + 1, art.size, art.size, where));
@@ -131,11 +135,14 @@ void BuildSprites(const std::string& assets, const std::string& out, const Palet
     const Rgb key{0, 255, 0};
     for (int p = 0; p < 4; ++p) {
         const Rgb body = palette.player[p];
-        std::map<char, Rgb> colours = {
-            {'o', palette.outline},        {'b', body},
-            {'d', Mix(body, {0, 0, 0}, 0.4)}, {'l', Mix(body, {255, 255, 255}, 0.5)},
-            {'v', palette.visor},          {'w', palette.glint},
-            {'f', palette.flameCore},      {'r', palette.flame}};
+        std::map<char, Rgb> colours = {{'o', palette.outline},
+                                       {'b', body},
+                                       {'d', Mix(body, {0, 0, 0}, 0.4)},
+                                       {'l', Mix(body, {255, 255, 255}, 0.5)},
+                                       {'v', palette.visor},
+                                       {'w', palette.glint},
+                                       {'f', palette.flameCore},
+                                       {'r', palette.flame}};
         Image sheet(static_cast<int>(columns) * 32, 4 * 32, key);
         std::vector<std::uint8_t> spr;
         const std::string name = "data/spr" + std::to_string(p) + ".bmp";
@@ -178,7 +185,8 @@ void BuildTiles(const std::string& assets, const std::string& out) {
     for (size_t i = 0; i < lines.size(); ++i) {
         auto w = Words(lines[i].text);
         const std::string where = path + ":" + std::to_string(lines[i].number);
-        if (w[0] == "scale" && w.size() == 2) scale = ToInt(w[1], where);
+        if (w[0] == "scale" && w.size() == 2)
+            scale = ToInt(w[1], where);
         else if (w[0] == "colour" && w.size() >= 5 && w[1].size() == 1)
             colours[w[1][0]] = {static_cast<std::uint8_t>(ToInt(w[2], where)),
                                 static_cast<std::uint8_t>(ToInt(w[3], where)),
@@ -200,7 +208,8 @@ void BuildTiles(const std::string& assets, const std::string& out) {
             for (int x = 0; x < 32 / scale; ++x) {
                 auto it = colours.find(grid[y][x]);
                 if (it == colours.end()) Fail(path + ": unknown cell '" + std::string(1, grid[y][x]) + "'");
-                sheet.Fill(t * 32 + x * scale, y * scale, t * 32 + (x + 1) * scale, (y + 1) * scale, it->second);
+                sheet.Fill(t * 32 + x * scale, y * scale, t * 32 + (x + 1) * scale, (y + 1) * scale,
+                           it->second);
             }
     }
     WriteBmp(sheet, out + "/mainback.bmp");

@@ -23,7 +23,8 @@ void DrawLabel(Image& image, const Font& font, int left, int top, int right, int
         right = left + panelWidth;
     }
     const int w = font.TextWidth(text, scaleX), h = font.TextHeight(scaleY);
-    if (w + 8 > right - left || h + 8 > bottom - top) Fail(where + ": \"" + text + "\" does not fit its panel");
+    if (w + 8 > right - left || h + 8 > bottom - top)
+        Fail(where + ": \"" + text + "\" does not fit its panel");
     image.Fill(left + 2, top + 2, right - 2, bottom - 2, Mix(Panel, colour, 0.45));
     image.Fill(left + 4, top + 4, right - 4, bottom - 4, Panel);
     const int x = left + (right - left - w) / 2, y = top + (bottom - top - h) / 2;
@@ -81,9 +82,11 @@ void BuildLabels(const std::string& assets, const std::string& out, const Font& 
         const int left = ToInt(w[1], where), top = ToInt(w[2], where), right = ToInt(w[3], where),
                   bottom = ToInt(w[4], where);
         Image& image = sheet->second.image;
-        if (left < 0 || top < 0 || right > image.width || bottom > image.height || left >= right || top >= bottom)
+        if (left < 0 || top < 0 || right > image.width || bottom > image.height || left >= right ||
+            top >= bottom)
             Fail(where + ": region outside " + w[0]);
-        DrawLabel(image, font, left, top, right, bottom, scaleX, scaleY, panelWidth, colour->second, text, where);
+        DrawLabel(image, font, left, top, right, bottom, scaleX, scaleY, panelWidth, colour->second, text,
+                  where);
     }
     for (const auto& [name, sheet] : sheets) WriteBmp(sheet.image, out + "/" + name);
 }
@@ -137,9 +140,9 @@ void BuildExplosion(const std::string& out) {
             const double reach = 10.0 + 5.0 * std::pow(std::fabs(std::cos(4.0 * a)), 6.0);
             if (d > reach) continue;
             const double t = d / reach;
-            Rgb c = t < 0.25 ? Mix({255, 255, 235}, {255, 230, 110}, t / 0.25)
-                  : t < 0.6  ? Mix({255, 230, 110}, {250, 130, 30}, (t - 0.25) / 0.35)
-                             : Mix({250, 130, 30}, {90, 20, 8}, (t - 0.6) / 0.4);
+            Rgb c = t < 0.25  ? Mix({255, 255, 235}, {255, 230, 110}, t / 0.25)
+                    : t < 0.6 ? Mix({255, 230, 110}, {250, 130, 30}, (t - 0.25) / 0.35)
+                              : Mix({250, 130, 30}, {90, 20, 8}, (t - 0.6) / 0.4);
             if (c.r == 0 && c.g == 0 && c.b == 0) c = {1, 1, 1};
             image.Set(x, y, c);
         }

@@ -30,8 +30,8 @@ struct Event {
 };
 
 const std::map<std::string, int> DrumNotes = {
-    {"kick", 36}, {"rim", 37}, {"snare", 38}, {"clap", 39}, {"hat", 42}, {"phat", 44}, {"ohat", 46},
-    {"tom3", 43}, {"tom2", 47}, {"tom1", 50}, {"crash", 49}, {"ride", 51}, {"shaker", 70}};
+    {"kick", 36}, {"rim", 37},  {"snare", 38}, {"clap", 39},  {"hat", 42},  {"phat", 44},  {"ohat", 46},
+    {"tom3", 43}, {"tom2", 47}, {"tom1", 50},  {"crash", 49}, {"ride", 51}, {"shaker", 70}};
 
 int NoteNumber(const std::string& name, const std::string& where) {
     auto drum = DrumNotes.find(name);
@@ -40,8 +40,10 @@ int NoteNumber(const std::string& name, const std::string& where) {
     if (name.size() < 2 || name[0] < 'a' || name[0] > 'g') Fail(where + ": bad note " + name);
     int n = base[name[0] - 'a'];
     size_t i = 1;
-    if (name[i] == '#') n += 1, ++i;
-    else if (name[i] == 'b' && i + 1 < name.size()) n -= 1, ++i;
+    if (name[i] == '#')
+        n += 1, ++i;
+    else if (name[i] == 'b' && i + 1 < name.size())
+        n -= 1, ++i;
     const int octave = ToInt(name.substr(i), where);
     const int note = n + 12 * (octave + 1);
     if (note < 0 || note > 127) Fail(where + ": note out of range " + name);
@@ -106,13 +108,20 @@ void BuildMusic(const std::string& scorePath, const std::string& midiPath) {
             Part p;
             for (size_t i = 2; i + 1 < w.size(); i += 2) {
                 const int v = ToInt(w[i + 1], where);
-                if (w[i] == "channel") p.channel = v;
-                else if (w[i] == "program") p.program = v;
-                else if (w[i] == "velocity") p.velocity = v;
-                else if (w[i] == "volume") p.volume = v;
-                else if (w[i] == "pan") p.pan = v;
-                else if (w[i] == "reverb") p.reverb = v;
-                else Fail(where + ": unknown setting " + w[i]);
+                if (w[i] == "channel")
+                    p.channel = v;
+                else if (w[i] == "program")
+                    p.program = v;
+                else if (w[i] == "velocity")
+                    p.velocity = v;
+                else if (w[i] == "volume")
+                    p.volume = v;
+                else if (w[i] == "pan")
+                    p.pan = v;
+                else if (w[i] == "reverb")
+                    p.reverb = v;
+                else
+                    Fail(where + ": unknown setting " + w[i]);
             }
             if (p.channel < 0 || p.channel > 15 || p.program < 1 || p.program > 128)
                 Fail(where + ": channel 0-15, program 1-128");
@@ -135,10 +144,14 @@ void BuildMusic(const std::string& scorePath, const std::string& midiPath) {
     for (const auto& name : partOrder) {
         const Part& p = parts[name];
         const std::uint8_t ch = static_cast<std::uint8_t>(p.channel);
-        events.push_back({0, 1, {static_cast<std::uint8_t>(0xC0 | ch), static_cast<std::uint8_t>(p.program - 1)}});
-        events.push_back({0, 1, {static_cast<std::uint8_t>(0xB0 | ch), 7, static_cast<std::uint8_t>(p.volume)}});
-        events.push_back({0, 1, {static_cast<std::uint8_t>(0xB0 | ch), 10, static_cast<std::uint8_t>(p.pan)}});
-        events.push_back({0, 1, {static_cast<std::uint8_t>(0xB0 | ch), 91, static_cast<std::uint8_t>(p.reverb)}});
+        events.push_back(
+            {0, 1, {static_cast<std::uint8_t>(0xC0 | ch), static_cast<std::uint8_t>(p.program - 1)}});
+        events.push_back(
+            {0, 1, {static_cast<std::uint8_t>(0xB0 | ch), 7, static_cast<std::uint8_t>(p.volume)}});
+        events.push_back(
+            {0, 1, {static_cast<std::uint8_t>(0xB0 | ch), 10, static_cast<std::uint8_t>(p.pan)}});
+        events.push_back(
+            {0, 1, {static_cast<std::uint8_t>(0xB0 | ch), 91, static_cast<std::uint8_t>(p.reverb)}});
     }
     long start = 0;
     for (const auto& patternName : song) {
@@ -171,16 +184,23 @@ void BuildMusic(const std::string& scorePath, const std::string& midiPath) {
                         // Notes end just before their length so repeated notes re-strike
                         // and nothing sounds past the end of the loop.
                         const long off = drums ? on + TicksPerStep / 2 : on + steps * TicksPerStep - 4;
-                        events.push_back({on, 2, {static_cast<std::uint8_t>(0x90 | ch), static_cast<std::uint8_t>(note),
-                                                  static_cast<std::uint8_t>(p.velocity)}});
-                        events.push_back({off, 0, {static_cast<std::uint8_t>(0x80 | ch), static_cast<std::uint8_t>(note), 0}});
+                        events.push_back(
+                            {on,
+                             2,
+                             {static_cast<std::uint8_t>(0x90 | ch), static_cast<std::uint8_t>(note),
+                              static_cast<std::uint8_t>(p.velocity)}});
+                        events.push_back(
+                            {off,
+                             0,
+                             {static_cast<std::uint8_t>(0x80 | ch), static_cast<std::uint8_t>(note), 0}});
                         from = plus + 1;
                     }
                 }
                 step += steps;
             }
             if (step != length)
-                Fail(where + ": lasts " + std::to_string(step) + " steps, the pattern " + std::to_string(length));
+                Fail(where + ": lasts " + std::to_string(step) + " steps, the pattern " +
+                     std::to_string(length));
         }
         start += length;
     }
@@ -218,12 +238,13 @@ void BuildMusic(const std::string& scorePath, const std::string& midiPath) {
 // Sound source: "key value" lines (rate, seconds, thump-start, thump-end,
 // noise-decay, thump-decay, gain, seed).
 void BuildSound(const std::string& sourcePath, const std::string& wavPath) {
-    std::map<std::string, double> v = {{"rate", 22050}, {"seconds", 0.9},  {"thump-start", 110},
+    std::map<std::string, double> v = {{"rate", 22050},   {"seconds", 0.9},     {"thump-start", 110},
                                        {"thump-end", 35}, {"noise-decay", 5.5}, {"thump-decay", 7.0},
-                                       {"gain", 0.8},     {"seed", 12345},    {"lowpass", 0.18}};
+                                       {"gain", 0.8},     {"seed", 12345},      {"lowpass", 0.18}};
     for (const auto& line : ReadSource(sourcePath)) {
         auto w = Words(line.text);
-        if (w.size() != 2 || !v.count(w[0])) Fail(sourcePath + ":" + std::to_string(line.number) + ": unknown setting");
+        if (w.size() != 2 || !v.count(w[0]))
+            Fail(sourcePath + ":" + std::to_string(line.number) + ": unknown setting");
         v[w[0]] = std::atof(w[1].c_str());
     }
     const int rate = static_cast<int>(v["rate"]);
@@ -242,7 +263,8 @@ void BuildSound(const std::string& sourcePath, const std::string& wavPath) {
         const double freq = v["thump-end"] + (v["thump-start"] - v["thump-end"]) * std::exp(-t * 12.0);
         phase += 2.0 * M_PI * freq / rate;
         const double attack = std::min(1.0, t / 0.004);
-        double s = 2.6 * low2 * std::exp(-t * v["noise-decay"]) + 0.9 * std::sin(phase) * std::exp(-t * v["thump-decay"]);
+        double s = 2.6 * low2 * std::exp(-t * v["noise-decay"]) +
+                   0.9 * std::sin(phase) * std::exp(-t * v["thump-decay"]);
         s *= attack * v["gain"];
         // Fade the last 20 ms to silence so the sound ends without a click.
         const double tail = (count - i) / (0.02 * rate);

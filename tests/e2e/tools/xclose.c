@@ -8,8 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int NameMatches(Display* display, Window window, const char* name)
-{
+static int NameMatches(Display* display, Window window, const char* name) {
     Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     Atom type;
@@ -17,8 +16,9 @@ static int NameMatches(Display* display, Window window, const char* name)
     unsigned long count, after;
     unsigned char* value = NULL;
     int match = 0;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
-                           &after, &value) == Success && value) {
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &value) == Success &&
+        value) {
         match = strcmp((const char*)value, name) == 0;
         XFree(value);
     }
@@ -32,8 +32,7 @@ static int NameMatches(Display* display, Window window, const char* name)
     return match;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: xclose <window name>\n");
         return 2;
