@@ -14,7 +14,6 @@ void PlaceholderScene(std::int32_t cancelScene) {
 }
 }  // namespace
 
-void MatchScene() { PlaceholderScene(SceneTitle); }
 void PlayerCountScene() { PlaceholderScene(SceneTitle); }
 void PlayerKindsScene() { PlaceholderScene(ScenePlayerCount); }
 void ControllerSetupScene() { PlaceholderScene(SceneTitle); }
