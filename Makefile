@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build play keytool test test-sanitize fuzz bench ci clean
+.PHONY: all deps build play keytool test test-sanitize fuzz bench package ci clean
 
 all: build
 
@@ -46,6 +46,10 @@ fuzz: deps
 
 bench: build
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/frame_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+
+# The Debian package of the installed tree, in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 ci: test test-sanitize fuzz
 
