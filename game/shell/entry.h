@@ -10,8 +10,13 @@ extern const char* const GameWindowTitle;  // "elサンプル"
 extern platform::WindowHandle gameWindow;
 
 // Registers the class, creates the pop-up window over the whole primary
-// display, shows it and hands it to the library; null on failure.
+// display (with --window an ordinary window, see GameWindowScale), shows it
+// and hands it to the library; null on failure.
 platform::WindowHandle CreateGameWindow();
 
-// The whole program; returns the exit code, 0 in every case.
+// The whole-number scale of 640 x 480 for --window: the largest that leaves
+// room for a frame and a caption within the usable screen, at least 1.
+int GameWindowScale(int usableWidth, int usableHeight);
+
+// The whole program (with gameOptions); returns the exit code, 0 in every case.
 int RunGame(const SceneFunction scenes[SceneCount]);
