@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 30
 # ON turns every compiler warning in the project's own code into an error (CI).
 WERROR ?= OFF
 
-.PHONY: all deps build play keytool test test-sanitize fuzz bench ci clean
+.PHONY: all deps build play keytool test test-sanitize fuzz bench package ci clean
 
 all: build
 
@@ -49,6 +49,10 @@ fuzz: deps
 
 bench: build
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/frame_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+
+# The Debian package of the installed tree, in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 ci:
 	./.ci/run
