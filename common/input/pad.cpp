@@ -1,3 +1,4 @@
+// Pad updates: the keyboard snapshot or a joystick made into pad bits with edges and auto-repeat.
 #include "common/input/pad.h"
 
 #include "common/input/joystick_source.h"
