@@ -1,3 +1,4 @@
+// The common frame of the menu scenes: backdrop, items as flats, present.
 #include "game/scenes/menu_frame.h"
 
 #include "el/el.h"

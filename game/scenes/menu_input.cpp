@@ -1,4 +1,4 @@
-// The menu scenes' shared input (player 1 and the menu keys, repeated) and backdrop.
+// The one menu input of the menu scenes: player 1 and the menu keys, as one action a frame.
 #include "game/scenes/menu_input.h"
 
 #include "common/input/key_config.h"

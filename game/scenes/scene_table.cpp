@@ -1,3 +1,4 @@
+// The scene table: the function of every scene number.
 #include "game/scenes/scenes.h"
 
 const SceneFunction gameScenes[SceneCount] = {
