@@ -18,5 +18,9 @@ platform::WindowHandle CreateGameWindow();
 // room for a frame and a caption within the usable screen, at least 1.
 int GameWindowScale(int usableWidth, int usableHeight);
 
-// The whole program (with gameOptions); returns the exit code, 0 in every case.
+// Exit code of a start-up that could not load the player figures.
+constexpr int StartUpFailedExitCode = 1;
+
+// The whole program (with gameOptions); returns the exit code: 0, or
+// StartUpFailedExitCode.
 int RunGame(const SceneFunction scenes[SceneCount]);

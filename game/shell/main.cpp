@@ -6,21 +6,10 @@
 #include "game/shell/entry.h"
 #include "game/shell/frame_stats.h"
 
-namespace {
-const SceneFunction gameScenes[SceneCount] = {
-    MatchScene,            // SceneMatch
-    TitleScene,            // SceneTitle
-    PlayerCountScene,      // ScenePlayerCount
-    PlayerKindsScene,      // ScenePlayerKinds
-    ControllerSetupScene,  // SceneControllerSetup
-    MapSelectScene,        // SceneMapSelect
-};
-}  // namespace
-
 int main(int argc, char** argv) {
-    const int exitCode = ReadGameOptions(argc, argv, gameOptions, stdout, stderr);
-    if (exitCode >= 0) return exitCode;
-    RunGame(gameScenes);
+    const int optionsExit = ReadGameOptions(argc, argv, gameOptions, stdout, stderr);
+    if (optionsExit >= 0) return optionsExit;
+    const int exitCode = RunGame(gameScenes);
     if (gameOptions.frameStats) WriteFrameStats(stderr);
-    return 0;
+    return exitCode;
 }
