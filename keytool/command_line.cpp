@@ -1,3 +1,4 @@
+// The key configuration program's options: --help and --version; anything else ends with 2.
 #include "keytool/command_line.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The game's options: --window, --frame-stats, --help, --version; anything else ends with 2.
 #include "game/shell/command_line.h"
 
 #include <cstring>

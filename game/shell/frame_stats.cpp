@@ -1,3 +1,4 @@
+// Frame period figures for --frame-stats, counted in a fixed table.
 #include "game/shell/frame_stats.h"
 
 namespace {
