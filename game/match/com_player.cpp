@@ -1,3 +1,4 @@
+// The computer player's steering.
 #include "game/match/com_player.h"
 
 #include "game/content/sprite_manager.h"

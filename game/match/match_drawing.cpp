@@ -1,3 +1,4 @@
+// Drawing and presenting a match frame.
 #include "game/match/match_drawing.h"
 
 #include "el/el.h"

@@ -1,3 +1,4 @@
+// The match scene: its two states and the order of a playing frame.
 #include "game/match/match_scene.h"
 
 #include "common/input/key_config.h"

@@ -1,3 +1,4 @@
+// Storage of the match tables, and the round's player count kept within them.
 #include "game/match/match_state.h"
 
 #include "game/content/sprite_manager.h"

@@ -1,3 +1,4 @@
+// Player control (pad or computer player, round restart) and motion with the edge wrap.
 #include "game/match/motion.h"
 
 #include "common/input/key_config.h"

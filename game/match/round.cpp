@@ -1,3 +1,4 @@
+// The set-up of a round and a player going out.
 #include "game/match/round.h"
 
 #include "el/el.h"

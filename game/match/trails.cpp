@@ -1,3 +1,4 @@
+// The trail table, the dropping of squares and the trail, probe and wall tests.
 #include "game/match/trails.h"
 
 #include "game/content/bg.h"

@@ -2,39 +2,8 @@
 // operator new are counted by the test program itself.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "tests/alloc/allocation_counter.h"
 #include "tests/match/match_fixture.h"
-
-namespace {
-std::atomic<long> allocations{0};
-
-void* CountedMalloc(size_t size) {
-    ++allocations;
-    return std::malloc(size);
-}
-void* CountedCalloc(size_t count, size_t size) {
-    ++allocations;
-    return std::calloc(count, size);
-}
-void* CountedRealloc(void* memory, size_t size) {
-    ++allocations;
-    return std::realloc(memory, size);
-}
-void CountedFree(void* memory) { std::free(memory); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace matchtest {
 namespace {
@@ -50,9 +19,9 @@ TEST_F(MatchAllocation, FramesOfFourComputersAllocateNothingOnceWarm) {
     long otherAllocations = 0;
     for (int f = 0; f < 6000; ++f) {
         const bool starting = !roundInitialised;
-        const long before = allocations.load();
+        const long before = AllocationCount();
         Frame();
-        const long made = allocations.load() - before;
+        const long made = AllocationCount() - before;
         if (f < 60) continue;  // the first frames warm the caches
         if (starting) {
             ++roundStarts;
@@ -68,10 +37,3 @@ TEST_F(MatchAllocation, FramesOfFourComputersAllocateNothingOnceWarm) {
 
 }  // namespace
 }  // namespace matchtest
-
-int main(int argc, char** argv) {
-    // Before SDL allocates anything.
-    SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, CountedFree);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -7,7 +7,7 @@
 namespace matchtest {
 namespace {
 
-class ComTest : public MatchTest {
+class ComPlayer : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(ComTest, EverySixtyFramesARandomHeadingThatIsNoReversalNorLeftDownAtSpeedThree) {
+TEST_F(ComPlayer, EverySixtyFramesARandomHeadingThatIsNoReversalNorLeftDownAtSpeedThree) {
     const std::set<std::int32_t> allowed[4] = {{0, 2, 3}, {1, 3}, {0, 2}, {0, 1, 3}};
     for (std::int32_t start = 0; start < 4; ++start) {
         std::set<std::int32_t> seen;
@@ -61,7 +61,7 @@ TEST_F(ComTest, EverySixtyFramesARandomHeadingThatIsNoReversalNorLeftDownAtSpeed
     }
 }
 
-TEST_F(ComTest, SideProbeAtNinetySixDecidesLeftOrRightWidenedForDownOnly) {
+TEST_F(ComPlayer, SideProbeAtNinetySixDecidesLeftOrRightWidenedForDownOnly) {
     struct Case {
         const char* name;
         std::int32_t heading;
@@ -90,7 +90,7 @@ TEST_F(ComTest, SideProbeAtNinetySixDecidesLeftOrRightWidenedForDownOnly) {
     }
 }
 
-TEST_F(ComTest, RightOrLeftIntoDangerTurnsDownOrUpByACoin) {
+TEST_F(ComPlayer, RightOrLeftIntoDangerTurnsDownOrUpByACoin) {
     for (std::int32_t heading : {0, 1}) {
         std::set<std::int32_t> seen;
         for (std::uint32_t seed = 1; seed < 40; ++seed) {
@@ -110,7 +110,7 @@ TEST_F(ComTest, RightOrLeftIntoDangerTurnsDownOrUpByACoin) {
     }
 }
 
-TEST_F(ComTest, WallTileAheadTurnsAway) {
+TEST_F(ComPlayer, WallTileAheadTurnsAway) {
     HandRound(2);
     Place(0, 300, 300, 3);
     mapBackground.tiles[9 + 20 * 8] = TileWall;  // the tile above (column 9, row 9 - 1)
@@ -119,7 +119,7 @@ TEST_F(ComTest, WallTileAheadTurnsAway) {
     EXPECT_EQ(spriteTable[0].direction, 0);
 }
 
-TEST_F(ComTest, FastLooksSixteenAheadAtSpeedSix) {
+TEST_F(ComPlayer, FastLooksSixteenAheadAtSpeedSix) {
     for (std::int32_t fast : {0, 1}) {
         SCOPED_TRACE(fast);
         HandRound(2);
@@ -137,7 +137,7 @@ TEST_F(ComTest, FastLooksSixteenAheadAtSpeedSix) {
     }
 }
 
-TEST_F(ComTest, AfterTheSixthFailedTryTheHeadingIsDown) {
+TEST_F(ComPlayer, AfterTheSixthFailedTryTheHeadingIsDown) {
     for (std::int32_t heading = 0; heading < 4; ++heading) {
         for (std::uint32_t seed = 1; seed < 30; ++seed) {
             HandRound(2);
@@ -150,7 +150,7 @@ TEST_F(ComTest, AfterTheSixthFailedTryTheHeadingIsDown) {
     }
 }
 
-TEST_F(ComTest, SpeedToggleWhenTheSharedTimerMeetsTheDrawnPeriod) {
+TEST_F(ComPlayer, SpeedToggleWhenTheSharedTimerMeetsTheDrawnPeriod) {
     // The first draw is the period 200 + random mod 7.
     std::uint32_t seed = 1;
     for (;; ++seed) {
@@ -173,7 +173,7 @@ TEST_F(ComTest, SpeedToggleWhenTheSharedTimerMeetsTheDrawnPeriod) {
     EXPECT_EQ(comFast[0], 0);
 }
 
-TEST_F(ComTest, SharedTimerAdvancesOncePerComputerPlayerAlsoForOutPlayersAndInThePause) {
+TEST_F(ComPlayer, SharedTimerAdvancesOncePerComputerPlayerAlsoForOutPlayersAndInThePause) {
     struct Case {
         const char* name;
         int players;

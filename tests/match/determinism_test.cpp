@@ -37,7 +37,7 @@ std::uint64_t StateHash() {
     return h;
 }
 
-class DeterminismTest : public MatchTest {
+class Determinism : public MatchTest {
 protected:
     // Two humans with scripted keys and two computer players on random maps.
     Recording ScriptedMatch() {
@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(DeterminismTest, AScriptedMatchRunTwiceGivesTheSameStatesAndFrames) {
+TEST_F(Determinism, AScriptedMatchRunTwiceGivesTheSameStatesAndFrames) {
     const Recording first = ScriptedMatch();
     TearDown();
     SetUp();  // everything back to its program-start value, figures loaded again

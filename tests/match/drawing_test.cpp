@@ -7,7 +7,7 @@
 namespace matchtest {
 namespace {
 
-class DrawingTest : public MatchTest {
+class Drawing : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
@@ -95,7 +95,7 @@ protected:
     int bomImage = 0;
 };
 
-TEST_F(DrawingTest, LayersBackToFrontMapTrailsFiguresExplosionsCountsBanner) {
+TEST_F(Drawing, LayersBackToFrontMapTrailsFiguresExplosionsCountsBanner) {
     LayeredScene();
     ASSERT_EQ(spriteManager.roundAlive, 1);
     const int presents = elDraw::PresentCount();
@@ -115,7 +115,7 @@ TEST_F(DrawingTest, LayersBackToFrontMapTrailsFiguresExplosionsCountsBanner) {
     EXPECT_GT(compared, 1000);
 }
 
-TEST_F(DrawingTest, WithoutA3DSceneNoExplosionsNoBannerButTheRestDrawnAndPresented) {
+TEST_F(Drawing, WithoutA3DSceneNoExplosionsNoBannerButTheRestDrawnAndPresented) {
     LayeredScene();
     el4D::RefuseScenes(true);
     const int presents = elDraw::PresentCount();
@@ -128,7 +128,7 @@ TEST_F(DrawingTest, WithoutA3DSceneNoExplosionsNoBannerButTheRestDrawnAndPresent
     EXPECT_GT(SheetMismatches(272, 208, winnerCaptionRect, compared), 0);
 }
 
-TEST_F(DrawingTest, BannerNamesTheFirstPlayerStillInFullyOpaque) {
+TEST_F(Drawing, BannerNamesTheFirstPlayerStillInFullyOpaque) {
     struct Case {
         const char* name;
         int players;
@@ -171,7 +171,7 @@ TEST_F(DrawingTest, BannerNamesTheFirstPlayerStillInFullyOpaque) {
     EXPECT_GT(SheetMismatches(272, 208, winnerCaptionRect, compared), 0);
 }
 
-TEST_F(DrawingTest, ExplosionStandsWhereThePlayerWentOutStretchedTo32) {
+TEST_F(Drawing, ExplosionStandsWhereThePlayerWentOutStretchedTo32) {
     HandRound(2);
     mapBackground.RenderTiles();
     GoOut(1, 300, 200);
@@ -192,7 +192,7 @@ TEST_F(DrawingTest, ExplosionStandsWhereThePlayerWentOutStretchedTo32) {
     }
 }
 
-TEST_F(DrawingTest, TrailSquaresAreClippedAtTheEdgeNotWrapped) {
+TEST_F(Drawing, TrailSquaresAreClippedAtTheEdgeNotWrapped) {
     HandRound(2);
     mapBackground.RenderTiles();
     Segment(0, 0, 6, 200);    // columns 0..21 show the square's columns 10..31
@@ -215,7 +215,7 @@ TEST_F(DrawingTest, TrailSquaresAreClippedAtTheEdgeNotWrapped) {
     }
 }
 
-TEST_F(DrawingTest, OnlyActiveSlotsOfTheRoundsPlayersAreDrawnOutPlayersIncluded) {
+TEST_F(Drawing, OnlyActiveSlotsOfTheRoundsPlayersAreDrawnOutPlayersIncluded) {
     struct Case {
         int players;
         std::int32_t count;
@@ -248,7 +248,7 @@ TEST_F(DrawingTest, OnlyActiveSlotsOfTheRoundsPlayersAreDrawnOutPlayersIncluded)
     }
 }
 
-TEST_F(DrawingTest, WinCountsBesideTheFiguresOnlyForTheRoundsPlayers) {
+TEST_F(Drawing, WinCountsBesideTheFiguresOnlyForTheRoundsPlayers) {
     HandRound(2);
     mapBackground.RenderTiles();
     Place(0, 300, 300, 0);

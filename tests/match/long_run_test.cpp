@@ -11,9 +11,9 @@ constexpr int FramesPerChoice = 200000 / 6 + 1;
 // keeps the run short in the sanitizer build without changing any state.
 constexpr int DrawEvery = 16;
 
-class LongRunTest : public MatchTest, public ::testing::WithParamInterface<std::int32_t> {};
+class LongRun : public MatchTest, public ::testing::WithParamInterface<std::int32_t> {};
 
-TEST_P(LongRunTest, FourComputersPlayRoundAfterRound) {
+TEST_P(LongRun, FourComputersPlayRoundAfterRound) {
     EnterMatch(4, true, GetParam(), 1000u + static_cast<std::uint32_t>(GetParam()));
     int roundsStarted = 0;
     int roundsWon = 0;
@@ -45,7 +45,7 @@ TEST_P(LongRunTest, FourComputersPlayRoundAfterRound) {
     RecordProperty("rounds", roundsStarted);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMapAndRandom, LongRunTest, ::testing::Values(0, 1, 2, 3, 4, MapRandom));
+INSTANTIATE_TEST_SUITE_P(EveryMapAndRandom, LongRun, ::testing::Values(0, 1, 2, 3, 4, MapRandom));
 
 }  // namespace
 }  // namespace matchtest

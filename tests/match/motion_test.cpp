@@ -4,9 +4,9 @@
 namespace matchtest {
 namespace {
 
-class MotionTest : public MatchTest {};
+class Motion : public MatchTest {};
 
-TEST_F(MotionTest, StepsAndWrapsAtTheEdges) {
+TEST_F(Motion, StepsAndWrapsAtTheEdges) {
     struct Case {
         const char* name;
         std::int32_t x, y, direction;
@@ -37,7 +37,7 @@ TEST_F(MotionTest, StepsAndWrapsAtTheEdges) {
     }
 }
 
-TEST_F(MotionTest, OnlyTheFirstMatchingWrapRulePerFrame) {
+TEST_F(Motion, OnlyTheFirstMatchingWrapRulePerFrame) {
     struct Case {
         std::int32_t x, y;
         std::int32_t wantX, wantY;
@@ -60,7 +60,7 @@ TEST_F(MotionTest, OnlyTheFirstMatchingWrapRulePerFrame) {
     EXPECT_EQ(spriteTable[0].y, 488);
 }
 
-TEST_F(MotionTest, DirectionPriorityAndNoKeyKeepsTheHeading) {
+TEST_F(Motion, DirectionPriorityAndNoKeyKeepsTheHeading) {
     struct Case {
         const char* name;
         std::int32_t held;
@@ -87,7 +87,7 @@ TEST_F(MotionTest, DirectionPriorityAndNoKeyKeepsTheHeading) {
     }
 }
 
-TEST_F(MotionTest, DashLastsOneFrameOnly) {
+TEST_F(Motion, DashLastsOneFrameOnly) {
     EnterMatch(2, false, 0);
     Frame();  // round set up, first step taken
     ClearMap();
@@ -102,7 +102,7 @@ TEST_F(MotionTest, DashLastsOneFrameOnly) {
     EXPECT_EQ(trailDistance[0], 12);
 }
 
-TEST_F(MotionTest, AnOutPlayerNeitherMovesNorAddsDistance) {
+TEST_F(Motion, AnOutPlayerNeitherMovesNorAddsDistance) {
     HandRound(2);
     Place(0, 200, 200, 0);
     trailDistance[0] = 7;
@@ -114,7 +114,7 @@ TEST_F(MotionTest, AnOutPlayerNeitherMovesNorAddsDistance) {
     EXPECT_EQ(lastMoveDir[0], 3);
 }
 
-TEST_F(MotionTest, HumanKeysTurnTheFigureEveryFrameThroughThePlayersKeyTable) {
+TEST_F(Motion, HumanKeysTurnTheFigureEveryFrameThroughThePlayersKeyTable) {
     EnterMatch(2, false, 0);
     Frame();
     ClearMap();

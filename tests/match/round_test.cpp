@@ -7,7 +7,7 @@
 namespace matchtest {
 namespace {
 
-class RoundTest : public MatchTest {
+class Rounds : public MatchTest {
 protected:
     // Two humans on map 0, first frame run, every tile floor.
     void TwoHumans() {
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(RoundTest, RoundInitPlacesAllFourShowsOnlyTheRoundsPlayersAndStartsTheMusic) {
+TEST_F(Rounds, RoundInitPlacesAllFourShowsOnlyTheRoundsPlayersAndStartsTheMusic) {
     for (int players = 2; players <= 4; ++players) {
         SCOPED_TRACE(players);
         for (int i = 0; i < MaxPlayers; ++i) {
@@ -66,7 +66,7 @@ TEST_F(RoundTest, RoundInitPlacesAllFourShowsOnlyTheRoundsPlayersAndStartsTheMus
     }
 }
 
-TEST_F(RoundTest, FirstFrameOfTheSceneSeedsAndNeitherDrawsNorPresents) {
+TEST_F(Rounds, FirstFrameOfTheSceneSeedsAndNeitherDrawsNorPresents) {
     elMusic::Play(menuMusic, 1);
     elDraw::ClearScreen();
     elDraw::WritePixel(5, 5, 0x123456);
@@ -90,7 +90,7 @@ TEST_F(RoundTest, FirstFrameOfTheSceneSeedsAndNeitherDrawsNorPresents) {
     EXPECT_EQ(elMusic::Playing(), matchMusic);
 }
 
-TEST_F(RoundTest, SurvivorWinsOnTheHundredAndFirstFrameOfThePauseShownThenANewRound) {
+TEST_F(Rounds, SurvivorWinsOnTheHundredAndFirstFrameOfThePauseShownThenANewRound) {
     TwoHumans();
     WallAhead(1);
     Frame();  // the deciding frame is still a running frame
@@ -126,7 +126,7 @@ TEST_F(RoundTest, SurvivorWinsOnTheHundredAndFirstFrameOfThePauseShownThenANewRo
     EXPECT_EQ(elMusic::Playing(), matchMusic);
 }
 
-TEST_F(RoundTest, TwoOutOnTheSameFrameAreBothProcessedAndNobodyWins) {
+TEST_F(Rounds, TwoOutOnTheSameFrameAreBothProcessedAndNobodyWins) {
     TwoHumans();
     WallAhead(0);
     WallAhead(1);
@@ -143,7 +143,7 @@ TEST_F(RoundTest, TwoOutOnTheSameFrameAreBothProcessedAndNobodyWins) {
     EXPECT_FALSE(roundInitialised);
 }
 
-TEST_F(RoundTest, SpaceRestartsTheRoundAtOnceWithoutAWin) {
+TEST_F(Rounds, SpaceRestartsTheRoundAtOnceWithoutAWin) {
     TwoHumans();
     WallAhead(1);
     Frame();
@@ -171,7 +171,7 @@ TEST_F(RoundTest, SpaceRestartsTheRoundAtOnceWithoutAWin) {
     EXPECT_EQ(spriteManager.roundAlive, 4);
 }
 
-TEST_F(RoundTest, EscapeGoesToTheTitleWithTheMenuMusicAfterFinishingTheFrame) {
+TEST_F(Rounds, EscapeGoesToTheTitleWithTheMenuMusicAfterFinishingTheFrame) {
     TwoHumans();
     playerWins[0] = 3;
     playerWins[1] = 12;
@@ -196,7 +196,7 @@ TEST_F(RoundTest, EscapeGoesToTheTitleWithTheMenuMusicAfterFinishingTheFrame) {
     EXPECT_FALSE(spriteTable[2].visible);
 }
 
-TEST_F(RoundTest, RandomMapChoiceLoadsADrawnMapEachRoundAFixedOneReloadsTheSame) {
+TEST_F(Rounds, RandomMapChoiceLoadsADrawnMapEachRoundAFixedOneReloadsTheSame) {
     auto tilesOf = [](int m, std::uint8_t(&tiles)[MapTileCapacity]) {
         std::int32_t w = 0, h = 0;
         ASSERT_TRUE(ReadMapFile(mapFiles[m], w, h, tiles));

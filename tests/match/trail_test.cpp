@@ -7,7 +7,7 @@
 namespace matchtest {
 namespace {
 
-class TrailTest : public MatchTest {
+class Trails : public MatchTest {
 protected:
     // One running step of player p alone: move, drop, test.
     bool Step(int p) {
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(TrailTest, TableStartsOffScreenAt32By32) {
+TEST_F(Trails, TableStartsOffScreenAt32By32) {
     for (const auto& row : trails) {
         for (const TrailSegment& s : row) {
             EXPECT_EQ(s.x, -128);
@@ -33,7 +33,7 @@ TEST_F(TrailTest, TableStartsOffScreenAt32By32) {
     }
 }
 
-TEST_F(TrailTest, DropsOncePastThirtyTwoWithTheRemainderCarried) {
+TEST_F(Trails, DropsOncePastThirtyTwoWithTheRemainderCarried) {
     struct Case {
         std::int32_t speed;
         int firstDrop, secondDrop;  // frames
@@ -69,7 +69,7 @@ TEST_F(TrailTest, DropsOncePastThirtyTwoWithTheRemainderCarried) {
     }
 }
 
-TEST_F(TrailTest, SquareLiesBehindTheLastStepInEachDirection) {
+TEST_F(Trails, SquareLiesBehindTheLastStepInEachDirection) {
     struct Case {
         std::int32_t direction, wantX, wantY;
     } cases[] = {{0, 268, 300}, {1, 332, 300}, {2, 300, 268}, {3, 300, 332}};
@@ -91,7 +91,7 @@ TEST_F(TrailTest, SquareLiesBehindTheLastStepInEachDirection) {
     EXPECT_EQ(trailCount[0], 1);
 }
 
-TEST_F(TrailTest, AfterFortyDropsTheNewestIsInSlotSevenAndTheEightOldestAreGone) {
+TEST_F(Trails, AfterFortyDropsTheNewestIsInSlotSevenAndTheEightOldestAreGone) {
     HandRound(2);
     for (int k = 0; k < 40; ++k) {
         Place(0, 1000 + k, 50, 0);  // the x of a square tells its drop number
@@ -107,7 +107,7 @@ TEST_F(TrailTest, AfterFortyDropsTheNewestIsInSlotSevenAndTheEightOldestAreGone)
     }
 }
 
-TEST_F(TrailTest, OwnNewestSquareHitsAtThePublishedDistances) {
+TEST_F(Trails, OwnNewestSquareHitsAtThePublishedDistances) {
     // Figure 32 x 32 against a square at (300, 300).
     struct Case {
         const char* name;
@@ -135,7 +135,7 @@ TEST_F(TrailTest, OwnNewestSquareHitsAtThePublishedDistances) {
     }
 }
 
-TEST_F(TrailTest, TurningBackHitsOnceInsideTheDistanceRunningStraightOrSidewaysNever) {
+TEST_F(Trails, TurningBackHitsOnceInsideTheDistanceRunningStraightOrSidewaysNever) {
     struct Case {
         std::int32_t first, back;
         int limit;  // distance between centres along the motion at which it hits
@@ -173,7 +173,7 @@ TEST_F(TrailTest, TurningBackHitsOnceInsideTheDistanceRunningStraightOrSidewaysN
     EXPECT_GT(trailCount[0], 10);
 }
 
-TEST_F(TrailTest, TrailsOfAnOutPlayerStillKill) {
+TEST_F(Trails, TrailsOfAnOutPlayerStillKill) {
     HandRound(3);
     Segment(2, 0, 200, 200);
     playerOut[2] = 1;
@@ -186,7 +186,7 @@ TEST_F(TrailTest, TrailsOfAnOutPlayerStillKill) {
     EXPECT_FALSE(HitsTrail(0));
 }
 
-TEST_F(TrailTest, FiguresPassingThroughEachOtherDoNotCollide) {
+TEST_F(Trails, FiguresPassingThroughEachOtherDoNotCollide) {
     HandRound(2);
     Place(0, 100, 200, 0);
     Place(1, 130, 200, 1);
@@ -197,7 +197,7 @@ TEST_F(TrailTest, FiguresPassingThroughEachOtherDoNotCollide) {
     EXPECT_GT(spriteTable[0].x, spriteTable[1].x);  // they have passed
 }
 
-TEST_F(TrailTest, ASquareDroppedThisFrameKillsAHigherNumberedPlayerThisFrame) {
+TEST_F(Trails, ASquareDroppedThisFrameKillsAHigherNumberedPlayerThisFrame) {
     EnterMatch(2, false, 0);
     Frame();
     ClearMap();
@@ -213,7 +213,7 @@ TEST_F(TrailTest, ASquareDroppedThisFrameKillsAHigherNumberedPlayerThisFrame) {
     EXPECT_EQ(deathY[1], 208);
 }
 
-TEST_F(TrailTest, ASquareDroppedThisFrameCatchesALowerNumberedPlayerOnlyTheNextFrame) {
+TEST_F(Trails, ASquareDroppedThisFrameCatchesALowerNumberedPlayerOnlyTheNextFrame) {
     EnterMatch(2, false, 0);
     Frame();
     ClearMap();
@@ -228,7 +228,7 @@ TEST_F(TrailTest, ASquareDroppedThisFrameCatchesALowerNumberedPlayerOnlyTheNextF
     EXPECT_EQ(playerOut[0], 1);
 }
 
-TEST_F(TrailTest, WallTileUnderTheFigureWithClampedColumns) {
+TEST_F(Trails, WallTileUnderTheFigureWithClampedColumns) {
     struct Case {
         const char* name;
         std::int32_t x, y;
@@ -269,7 +269,7 @@ TEST_F(TrailTest, WallTileUnderTheFigureWithClampedColumns) {
     EXPECT_FALSE(HitsWall(0, 0, 0));
 }
 
-TEST_F(TrailTest, ProbePointWrapsIntoTheScreenWithZeroBecomingTheFarEdge) {
+TEST_F(Trails, ProbePointWrapsIntoTheScreenWithZeroBecomingTheFarEdge) {
     struct Case {
         const char* name;
         std::int32_t px, py, ox, oy;
@@ -294,7 +294,7 @@ TEST_F(TrailTest, ProbePointWrapsIntoTheScreenWithZeroBecomingTheFarEdge) {
     }
 }
 
-TEST_F(TrailTest, ProbeMarginsAreWiderThanTheTrailTest) {
+TEST_F(Trails, ProbeMarginsAreWiderThanTheTrailTest) {
     // From a 32 x 32 figure at (300, 300): |qx - sx| < 24 + ew, |qy - sy + 8| < 20 + eh.
     struct Case {
         std::int32_t sx, sy;
@@ -314,7 +314,7 @@ TEST_F(TrailTest, ProbeMarginsAreWiderThanTheTrailTest) {
     }
 }
 
-TEST_F(TrailTest, RectsOverlapComparesWithAbsoluteSums) {
+TEST_F(Trails, RectsOverlapComparesWithAbsoluteSums) {
     struct Case {
         std::int32_t dx, dy, a1, b1, a2, b2;
         bool overlap;

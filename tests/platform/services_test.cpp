@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/font_lookup.h"
 #include "platform/paths.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace platform;
 
@@ -21,7 +22,7 @@ TEST(Paths, ExecutablePathNamesThisProgram) {
     EXPECT_EQ(length, std::strlen(path));
     EXPECT_EQ(path[0], '/');
     std::string text(path);
-    const std::string name = "/platform_tests";
+    const std::string name = "/test_platform";
     ASSERT_GE(text.size(), name.size());
     EXPECT_EQ(text.substr(text.size() - name.size()), name);
     char tiny[4];
@@ -49,9 +50,9 @@ TEST(Paths, NamesBesideTheProgram) {
 }
 
 TEST(Paths, SearchFindsFilesDirectoriesAndWildcards) {
-    char pattern[] = "/tmp/search-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string dir = pattern;
+    const testsupport::ScratchDir scratch("search-test-");
+    ASSERT_TRUE(scratch.Made());
+    const std::string& dir = scratch.Path();
     std::ofstream(dir + "/key.ini") << "x";
     std::filesystem::create_directory(dir + "/data");
     struct Case {
@@ -72,7 +73,6 @@ TEST(Paths, SearchFindsFilesDirectoriesAndWildcards) {
     };
     for (const Case& c : cases) EXPECT_EQ(SearchFindsEntry(c.pattern.c_str()), c.found) << c.pattern;
     EXPECT_FALSE(SearchFindsEntry(nullptr));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Clock, SleepsAtLeastTheirTime) {
