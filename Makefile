@@ -6,8 +6,10 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
+# ON turns every compiler warning in the project's own code into an error (CI).
+WERROR ?= OFF
 
-.PHONY: all deps build play keytool test test-sanitize fuzz bench ci clean
+.PHONY: all deps build play keytool test test-sanitize fuzz bench package ci clean
 
 all: build
 
@@ -15,7 +17,7 @@ deps:
 	./tools/deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(BUILD) -j$(JOBS)
 
 play: build
@@ -29,7 +31,8 @@ test: build
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON -DENABLE_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON -DENABLE_BENCH=OFF \
+	    -DWARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && \
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
@@ -40,14 +43,19 @@ test-sanitize: deps
 # Every libFuzzer target for a bounded time.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DENABLE_FUZZ=ON -DENABLE_SANITIZERS=ON -DENABLE_BENCH=OFF
+	    -DENABLE_FUZZ=ON -DENABLE_SANITIZERS=ON -DENABLE_BENCH=OFF -DWARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	./tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/frame_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
-ci: test test-sanitize fuzz
+# The Debian package of the installed tree, in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+ci:
+	./.ci/run
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

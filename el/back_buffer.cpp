@@ -7,7 +7,6 @@
 namespace el {
 std::uint32_t backBuffer[640 * 480];
 bool screenReady = false;
-bool CreateDisplay();
 }  // namespace el
 
 namespace elDraw {

@@ -48,6 +48,8 @@ void ReleaseText();
 void ReleaseMusic();
 void ReleaseSound();
 void ReleaseDisplay();
+// Makes the renderer for the attached window (once); false without a window.
+bool CreateDisplay();
 // Opens the audio device once; false when there is no sound.
 bool OpenAudio();
 bool AudioOpen();

@@ -1,5 +1,6 @@
 // The key configuration program: one window in which the user assigns keys
-// to the four players; they are saved to key.ini beside the program.
+// to the four players; they are saved to key.ini beside the program (or in the
+// user's configuration folder when the program's folder is not writable).
 #include <cstdio>
 
 #include "keytool/key_config_window.h"

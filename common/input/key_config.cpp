@@ -3,6 +3,7 @@
 #include "common/input/file_profile.h"
 #include "common/input/text_buffer.h"
 #include "platform/profile.h"
+#include "platform/settings_path.h"
 
 const std::int32_t defaultKeyTable[4][8] = {
     {39, 37, 40, 38, 13, NoKey, NoKey, NoKey},     // arrows, Enter
@@ -28,6 +29,12 @@ namespace {
 
 constexpr const char* FileName = "key.ini";
 
+// key.ini beside the programs, or the user's own one when their folder is
+// not writable; every open names the full path.
+void KeyConfigPath(char (&path)[1024]) {
+    if (!platform::SettingsFilePath(FileName, path, sizeof path)) path[0] = 0;
+}
+
 void SectionName(CTextBuffer& name, int player) {
     name.Set("PLAYER");
     name.AppendNumber(player);
@@ -41,8 +48,10 @@ void EntryName(CTextBuffer& name, int slot) {
 }  // namespace
 
 void LoadKeyConfig() {
+    char path[1024];
+    KeyConfigPath(path);
     CFileProfile profile;
-    profile.Open(FileName, "", 0);
+    profile.Open(path, "", 1);
     if (!FileExists(profile.Path())) {
         WriteKeyConfig();
         return;
@@ -51,7 +60,7 @@ void LoadKeyConfig() {
     CTextBuffer entry;
     for (int player = 0; player < 4; ++player) {
         SectionName(section, player);
-        profile.Open(FileName, section.Text(), 0);
+        profile.Open(path, section.Text(), 1);
         for (int slot = 0; slot < 8; ++slot) {
             EntryName(entry, slot);
             keyTable[player][slot] = profile.ReadInt(entry.Text());
@@ -63,14 +72,16 @@ void LoadKeyConfig() {
 // crash or a full disk part-way leaves the old file as it was. Other
 // sections and entries are kept.
 void WriteKeyConfig() {
+    char path[1024];
+    KeyConfigPath(path);
     CFileProfile profile;
-    profile.Open(FileName, "", 0);
+    profile.Open(path, "", 1);
     platform::BeginProfileBatch(profile.Path());
     CTextBuffer section;
     CTextBuffer entry;
     for (int player = 0; player < 4; ++player) {
         SectionName(section, player);
-        profile.Open(FileName, section.Text(), 0);
+        profile.Open(path, section.Text(), 1);
         for (int slot = 0; slot < 8; ++slot) {
             EntryName(entry, slot);
             profile.WriteInt(entry.Text(), keyTable[player][slot]);

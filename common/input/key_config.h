@@ -1,4 +1,5 @@
-// The key configuration file key.ini beside the programs, and the tables it fills.
+// The key configuration file key.ini beside the programs (in the user's
+// configuration folder when theirs is not writable), and the tables it fills.
 #pragma once
 #include <cstdint>
 #include "common/input/pad.h"

@@ -9,13 +9,11 @@
 #include <new>
 
 #include "el/el.h"
-#ifdef HAVE_KEYTOOL
 #include "keytool/key_config_window.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "platform/window.h"
-#endif
 
 namespace {
 std::atomic<long> allocations{0};
@@ -65,7 +63,6 @@ TEST(FrameAllocation, ElFrameWithTextAllocatesNothingOnceWarm) {
     elSystem::ResetState();
 }
 
-#ifdef HAVE_KEYTOOL
 void NoSleep(std::uint32_t) {}
 
 // The key tool keeps key.ini beside the program, not in the working directory.
@@ -97,8 +94,6 @@ TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm) {
     RemoveKeyIni();
     CAppWindow::sleepFunction = &platform::SleepMilliseconds;
 }
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -16,9 +16,9 @@ Bytes Grid(size_t count, unsigned char (*value)(size_t)) {
     return b;
 }
 
-class BgTest : public ContentTest {};
+class Bg : public ContentTest {};
 
-TEST_F(BgTest, ReadsWidthHeightAndTilesAtTheirOffsets) {
+TEST_F(Bg, ReadsWidthHeightAndTilesAtTheirOffsets) {
     // Header bytes and header values that must be skipped, then 300 tiles and
     // one byte after them.
     Bytes tiles = Grid(301, [](size_t i) { return static_cast<unsigned char>(i * 7 + 3); });
@@ -31,7 +31,7 @@ TEST_F(BgTest, ReadsWidthHeightAndTilesAtTheirOffsets) {
     EXPECT_EQ(mapBackground.TileAt(3, 2), tiles[3 + 2 * 20]);
 }
 
-TEST_F(BgTest, SixteenBitSizesAreZeroExtendedLittleEndian) {
+TEST_F(Bg, SixteenBitSizesAreZeroExtendedLittleEndian) {
     const std::string path = ScratchPath("wide.mpd");
     WriteBytes(path, MapBytes(0x0102, 0x8001, {}));
     mapBackground.LoadMap(path.c_str());
@@ -39,7 +39,7 @@ TEST_F(BgTest, SixteenBitSizesAreZeroExtendedLittleEndian) {
     EXPECT_EQ(mapBackground.mapHeight, 0x8001);
 }
 
-TEST_F(BgTest, MissingFileKeepsThePreviousMap) {
+TEST_F(Bg, MissingFileKeepsThePreviousMap) {
     const std::string path = ScratchPath("keep.mpd");
     WriteBytes(path, MapBytes(20, 15, Bytes(300, 5)));
     mapBackground.LoadMap(path.c_str());
@@ -48,7 +48,7 @@ TEST_F(BgTest, MissingFileKeepsThePreviousMap) {
     EXPECT_EQ(mapBackground.tiles[299], 5);
 }
 
-TEST_F(BgTest, ShortFileLeavesMissingTilesZero) {
+TEST_F(Bg, ShortFileLeavesMissingTilesZero) {
     const std::string path = ScratchPath("short.mpd");
     WriteBytes(path, MapBytes(20, 15, Bytes(300, 9)));
     mapBackground.LoadMap(path.c_str());
@@ -67,7 +67,7 @@ struct OversizeCase {
     int column, row;  // a cell whose index lies past the grid
 };
 
-class OversizeMap : public BgTest, public ::testing::WithParamInterface<OversizeCase> {};
+class OversizeMap : public Bg, public ::testing::WithParamInterface<OversizeCase> {};
 
 TEST_P(OversizeMap, NeverReadsOrLooksPastTheGrid) {
     const OversizeCase& c = GetParam();
@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OversizeMap,
                          ::testing::Values(OversizeCase{"wide21", 21, 15, 20, 14},
                                            OversizeCase{"tall", 20, 40, 0, 30},
                                            OversizeCase{"huge", 0xFFFF, 0xFFFF, 5, 70000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
-TEST_F(BgTest, TileAtClampsAndGivesZeroWithoutAMap) {
+TEST_F(Bg, TileAtClampsAndGivesZeroWithoutAMap) {
     EXPECT_EQ(mapBackground.TileAt(0, 0), 0);  // never loaded
     EXPECT_EQ(mapBackground.TileAt(7, 3), 0);
     Bytes tiles(300);
@@ -104,7 +104,7 @@ TEST_F(BgTest, TileAtClampsAndGivesZeroWithoutAMap) {
             << c.column << "," << c.row;
 }
 
-TEST_F(BgTest, RelativeNamesAreOpenedFromTheProgramDirectory) {
+TEST_F(Bg, RelativeNamesAreOpenedFromTheProgramDirectory) {
     // The test program lives in tests-bin; a name relative to it must be found
     // whatever the working directory.
     char exe[1024];
@@ -136,7 +136,7 @@ std::uint32_t CellCentre(int column, int row) {
     return elDraw::ReadObjectPixel(mapBackground.workObject, 32 * column + 16, 32 * row + 16);
 }
 
-TEST_F(BgTest, SheetRectanglesOfTiles15And16) {
+TEST_F(Bg, SheetRectanglesOfTiles15And16) {
     int l, t, r, b;
     CBg::TileRect(16, l, t, r, b);
     EXPECT_EQ((std::vector<int>{l, t, r, b}), (std::vector<int>{32, 32, 64, 64}));
@@ -146,7 +146,7 @@ TEST_F(BgTest, SheetRectanglesOfTiles15And16) {
     EXPECT_EQ((std::vector<int>{l, t, r, b}), (std::vector<int>{0, 544, 32, 576}));
 }
 
-TEST_F(BgTest, ComposesTwentyColumnsWithTheFilesStride) {
+TEST_F(Bg, ComposesTwentyColumnsWithTheFilesStride) {
     mapBackground.CreateWork(640, 480);
     mapBackground.tileSheet = MakeSheet(2);
     // 10 wide, 15 high: 150 tiles; cells whose index is 150 or more show tile 0.
@@ -168,7 +168,7 @@ TEST_F(BgTest, ComposesTwentyColumnsWithTheFilesStride) {
               TileColour(tiles[23]));
 }
 
-TEST_F(BgTest, KeyedTilePixelsKeepWhatTheCellHeld) {
+TEST_F(Bg, KeyedTilePixelsKeepWhatTheCellHeld) {
     mapBackground.CreateWork(640, 480);
     EXPECT_EQ(elDraw::ReadObjectPixel(mapBackground.workObject, 5, 5), 0u);  // black after creation
     const int sheet = MakeSheet(1);
@@ -187,7 +187,7 @@ TEST_F(BgTest, KeyedTilePixelsKeepWhatTheCellHeld) {
     EXPECT_EQ(elDraw::ReadObjectPixel(mapBackground.workObject, 32 * 4 + 20, 40), TileColour(2));
 }
 
-TEST_F(BgTest, TileBelowTheSheetDrawsNothing) {
+TEST_F(Bg, TileBelowTheSheetDrawsNothing) {
     mapBackground.CreateWork(640, 480);
     mapBackground.tileSheet = MakeSheet(1);
     Bytes tiles(300, 4);
@@ -203,7 +203,7 @@ TEST_F(BgTest, TileBelowTheSheetDrawsNothing) {
     EXPECT_EQ(CellCentre(1, 0), TileColour(4));
 }
 
-TEST_F(BgTest, DrawCopiesThePictureToTheScreen) {
+TEST_F(Bg, DrawCopiesThePictureToTheScreen) {
     mapBackground.CreateWork(640, 480);
     mapBackground.tileSheet = MakeSheet(1);
     Bytes tiles(300, 0);

@@ -9,11 +9,11 @@
 namespace contenttest {
 namespace {
 
-class DataTest : public ContentTest {};
+class Data : public ContentTest {};
 
 std::string DataFile(const std::string& name) { return std::string(CONTENT_DATA_DIR) + "/" + name; }
 
-TEST_F(DataTest, EveryFileExistsAndIsNotEmpty) {
+TEST_F(Data, EveryFileExistsAndIsNotEmpty) {
     const char* names[] = {"map0.mpd",        "map1.mpd",      "map2.mpd", "map3.mpd", "map4.mpd",
                            "spr0.spr",        "spr1.spr",      "spr2.spr", "spr3.spr", "spr0.bmp",
                            "spr1.bmp",        "spr2.bmp",      "spr3.bmp", "gomi.bmp", "bom.bmp",
@@ -31,7 +31,7 @@ struct Start {
 };
 constexpr Start Starts[4] = {{1, 1, 1, 0}, {19, 13, -1, 0}, {1, 14, 0, -1}, {18, 1, 0, 1}};
 
-TEST_F(DataTest, MapsAreTwentyByFifteenWithFreeStartsAndRunways) {
+TEST_F(Data, MapsAreTwentyByFifteenWithFreeStartsAndRunways) {
     int walls[5];
     for (int n = 0; n < 5; ++n) {
         const std::string name = "data/map" + std::to_string(n) + ".mpd";
@@ -56,7 +56,7 @@ TEST_F(DataTest, MapsAreTwentyByFifteenWithFreeStartsAndRunways) {
     EXPECT_GT(walls[4], 80);
 }
 
-TEST_F(DataTest, SpritesLoadWithFourAnimatedDirections) {
+TEST_F(Data, SpritesLoadWithFourAnimatedDirections) {
     for (int i = 0; i < 4; ++i) {
         const std::string name = "data/spr" + std::to_string(i) + ".spr";
         ASSERT_EQ(spriteManager.LoadSprite(i, name.c_str()), 1) << name;
@@ -105,7 +105,7 @@ bool IsFlat(const std::string& file) {
     return file == "menu.bmp" || file == "sub.bmp" || file == "cursor.bmp" || file == "bom.bmp";
 }
 
-TEST_F(DataTest, PicturesHoldEveryRegionTheGameReads) {
+TEST_F(Data, PicturesHoldEveryRegionTheGameReads) {
     for (const Region& r : Regions) {
         const std::string path = std::string("data/") + r.file;
         SCOPED_TRACE(r.file);
@@ -137,7 +137,7 @@ TEST_F(DataTest, PicturesHoldEveryRegionTheGameReads) {
     }
 }
 
-TEST_F(DataTest, JoystickLabelLeavesTheJoystickNumberUncovered) {
+TEST_F(Data, JoystickLabelLeavesTheJoystickNumberUncovered) {
     // The controller set-up draws the joystick label at x 392 after the
     // joystick number at x 504: the label's pixels from 112 on must be clear.
     const int sub = elDraw::LoadObject("data/sub.bmp", 2);
@@ -145,7 +145,7 @@ TEST_F(DataTest, JoystickLabelLeavesTheJoystickNumberUncovered) {
         for (int x = 112; x < 192; ++x) ASSERT_EQ(elDraw::ReadObjectPixel(sub, x, y), 0u) << x << "," << y;
 }
 
-TEST_F(DataTest, ColourKeysAreWhereTheyBelong) {
+TEST_F(Data, ColourKeysAreWhereTheyBelong) {
     // Flats: black around the pointer and the explosion; 2D pictures: no stray key green.
     const int cursor = elDraw::LoadObject("data/cursor.bmp", 2);
     EXPECT_EQ(elDraw::ReadObjectPixel(cursor, 0, 0), 0u);
@@ -163,7 +163,7 @@ TEST_F(DataTest, ColourKeysAreWhereTheyBelong) {
     EXPECT_EQ(elDraw::ReadObjectPixel(figure, 0, 0), elDraw::ColorKeyGreen);
 }
 
-TEST_F(DataTest, MusicAndSoundLoadThroughEl) {
+TEST_F(Data, MusicAndSoundLoadThroughEl) {
     EXPECT_NE(elMusic::LoadObject("data/bgm0.mid"), 0);
     EXPECT_NE(elMusic::LoadObject("data/bgm1.mid"), 0);
     EXPECT_NE(elSound::LoadObject("data/bom.wav", 1), -1);

@@ -6,50 +6,27 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/scratch_dir.h"
+
 namespace contenttest {
 
 namespace {
-std::string scratch;
-void RemoveScratch() {
-    std::error_code ignored;
-    if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
-}
+void PutI32(Bytes& out, std::int32_t value) { testsupport::PutLe32(out, static_cast<std::uint32_t>(value)); }
 }  // namespace
 
-std::string ScratchPath(const std::string& name) {
-    if (scratch.empty()) {
-        char dir[] = "/tmp/ctXXXXXX";
-        if (mkdtemp(dir) == nullptr) std::abort();
-        scratch = dir;
-        std::atexit(RemoveScratch);
-    }
-    return scratch + "/" + name;
-}
+std::string ScratchPath(const std::string& name) { return testsupport::ProgramScratchDir("ct") + "/" + name; }
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    if (!bytes.empty()) ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
-}
-
-void PutU16(Bytes& out, unsigned value) {
-    out.push_back(value & 0xFF);
-    out.push_back((value >> 8) & 0xFF);
-}
-
-void PutI32(Bytes& out, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int s = 0; s < 32; s += 8) out.push_back((v >> s) & 0xFF);
+    ASSERT_TRUE(testsupport::WriteFile(path, bytes)) << path;
 }
 
 Bytes MapBytes(unsigned width, unsigned height, const Bytes& tiles, unsigned char headerFill,
                unsigned header1, unsigned header2) {
     Bytes out(23, headerFill);
-    PutU16(out, header1);
-    PutU16(out, header2);
-    PutU16(out, width);
-    PutU16(out, height);
+    testsupport::PutLe16(out, header1);
+    testsupport::PutLe16(out, header2);
+    testsupport::PutLe16(out, width);
+    testsupport::PutLe16(out, height);
     out.insert(out.end(), tiles.begin(), tiles.end());
     return out;
 }

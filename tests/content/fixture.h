@@ -11,15 +11,14 @@
 #include "game/content/bg.h"
 #include "game/content/sprite.h"
 #include "game/content/sprite_manager.h"
+#include "tests/support/bytes.h"
 
 namespace contenttest {
 
-using Bytes = std::vector<unsigned char>;
+using Bytes = testsupport::Bytes;
 
 std::string ScratchPath(const std::string& name);
 void WriteBytes(const std::string& path, const Bytes& bytes);
-void PutU16(Bytes& out, unsigned value);
-void PutI32(Bytes& out, std::int32_t value);
 
 // A map file: 23 header bytes, two header values, width, height, tiles.
 Bytes MapBytes(unsigned width, unsigned height, const Bytes& tiles, unsigned char headerFill = 0,

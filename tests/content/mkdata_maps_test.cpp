@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -18,12 +20,9 @@ namespace {
 class MkdataMaps : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/mkdata-maps-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        ASSERT_TRUE(scratch.Made());
         fs::copy(MKDATA_ASSETS, root + "/assets", fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     // Puts a wall at (column, row) of a map source.
     void Wall(int map, int column, int row) {
@@ -53,7 +52,9 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string root, said;
+    const testsupport::ScratchDir scratch{"mkdata-maps-"};
+    const std::string root = scratch.Path();
+    std::string said;
 };
 
 TEST_F(MkdataMaps, TheShippedMapsPass) {

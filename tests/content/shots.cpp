@@ -9,31 +9,26 @@
 #include "el/el.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
+#include "tests/support/bytes.h"
 
 namespace {
 
-void PutU16(std::vector<unsigned char>& out, unsigned v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-void PutU32(std::vector<unsigned char>& out, unsigned v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
+using testsupport::PutLe16;
+using testsupport::PutLe32;
 
 // The back buffer's top-left width x height pixels as a 24-bit BMP.
 bool SaveScreen(const std::string& path, int width, int height) {
     const unsigned row = (width * 3 + 3) & ~3u;
     std::vector<unsigned char> out = {'B', 'M'};
-    PutU32(out, 54 + row * height);
-    PutU32(out, 0);
-    PutU32(out, 54);
-    PutU32(out, 40);
-    PutU32(out, width);
-    PutU32(out, height);
-    PutU16(out, 1);
-    PutU16(out, 24);
-    for (int i = 0; i < 6; ++i) PutU32(out, 0);
+    PutLe32(out, 54 + row * height);
+    PutLe32(out, 0);
+    PutLe32(out, 54);
+    PutLe32(out, 40);
+    PutLe32(out, width);
+    PutLe32(out, height);
+    PutLe16(out, 1);
+    PutLe16(out, 24);
+    for (int i = 0; i < 6; ++i) PutLe32(out, 0);
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t c = elDraw::ReadPixel(x, y);
@@ -43,10 +38,7 @@ bool SaveScreen(const std::string& path, int width, int height) {
         }
         for (unsigned p = width * 3; p < row; ++p) out.push_back(0);
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    return testsupport::WriteFile(path, out);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace contenttest {
 namespace {
 
-class SpriteTest : public ContentTest {};
+class Sprite : public ContentTest {};
 
 // Counts 2, 2, 2, 2; record k is (10k, 20k, 10k + 31, 20k + 17, duration).
 Bytes EightFrames(std::int32_t duration, const std::string& name = "data/a.bmp\r\n") {
@@ -21,7 +21,7 @@ std::string Write(const std::string& file, const Bytes& bytes) {
     return path;
 }
 
-TEST_F(SpriteTest, ReadsNameCountsAndRecordsIntoTheirFields) {
+TEST_F(Sprite, ReadsNameCountsAndRecordsIntoTheirFields) {
     CSprite s;
     // A ten-character name, CR LF: the 32-bit values start at offset 12.
     Bytes bytes = EightFrames(8, "data/a.bmp\r\n");
@@ -54,7 +54,7 @@ TEST_F(SpriteTest, ReadsNameCountsAndRecordsIntoTheirFields) {
     EXPECT_TRUE(s.visible);
 }
 
-TEST_F(SpriteTest, UnequalCountsGiveRunningFirstFrames) {
+TEST_F(Sprite, UnequalCountsGiveRunningFirstFrames) {
     CSprite s;
     std::vector<Record> records(10, Record{0, 0, 8, 8, 1});
     ASSERT_EQ(s.Load(Write("uneq.spr", SpriteBytes("data/a.bmp\r\n", {3, 1, 0, 6}, records)).c_str()), 1);
@@ -65,7 +65,7 @@ TEST_F(SpriteTest, UnequalCountsGiveRunningFirstFrames) {
     EXPECT_EQ(s.totalFrames, 10);
 }
 
-TEST_F(SpriteTest, BareLineFeedLosesTheLastCharacter) {
+TEST_F(Sprite, BareLineFeedLosesTheLastCharacter) {
     CSprite s;
     ASSERT_EQ(s.Load(Write("lf.spr", EightFrames(8, "data/ab.bmp\n")).c_str()), 1);
     EXPECT_STREQ(s.imageName, "data/ab.bm");
@@ -108,7 +108,7 @@ std::vector<RefusedCase> RefusedCases() {
     return cases;
 }
 
-class RefusedSprite : public SpriteTest, public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedSprite : public Sprite, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedSprite, LoadFailsAndLeavesTheSpriteAsItWas) {
     CSprite s;
@@ -126,15 +126,15 @@ TEST_P(RefusedSprite, LoadFailsAndLeavesTheSpriteAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, RefusedSprite, ::testing::ValuesIn(RefusedCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
-TEST_F(SpriteTest, MissingFileIsRefused) {
+TEST_F(Sprite, MissingFileIsRefused) {
     CSprite s;
     EXPECT_EQ(s.Load(ScratchPath("absent.spr").c_str()), -1);
     EXPECT_EQ(s.frames, nullptr);
 }
 
-TEST_F(SpriteTest, ThirtyCharacterNameAndZeroFramesAreAccepted) {
+TEST_F(Sprite, ThirtyCharacterNameAndZeroFramesAreAccepted) {
     CSprite s;
     EXPECT_EQ(s.Load(Write("n30.spr", SpriteBytes(std::string(30, 'n') + "\r\n", {0, 0, 0, 0}, {})).c_str()),
               1);
@@ -145,7 +145,7 @@ TEST_F(SpriteTest, ThirtyCharacterNameAndZeroFramesAreAccepted) {
     EXPECT_EQ(s.currentFrame, 0);
 }
 
-TEST_F(SpriteTest, EachFrameShowsForItsDurationAndTheGroupCycles) {
+TEST_F(Sprite, EachFrameShowsForItsDurationAndTheGroupCycles) {
     CSprite s;
     ASSERT_EQ(s.Load(Write("cycle.spr", EightFrames(8)).c_str()), 1);
     s.direction = 0;
@@ -157,7 +157,7 @@ TEST_F(SpriteTest, EachFrameShowsForItsDurationAndTheGroupCycles) {
     for (int i = 0; i < 32; ++i) EXPECT_EQ(shown[i], (i / 8) % 2) << i;
 }
 
-TEST_F(SpriteTest, DurationZeroHoldsTheFrame) {
+TEST_F(Sprite, DurationZeroHoldsTheFrame) {
     CSprite s;
     ASSERT_EQ(s.Load(Write("hold.spr", EightFrames(0)).c_str()), 1);
     s.direction = 2;
@@ -167,7 +167,7 @@ TEST_F(SpriteTest, DurationZeroHoldsTheFrame) {
     EXPECT_EQ(s.frameTimer, 50);
 }
 
-TEST_F(SpriteTest, TurningKeepsTheSharedStep) {
+TEST_F(Sprite, TurningKeepsTheSharedStep) {
     CSprite s;
     ASSERT_EQ(s.Load(Write("turn.spr", EightFrames(8)).c_str()), 1);
     s.direction = 0;
@@ -182,7 +182,7 @@ TEST_F(SpriteTest, TurningKeepsTheSharedStep) {
     EXPECT_EQ(s.currentFrame, 7);  // up at step 1: the eighth record
 }
 
-TEST_F(SpriteTest, SortKeyFollowsYAndOtherDirectionsChangeNoFrame) {
+TEST_F(Sprite, SortKeyFollowsYAndOtherDirectionsChangeNoFrame) {
     CSprite s;
     ASSERT_EQ(s.Load(Write("dir.spr", EightFrames(1)).c_str()), 1);
     s.direction = 1;
@@ -200,7 +200,7 @@ TEST_F(SpriteTest, SortKeyFollowsYAndOtherDirectionsChangeNoFrame) {
 }
 
 // Directions with no frames and steps that would run past the frames.
-TEST_F(SpriteTest, NeverDividesByZeroOrLeavesTheFrames) {
+TEST_F(Sprite, NeverDividesByZeroOrLeavesTheFrames) {
     CSprite s;
     std::vector<Record> records;
     for (int k = 0; k < 6; ++k) records.push_back({k, 0, k + 4, 4, 1});
@@ -224,7 +224,7 @@ TEST_F(SpriteTest, NeverDividesByZeroOrLeavesTheFrames) {
     EXPECT_EQ(s.currentFrame, 5);
 }
 
-TEST_F(SpriteTest, DrawsTheFrameCentredOnItsPosition) {
+TEST_F(Sprite, DrawsTheFrameCentredOnItsPosition) {
     CSprite s;
     ASSERT_EQ(s.Load(Write("draw.spr", EightFrames(8)).c_str()), 1);
     // Record 0 is (0, 0)-(31, 17): 31 x 17.
@@ -250,7 +250,7 @@ TEST_F(SpriteTest, DrawsTheFrameCentredOnItsPosition) {
     EXPECT_EQ(elDraw::ReadPixel(74, 97), 0u);
 }
 
-TEST_F(SpriteTest, HiddenOrFramelessSpritesDrawNothing) {
+TEST_F(Sprite, HiddenOrFramelessSpritesDrawNothing) {
     CSprite s;
     ASSERT_EQ(s.Load(Write("hide.spr", EightFrames(8)).c_str()), 1);
     s.imageObject = SolidObject(100, 200, Rgb(200, 10, 10));
@@ -269,7 +269,7 @@ TEST_F(SpriteTest, HiddenOrFramelessSpritesDrawNothing) {
     EXPECT_EQ(empty.FrameWidth(), 0);
 }
 
-TEST_F(SpriteTest, ExtremeFrameValuesDoNotOverflow) {
+TEST_F(Sprite, ExtremeFrameValuesDoNotOverflow) {
     CSprite s;
     std::vector<Record> records = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX}};
     ASSERT_EQ(s.Load(Write("ext.spr", SpriteBytes("data/a.bmp\r\n", {1, 0, 0, 0}, records)).c_str()), 1);

@@ -12,7 +12,7 @@ namespace {
 std::atomic<int> playsEnded{0};
 void CountEnded(int) { ++playsEnded; }
 
-class AudioTest : public ElTest {
+class Audio : public ElTest {
 protected:
     void SetUp() override {
         ElTest::SetUp();
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(AudioTest, OneMusicPieceAtATimeStopOnlyTheNamedOne) {
+TEST_F(Audio, OneMusicPieceAtATimeStopOnlyTheNamedOne) {
     WriteMidi(ScratchPath("a.mid"), 5.0);
     WriteMidi(ScratchPath("b.mid"), 5.0);
     int a = elMusic::LoadObject(ScratchPath("a.mid").c_str());
@@ -46,7 +46,7 @@ TEST_F(AudioTest, OneMusicPieceAtATimeStopOnlyTheNamedOne) {
     EXPECT_EQ(elMusic::Playing(), 0);
 }
 
-TEST_F(AudioTest, PlayRestartsThePieceFromItsBeginning) {
+TEST_F(Audio, PlayRestartsThePieceFromItsBeginning) {
     // A piece of 0.8 s played once; restarted after 0.5 s it still plays at 1.0 s.
     WriteMidi(ScratchPath("short.mid"), 0.8);
     int piece = elMusic::LoadObject(ScratchPath("short.mid").c_str());
@@ -65,7 +65,7 @@ TEST_F(AudioTest, PlayRestartsThePieceFromItsBeginning) {
     EXPECT_TRUE(ended);
 }
 
-TEST_F(AudioTest, LoopedPieceKeepsPlaying) {
+TEST_F(Audio, LoopedPieceKeepsPlaying) {
     WriteMidi(ScratchPath("loop.mid"), 0.2);
     int piece = elMusic::LoadObject(ScratchPath("loop.mid").c_str());
     ASSERT_NE(piece, 0) << elSystem::LastWarning();
@@ -74,7 +74,7 @@ TEST_F(AudioTest, LoopedPieceKeepsPlaying) {
     EXPECT_EQ(elMusic::Playing(), piece);
 }
 
-TEST_F(AudioTest, OneCopyCutsOffTheLastPlay) {
+TEST_F(Audio, OneCopyCutsOffTheLastPlay) {
     WriteWav(ScratchPath("one.wav"), 3.0);
     int sound = elSound::LoadObject(ScratchPath("one.wav").c_str(), 1);
     ASSERT_NE(sound, -1) << elSystem::LastWarning();
@@ -87,7 +87,7 @@ TEST_F(AudioTest, OneCopyCutsOffTheLastPlay) {
     EXPECT_EQ(elSound::LastCopy(sound), 0);
 }
 
-TEST_F(AudioTest, CopiesPlayInTurn) {
+TEST_F(Audio, CopiesPlayInTurn) {
     WriteWav(ScratchPath("three.wav"), 3.0);
     WriteWav(ScratchPath("other.wav"), 3.0);
     int sound = elSound::LoadObject(ScratchPath("three.wav").c_str(), 3);
@@ -114,7 +114,7 @@ TEST_F(AudioTest, CopiesPlayInTurn) {
     EXPECT_EQ(playsEnded, 1);
 }
 
-TEST_F(AudioTest, CopiesAreClampedToOneToTen) {
+TEST_F(Audio, CopiesAreClampedToOneToTen) {
     WriteWav(ScratchPath("c.wav"), 3.0);
     int none = elSound::LoadObject(ScratchPath("c.wav").c_str(), 0);
     int many = elSound::LoadObject(ScratchPath("c.wav").c_str(), 50);
@@ -128,7 +128,7 @@ TEST_F(AudioTest, CopiesAreClampedToOneToTen) {
     EXPECT_EQ(elSound::PlayingCopies(many), 10);
 }
 
-TEST_F(AudioTest, ShutdownStopsMusicAndSound) {
+TEST_F(Audio, ShutdownStopsMusicAndSound) {
     WriteMidi(ScratchPath("m.mid"), 5.0);
     WriteWav(ScratchPath("s.wav"), 3.0);
     int piece = elMusic::LoadObject(ScratchPath("m.mid").c_str());

@@ -22,7 +22,7 @@ std::vector<std::uint32_t> Pattern() {
 
 std::uint32_t PatternAt(int x, int y) { return Pattern()[y * 4 + x]; }
 
-class DrawTest : public ElTest {
+class Draw : public ElTest {
 protected:
     int LoadPattern(int bits = 24) {
         std::string path = ScratchPath("pat.bmp");
@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(DrawTest, BlitSkipsKeyPixelsForEveryBmpDepth) {
+TEST_F(Draw, BlitSkipsKeyPixelsForEveryBmpDepth) {
     for (int bits : {8, 24, 32}) {
         SCOPED_TRACE(bits);
         elSystem::ResetState();
@@ -63,7 +63,7 @@ TEST_F(DrawTest, BlitSkipsKeyPixelsForEveryBmpDepth) {
     }
 }
 
-TEST_F(DrawTest, BlitClipsAtEveryEdge) {
+TEST_F(Draw, BlitClipsAtEveryEdge) {
     int object = LoadPattern();
     struct Case {
         int x, y, left, top, right, bottom;
@@ -89,7 +89,7 @@ TEST_F(DrawTest, BlitClipsAtEveryEdge) {
     }
 }
 
-TEST_F(DrawTest, NegativeOriginMovesTheSourceRectangle) {
+TEST_F(Draw, NegativeOriginMovesTheSourceRectangle) {
     int object = LoadPattern();
     FillScreen(Back);
     elDraw::Blit(-3, -1, object, 0, 0, 4, 3);
@@ -100,7 +100,7 @@ TEST_F(DrawTest, NegativeOriginMovesTheSourceRectangle) {
     EXPECT_EQ(elDraw::ReadPixel(0, 2), Back);
 }
 
-TEST_F(DrawTest, BlitToObjectKeysAndClipsLikeBlit) {
+TEST_F(Draw, BlitToObjectKeysAndClipsLikeBlit) {
     int source = LoadPattern();
     elDraw::SetColorKey(Rgb(1, 2, 3));  // the destination's own key plays no part
     int target = elDraw::CreateObject(5, 4, 2);
@@ -123,7 +123,7 @@ TEST_F(DrawTest, BlitToObjectKeysAndClipsLikeBlit) {
     EXPECT_EQ(elDraw::ReadPixel(1, 2), PatternAt(2, 0));
 }
 
-TEST_F(DrawTest, ObjectKeepsTheKeyCurrentAtCreation) {
+TEST_F(Draw, ObjectKeepsTheKeyCurrentAtCreation) {
     elDraw::SetColorKey(Rgb(9, 9, 9));
     int object = elDraw::CreateObject(2, 1, 2);
     elDraw::SetColorKey(Key);
@@ -135,7 +135,7 @@ TEST_F(DrawTest, ObjectKeepsTheKeyCurrentAtCreation) {
     EXPECT_EQ(elDraw::ReadPixel(1, 0), Key);
 }
 
-TEST_F(DrawTest, CreateAndClearObjectGiveColourZero) {
+TEST_F(Draw, CreateAndClearObjectGiveColourZero) {
     int object = LoadPattern();
     elDraw::ClearObject(object);
     for (int y = 0; y < 3; ++y)
@@ -146,7 +146,7 @@ TEST_F(DrawTest, CreateAndClearObjectGiveColourZero) {
     EXPECT_EQ(elDraw::CreateObject(5, -1, 2), 0);
 }
 
-TEST_F(DrawTest, ClearScreenIsBlack) {
+TEST_F(Draw, ClearScreenIsBlack) {
     FillScreen(Back);
     elDraw::ClearScreen();
     EXPECT_EQ(elDraw::ReadPixel(0, 0), 0u);
@@ -154,7 +154,7 @@ TEST_F(DrawTest, ClearScreenIsBlack) {
     EXPECT_EQ(elDraw::BackBuffer()[0] & 0xFFFFFFu, 0u);
 }
 
-TEST_F(DrawTest, RectangleFillsAndDrawsTheOutlineInside) {
+TEST_F(Draw, RectangleFillsAndDrawsTheOutlineInside) {
     const std::uint32_t fill = Rgb(1, 2, 3), line = Rgb(200, 100, 50);
     FillScreen(Back);
     elDraw::Rectangle(10, 20, 18, 27, fill, line, 2);
@@ -187,7 +187,7 @@ TEST_F(DrawTest, RectangleFillsAndDrawsTheOutlineInside) {
     EXPECT_EQ(elDraw::ReadPixel(320, 240), 0u);
 }
 
-TEST_F(DrawTest, TextIsWhiteOnANavyBoxAtTheGivenCorner) {
+TEST_F(Draw, TextIsWhiteOnANavyBoxAtTheGivenCorner) {
     FillScreen(Back);
     elDraw::Text(100, 50, "(%d)H", 42);
     const std::uint32_t navy = Rgb(0, 0, 128);
@@ -235,7 +235,7 @@ TEST_F(DrawTest, TextIsWhiteOnANavyBoxAtTheGivenCorner) {
     EXPECT_TRUE(std::equal(before.begin(), before.end(), elDraw::BackBuffer()));
 }
 
-TEST_F(DrawTest, TextStopsAt255Characters) {
+TEST_F(Draw, TextStopsAt255Characters) {
     std::string longText(600, 'W');
     FillScreen(Back);
     elDraw::Text(-5000, 0, "%s", longText.c_str());  // far off screen, nothing to see
@@ -244,7 +244,7 @@ TEST_F(DrawTest, TextStopsAt255Characters) {
     EXPECT_NE(elDraw::ReadPixel(639, 5), Back);  // 255 glyphs run off the right edge
 }
 
-TEST_F(DrawTest, PresentWithoutAWindowOnlyCounts) {
+TEST_F(Draw, PresentWithoutAWindowOnlyCounts) {
     int before = elDraw::PresentCount();
     elDraw::Present();
     elDraw::Present();

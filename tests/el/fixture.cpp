@@ -6,34 +6,20 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tests/support/bytes.h"
+#include "tests/support/scratch_dir.h"
+
 namespace eltest {
 namespace {
-std::string scratch;
-
 // Headless always: SDL's dummy drivers unless the caller chose others.
 const bool dummyDrivers = [] {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     return true;
 }();
-
-void RemoveScratch() {
-    if (!scratch.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(scratch, ignored);
-    }
-}
 }  // namespace
 
-const std::string& ScratchDir() {
-    if (scratch.empty()) {
-        char name[] = "/tmp/elXXXXXX";
-        if (mkdtemp(name) == nullptr) std::abort();
-        scratch = name;
-        std::atexit(RemoveScratch);
-    }
-    return scratch;
-}
+const std::string& ScratchDir() { return testsupport::ProgramScratchDir("el"); }
 
 std::string ScratchPath(const char* name) { return ScratchDir() + "/" + name; }
 
@@ -80,26 +66,10 @@ void WriteBmp(const std::string& path, int width, int height, const std::vector<
 }
 
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    ASSERT_TRUE(testsupport::WriteFile(path, bytes)) << path;
 }
 
 namespace {
-void Put32(std::vector<unsigned char>& out, std::uint32_t v, bool big) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<unsigned char>(big ? v >> (24 - 8 * i) : v >> (8 * i)));
-}
-void Put16(std::vector<unsigned char>& out, std::uint32_t v, bool big) {
-    if (big) {
-        out.push_back(static_cast<unsigned char>(v >> 8));
-        out.push_back(static_cast<unsigned char>(v));
-    } else {
-        out.push_back(static_cast<unsigned char>(v));
-        out.push_back(static_cast<unsigned char>(v >> 8));
-    }
-}
 void PutVarLen(std::vector<unsigned char>& out, std::uint32_t v) {
     unsigned char bytes[5];
     int n = 0;
@@ -126,12 +96,12 @@ void WriteMidi(const std::string& path, double seconds) {
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
 
     std::vector<unsigned char> file = {'M', 'T', 'h', 'd'};
-    Put32(file, 6, true);
-    Put16(file, 0, true);
-    Put16(file, 1, true);
-    Put16(file, 480, true);
+    testsupport::PutBe32(file, 6);
+    testsupport::PutBe16(file, 0);
+    testsupport::PutBe16(file, 1);
+    testsupport::PutBe16(file, 480);
     file.insert(file.end(), {'M', 'T', 'r', 'k'});
-    Put32(file, static_cast<std::uint32_t>(track.size()), true);
+    testsupport::PutBe32(file, static_cast<std::uint32_t>(track.size()));
     file.insert(file.end(), track.begin(), track.end());
     WriteBytes(path, file);
 }
@@ -141,17 +111,17 @@ void WriteWav(const std::string& path, double seconds) {
     const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
     const std::uint32_t dataBytes = samples * 2;
     std::vector<unsigned char> file = {'R', 'I', 'F', 'F'};
-    Put32(file, 36 + dataBytes, false);
+    testsupport::PutLe32(file, 36 + dataBytes);
     file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(file, 16, false);
-    Put16(file, 1, false);  // PCM
-    Put16(file, 1, false);  // mono
-    Put32(file, rate, false);
-    Put32(file, rate * 2, false);
-    Put16(file, 2, false);
-    Put16(file, 16, false);
+    testsupport::PutLe32(file, 16);
+    testsupport::PutLe16(file, 1);  // PCM
+    testsupport::PutLe16(file, 1);  // mono
+    testsupport::PutLe32(file, rate);
+    testsupport::PutLe32(file, rate * 2);
+    testsupport::PutLe16(file, 2);
+    testsupport::PutLe16(file, 16);
     file.insert(file.end(), {'d', 'a', 't', 'a'});
-    Put32(file, dataBytes, false);
+    testsupport::PutLe32(file, dataBytes);
     file.resize(file.size() + dataBytes, 0);
     WriteBytes(path, file);
 }

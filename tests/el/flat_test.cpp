@@ -8,7 +8,7 @@ namespace {
 
 const std::uint32_t Back = Rgb(100, 50, 200);
 
-class FlatTest : public ElTest {
+class Flat : public ElTest {
 protected:
     int LoadFlat(int width, int height, const std::vector<std::uint32_t>& colours) {
         std::string path = ScratchPath("flat.bmp");
@@ -26,7 +26,7 @@ protected:
     static std::uint32_t Colour(int x, int y) { return Rgb(10 + x * 40, 20 + y * 100, 30); }
 };
 
-TEST_F(FlatTest, BlackKeyIsFullyTransparentAllElseOpaque) {
+TEST_F(Flat, BlackKeyIsFullyTransparentAllElseOpaque) {
     const std::uint32_t red = Rgb(255, 0, 0), dark = Rgb(1, 0, 0);
     int flat = LoadFlat(3, 1, {red, 0, dark});
     EXPECT_EQ(el4D::Flat::Width(flat), 3);
@@ -44,7 +44,7 @@ TEST_F(FlatTest, BlackKeyIsFullyTransparentAllElseOpaque) {
     }
 }
 
-TEST_F(FlatTest, KeyIsTakenAtLoadTime) {
+TEST_F(Flat, KeyIsTakenAtLoadTime) {
     el4D::SetColorKey(1.0f, 0.0f, 0.0f);
     int flat = LoadFlat(2, 1, {Rgb(255, 0, 0), 0});
     el4D::SetColorKey(0, 0, 0);
@@ -54,7 +54,7 @@ TEST_F(FlatTest, KeyIsTakenAtLoadTime) {
     EXPECT_EQ(elDraw::ReadPixel(1, 0), 0u);
 }
 
-TEST_F(FlatTest, AlphaBlendAtHalfGivesTheMean) {
+TEST_F(Flat, AlphaBlendAtHalfGivesTheMean) {
     const std::uint32_t colour = Rgb(201, 150, 3);
     int flat = LoadFlat(2, 2, {colour, colour, colour, colour});
     FillScreen(Back);
@@ -71,7 +71,7 @@ TEST_F(FlatTest, AlphaBlendAtHalfGivesTheMean) {
     EXPECT_EQ(elDraw::ReadPixel(5, 5), colour);
 }
 
-TEST_F(FlatTest, CornerOpacitiesAreInterpolated) {
+TEST_F(Flat, CornerOpacitiesAreInterpolated) {
     const std::uint32_t white = Rgb(255, 255, 255);
     std::vector<std::uint32_t> c(16 * 16, white);
     int flat = LoadFlat(16, 16, c);
@@ -84,7 +84,7 @@ TEST_F(FlatTest, CornerOpacitiesAreInterpolated) {
     EXPECT_LT(Red(elDraw::ReadPixel(4, 8)), Red(elDraw::ReadPixel(11, 8)));
 }
 
-TEST_F(FlatTest, AdditiveBlendAddsAndSaturates) {
+TEST_F(Flat, AdditiveBlendAddsAndSaturates) {
     const std::uint32_t colour = Rgb(100, 20, 255);
     int flat = LoadFlat(1, 1, {colour});
     FillScreen(Rgb(200, 10, 0));
@@ -101,7 +101,7 @@ TEST_F(FlatTest, AdditiveBlendAddsAndSaturates) {
     EXPECT_NEAR(Blue(c), 137, 1);
 }
 
-TEST_F(FlatTest, OrientationMirrorsDrawAndDrawRegion) {
+TEST_F(Flat, OrientationMirrorsDrawAndDrawRegion) {
     int flat = LoadNumbered();
     struct Case {
         int mode;
@@ -134,7 +134,7 @@ TEST_F(FlatTest, OrientationMirrorsDrawAndDrawRegion) {
     EXPECT_EQ(elDraw::ReadPixel(0, 0), Colour(3, 1));
 }
 
-TEST_F(FlatTest, FloatPositionsRoundToTheNearestPixel) {
+TEST_F(Flat, FloatPositionsRoundToTheNearestPixel) {
     int flat = LoadNumbered();
     FillScreen(Back);
     el4D::Flat::Draw(10.5f, 9.4f, flat);
@@ -145,7 +145,7 @@ TEST_F(FlatTest, FloatPositionsRoundToTheNearestPixel) {
     EXPECT_EQ(elDraw::ReadPixel(0, 2), Colour(1, 0));
 }
 
-TEST_F(FlatTest, DrawRegionAndDrawClipToTheScreen) {
+TEST_F(Flat, DrawRegionAndDrawClipToTheScreen) {
     int flat = LoadNumbered();
     FillScreen(Back);
     el4D::Flat::Draw(-2, -1, flat);
@@ -166,7 +166,7 @@ TEST_F(FlatTest, DrawRegionAndDrawClipToTheScreen) {
     EXPECT_EQ(elDraw::ReadPixel(0, 0), Back);
 }
 
-TEST_F(FlatTest, SetRectStretchesAndDrawWithBlendRestoresCopy) {
+TEST_F(Flat, SetRectStretchesAndDrawWithBlendRestoresCopy) {
     const std::uint32_t a = Rgb(100, 0, 0), b = Rgb(0, 100, 0), c = Rgb(0, 0, 100), d = Rgb(50, 50, 50);
     int flat = LoadFlat(2, 2, {a, b, c, d});
     FillScreen(Rgb(10, 10, 10));
@@ -195,7 +195,7 @@ TEST_F(FlatTest, SetRectStretchesAndDrawWithBlendRestoresCopy) {
     EXPECT_EQ(elDraw::ReadPixel(40, 40), a);
 }
 
-TEST_F(FlatTest, StretchRectIsClippedAndRounded) {
+TEST_F(Flat, StretchRectIsClippedAndRounded) {
     int flat = LoadFlat(1, 1, {Rgb(0, 0, 50)});
     elDraw::ClearScreen();
     el4D::Flat::SetRect(flat, 630.4f, 470.6f, 700, 500);
@@ -206,7 +206,7 @@ TEST_F(FlatTest, StretchRectIsClippedAndRounded) {
     EXPECT_EQ(elDraw::ReadPixel(639, 479), Rgb(0, 0, 50));
 }
 
-TEST_F(FlatTest, BeginSceneNeedsTheScreen) {
+TEST_F(Flat, BeginSceneNeedsTheScreen) {
     EXPECT_EQ(el4D::BeginScene(), 1);
     el4D::EndScene();
     elSystem::ResetState();

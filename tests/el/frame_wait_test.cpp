@@ -20,7 +20,7 @@ void Yield() {
     ++now;  // each poll step lets one millisecond pass
 }
 
-class FrameWaitTest : public ElTest {
+class FrameWait : public ElTest {
 protected:
     void SetUp() override {
         ElTest::SetUp();
@@ -45,13 +45,13 @@ protected:
     }
 };
 
-TEST_F(FrameWaitTest, ShortFrameSleepsTheRestLessThreeThenPolls) {
+TEST_F(FrameWait, ShortFrameSleepsTheRestLessThreeThenPolls) {
     EXPECT_EQ(Frame(5), 16u);
     EXPECT_EQ(sleeps, std::vector<std::uint32_t>{8});
     EXPECT_EQ(polls, 3);
 }
 
-TEST_F(FrameWaitTest, FrameOfSixteenOrMoreDoesNotWait) {
+TEST_F(FrameWait, FrameOfSixteenOrMoreDoesNotWait) {
     for (std::uint32_t work : {16u, 17u, 40u}) {
         EXPECT_EQ(Frame(work), work);
         EXPECT_TRUE(sleeps.empty());
@@ -59,7 +59,7 @@ TEST_F(FrameWaitTest, FrameOfSixteenOrMoreDoesNotWait) {
     }
 }
 
-TEST_F(FrameWaitTest, RestOfThreeOrLessIsPolledOnly) {
+TEST_F(FrameWait, RestOfThreeOrLessIsPolledOnly) {
     EXPECT_EQ(Frame(13), 16u);
     EXPECT_TRUE(sleeps.empty());
     EXPECT_EQ(polls, 3);
@@ -67,7 +67,7 @@ TEST_F(FrameWaitTest, RestOfThreeOrLessIsPolledOnly) {
     EXPECT_TRUE(sleeps.empty());
 }
 
-TEST_F(FrameWaitTest, PeriodIsMeasuredFromTheEndOfThePreviousWait) {
+TEST_F(FrameWait, PeriodIsMeasuredFromTheEndOfThePreviousWait) {
     Frame(30);  // long frame: ends at its own end, no catching up later
     EXPECT_EQ(Frame(2), 16u);
     EXPECT_EQ(sleeps, std::vector<std::uint32_t>{11});
@@ -76,14 +76,14 @@ TEST_F(FrameWaitTest, PeriodIsMeasuredFromTheEndOfThePreviousWait) {
     EXPECT_EQ(sleeps, std::vector<std::uint32_t>{3});
 }
 
-TEST_F(FrameWaitTest, PeriodCanBeChanged) {
+TEST_F(FrameWait, PeriodCanBeChanged) {
     elSystem::SetFramePeriod(30);
     EXPECT_EQ(Frame(5), 30u);
     EXPECT_EQ(sleeps, std::vector<std::uint32_t>{22});
     elSystem::SetFramePeriod(16);
 }
 
-TEST_F(FrameWaitTest, ClockWrapAroundKeepsThePeriod) {
+TEST_F(FrameWait, ClockWrapAroundKeepsThePeriod) {
     now = 0xFFFFFFF8u;
     elSystem::SetClock({Now, Sleep, Yield});
     EXPECT_EQ(Frame(4), 16u);

@@ -8,7 +8,7 @@
 namespace eltest {
 namespace {
 
-class LoadFailureTest : public ElTest {};
+class LoadFailure : public ElTest {};
 
 bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -37,7 +37,7 @@ void UseEveryHandle(int object, int flat, int music, int sound) {
     EXPECT_EQ(elSound::PlayingCopies(sound), 0);
 }
 
-TEST_F(LoadFailureTest, MissingFilesWarnAndGiveTheFailureHandle) {
+TEST_F(LoadFailure, MissingFilesWarnAndGiveTheFailureHandle) {
     const std::string missing = ScratchPath("none");
     int before = elSystem::WarningCount();
     int object = elDraw::LoadObject((missing + ".bmp").c_str(), 2);
@@ -62,7 +62,7 @@ TEST_F(LoadFailureTest, MissingFilesWarnAndGiveTheFailureHandle) {
     EXPECT_EQ(elDraw::ReadPixel(0, 0), 0u);
 }
 
-TEST_F(LoadFailureTest, DamagedFilesAreRefused) {
+TEST_F(LoadFailure, DamagedFilesAreRefused) {
     const std::string path = ScratchPath("bad.bmp");
     // Not a BMP, a truncated header, and a header claiming a huge image.
     std::vector<std::vector<unsigned char>> files = {
@@ -95,7 +95,7 @@ TEST_F(LoadFailureTest, DamagedFilesAreRefused) {
     EXPECT_EQ(elSound::LoadObject(path.c_str(), 1), -1);
 }
 
-TEST_F(LoadFailureTest, PathOverThirtyCharactersIsRefused) {
+TEST_F(LoadFailure, PathOverThirtyCharactersIsRefused) {
     std::string dir = ScratchDir();  // "/tmp/elXXXXXX", 13 characters
     std::string exact = dir + "/" + std::string(30 - dir.size() - 5, 'a') + ".bmp";
     std::string over = dir + "/" + std::string(31 - dir.size() - 5, 'b') + ".bmp";
@@ -112,7 +112,7 @@ TEST_F(LoadFailureTest, PathOverThirtyCharactersIsRefused) {
     EXPECT_NE(el4D::Flat::Load(over.c_str(), 1), 0);
 }
 
-TEST_F(LoadFailureTest, RelativePathsAreFoundInTheProgramDirectory) {
+TEST_F(LoadFailure, RelativePathsAreFoundInTheProgramDirectory) {
     char exe[1024];
     std::size_t length = platform::ExecutablePath(exe, sizeof exe);
     ASSERT_GT(length, 0u);
@@ -128,7 +128,7 @@ TEST_F(LoadFailureTest, RelativePathsAreFoundInTheProgramDirectory) {
     EXPECT_EQ(elDraw::ReadObjectPixel(object, 0, 0), Rgb(9, 8, 7));
 }
 
-TEST_F(LoadFailureTest, WarningsGoToStandardErrorWithTheBoxTitle) {
+TEST_F(LoadFailure, WarningsGoToStandardErrorWithTheBoxTitle) {
     testing::internal::CaptureStderr();
     elSystem::Warn("elDraw::Screen", "no display");
     std::string out = testing::internal::GetCapturedStderr();

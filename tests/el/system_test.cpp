@@ -15,7 +15,7 @@ platform::MessageResult Procedure(platform::WindowHandle window, std::uint32_t m
     return platform::DefaultWindowProc(window, message, first, second);
 }
 
-class SystemTest : public ElTest {
+class System : public ElTest {
 protected:
     void SetUp() override {
         platform::ResetWindowSystem();
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(SystemTest, ShutdownPostsCloseOnlyWhileRunning) {
+TEST_F(System, ShutdownPostsCloseOnlyWhileRunning) {
     for (int state : {0, 1}) {
         SCOPED_TRACE(state);
         elSystem::ResetState();
@@ -69,7 +69,7 @@ TEST_F(SystemTest, ShutdownPostsCloseOnlyWhileRunning) {
     }
 }
 
-TEST_F(SystemTest, ShutdownActsOnItsFirstCallOnly) {
+TEST_F(System, ShutdownActsOnItsFirstCallOnly) {
     platform::WindowHandle window = MakeWindow();
     int closeState = 0;
     elSystem::AttachWindow(window, &closeState);
@@ -89,14 +89,14 @@ TEST_F(SystemTest, ShutdownActsOnItsFirstCallOnly) {
     EXPECT_EQ(elDraw::ObjectWidth(later), 3);
 }
 
-TEST_F(SystemTest, ShutdownWithoutWindowOrStateIsHarmless) {
+TEST_F(System, ShutdownWithoutWindowOrStateIsHarmless) {
     elSystem::Shutdown();
     EXPECT_TRUE(elSystem::HasShutDown());
     EXPECT_EQ(el4D::BeginScene(), 0);
     elDraw::Present();
 }
 
-TEST_F(SystemTest, PresentShowsTheBufferOnTheAttachedWindow) {
+TEST_F(System, PresentShowsTheBufferOnTheAttachedWindow) {
     platform::WindowHandle window = MakeWindow();
     int closeState = 0;
     elSystem::AttachWindow(window, &closeState);
@@ -134,7 +134,7 @@ Shown ReadShown(platform::WindowHandle window) {
     return shown;
 }
 
-TEST_F(SystemTest, PresentScalesByAWholeFactorKeepingTheAspect) {
+TEST_F(System, PresentScalesByAWholeFactorKeepingTheAspect) {
     platform::WindowHandle window = MakeWindow();
     int closeState = 0;
     elSystem::AttachWindow(window, &closeState);
@@ -185,7 +185,7 @@ TEST_F(SystemTest, PresentScalesByAWholeFactorKeepingTheAspect) {
     platform::DestroyWindow(window);
 }
 
-TEST_F(SystemTest, SingleInstanceLockIsHeldUntilShutdown) {
+TEST_F(System, SingleInstanceLockIsHeldUntilShutdown) {
     std::string title = "eltest" + std::to_string(getpid());
     EXPECT_EQ(elSystem::CheckSingleInstance(title.c_str()), 1);
     elSystem::Shutdown();
@@ -193,7 +193,7 @@ TEST_F(SystemTest, SingleInstanceLockIsHeldUntilShutdown) {
     EXPECT_EQ(elSystem::CheckSingleInstance(title.c_str()), 1);  // released and taken again
 }
 
-TEST_F(SystemTest, EnableImeTogglesTextInput) {
+TEST_F(System, EnableImeTogglesTextInput) {
     platform::WindowHandle window = MakeWindow();
     (void)window;
     elSystem::EnableIME(1);

@@ -3,42 +3,21 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
+#include "tests/support/bytes.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fuzz {
 
-inline std::string& ScratchPathStore() {
-    static std::string path;
-    return path;
-}
-
-inline void RemoveScratch() {
-    const std::string& path = ScratchPathStore();
-    if (path.empty()) return;
-    std::remove(path.c_str());
-    rmdir(path.substr(0, path.rfind('/')).c_str());
-}
-
 inline const std::string& ScratchFile(const char* name) {
-    std::string& path = ScratchPathStore();
-    if (path.empty()) {
-        char dir[] = "/tmp/fzXXXXXX";
-        if (mkdtemp(dir) == nullptr) std::abort();
-        path = std::string(dir) + "/" + name;
-        std::atexit(RemoveScratch);
-    }
+    static const std::string path = testsupport::ProgramScratchDir("fz") + "/" + name;
     return path;
 }
 
 inline bool WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
+    return testsupport::WriteFile(path, data, size);
 }
 
 inline void HeadlessDrivers() {

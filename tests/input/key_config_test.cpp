@@ -47,12 +47,19 @@ protected:
         programDir = scratch.programDir;
         workDir = scratch.workDir;
         iniPath = programDir + "/key.ini";
+        // The per-user folders of the probe's runs, never the real ones.
+        userDir = root + "/user";
+        fs::create_directory(userDir);
+        fs::permissions(userDir, fs::perms::all);
+        environment = {"XDG_CONFIG_HOME=" + userDir + "/config", "HOME=" + userDir + "/home"};
     }
     void TearDown() override { scratch.Remove(); }
 
     // Runs the probe from workDir; returns its exit status and keeps its output.
     int Run(const std::string& arguments) {
-        const int status = scratch.Run(arguments, runAs);
+        std::string prefix = "env -u XDG_CONFIG_HOME -u HOME";
+        for (const std::string& setting : environment) prefix += " '" + setting + "'";
+        const int status = scratch.Run(arguments, prefix + " " + runAs);
         output = scratch.output;
         return status;
     }
@@ -81,10 +88,29 @@ protected:
         return names;
     }
 
+    // The superuser writes anywhere: the probe runs as an ordinary user then.
+    bool RunAsOrdinaryUser() {
+        if (geteuid() != 0) return true;
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0) return false;
+        runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(workDir, fs::perms::all);
+        return true;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
     ScratchProgram scratch;
-    std::string root, programDir, workDir, iniPath, output;
-    std::string runAs;  // a command prefix that runs the probe as another user
+    std::string root, programDir, workDir, iniPath, userDir, output;
+    std::vector<std::string> environment;  // settings the probe runs with
+    std::string runAs;                     // a command prefix that runs the probe as another user
 };
+
+const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
 
 }  // namespace
 
@@ -93,6 +119,7 @@ TEST_F(KeyConfig, MissingFileIsWrittenFromTheDefaultsBesideTheProgram) {
     EXPECT_EQ(ReadIni(), DefaultFileText());
     EXPECT_TRUE(fs::is_empty(workDir));  // nothing in the working directory
     EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));
+    EXPECT_TRUE(fs::is_empty(userDir)) << "a writable program folder keeps the file beside the program";
     // Read back by the next start.
     EXPECT_EQ(Load(), Defaults);
 }
@@ -185,19 +212,54 @@ TEST_F(KeyConfig, FailedWriteLeavesTheOldFileAsItWas) {
     EXPECT_EQ(Load(), table);
 }
 
-TEST_F(KeyConfig, ReadOnlyDirectoryKeepsTheOldFileAndTheProgramGoesOn) {
-    // The superuser writes anywhere: run the probe as an ordinary user then.
-    if (geteuid() == 0) {
-        if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv to drop root";
-        runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-        fs::permissions(workDir, fs::perms::all);
+TEST_F(KeyConfig, ReadOnlyProgramFolderUsesOnePerUserFile) {
+    if (!RunAsOrdinaryUser()) GTEST_SKIP() << "no setpriv to drop root";
+    // A file left beside the program in a folder that cannot be written.
+    const std::string old = DefaultFileText() + "[Other]\r\nkeep=1\r\n";
+    WriteIni(old);
+    fs::permissions(programDir, readOnly);
+    const std::string config = userDir + "/config", home = userDir + "/home";
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::string expected;  // the per-user file
+    } cases[] = {
+        {"XDG_CONFIG_HOME", {"XDG_CONFIG_HOME=" + config, "HOME=" + home}, config + "/trail-arena/key.ini"},
+        {"XDG_CONFIG_HOME with a final slash",
+         {"XDG_CONFIG_HOME=" + config + "/", "HOME=" + home},
+         config + "/trail-arena/key.ini"},
+        {"no XDG_CONFIG_HOME: ~/.config", {"HOME=" + home}, home + "/.config/trail-arena/key.ini"},
+        {"a relative XDG_CONFIG_HOME is ignored",
+         {"XDG_CONFIG_HOME=relative", "HOME=" + home},
+         home + "/.config/trail-arena/key.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config);
+        fs::remove_all(home);
+        environment = c.environment;
+        // The first start writes the built-in keys to the per-user file.
+        EXPECT_EQ(Load(), Defaults);
+        EXPECT_EQ(Read(c.expected), DefaultFileText());
+        // A write goes there too (as the key tool's would) and is read back.
+        std::vector<int> table(32, 65);
+        EXPECT_EQ(Run("write" + Arguments(table)), 0);
+        EXPECT_EQ(Load(), table);
+        EXPECT_EQ(Entries(fs::path(c.expected).parent_path()), (std::vector<std::string>{"key.ini"}));
+        EXPECT_EQ(ReadIni(), old) << "the file beside the program is left alone";
+        EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));
+        EXPECT_FALSE(fs::exists(workDir + "/key.ini"));
     }
-    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(programDir, fs::perms::owner_all);
+}
 
-    std::string old = DefaultFileText() + "[Other]\r\nkeep=1\r\n";
+TEST_F(KeyConfig, NoWritableFolderAnywhereKeepsTheOldFileAndTheProgramGoesOn) {
+    if (!RunAsOrdinaryUser()) GTEST_SKIP() << "no setpriv to drop root";
+    const std::string locked = userDir + "/locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, readOnly);
+    environment = {"HOME=" + locked};
+    const std::string old = DefaultFileText() + "[Other]\r\nkeep=1\r\n";
     WriteIni(old);
     fs::permissions(programDir, readOnly);
     std::vector<int> table(32, 65);
@@ -211,7 +273,9 @@ TEST_F(KeyConfig, ReadOnlyDirectoryKeepsTheOldFileAndTheProgramGoesOn) {
     fs::permissions(programDir, readOnly);
     EXPECT_EQ(Load(), Defaults);
     EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"keyconfig_probe"}));
+    EXPECT_TRUE(fs::is_empty(locked));
     fs::permissions(programDir, fs::perms::owner_all);
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(KeyConfig, FifoInPlaceOfTheFileNeverStalls) {

@@ -11,7 +11,7 @@ using namespace platform;
 
 namespace {
 
-class JoystickTest : public ::testing::Test {
+class Joystick : public ::testing::Test {
 protected:
     void SetUp() override {
         JoystickPosition position;
@@ -48,7 +48,7 @@ protected:
     SDL_Joystick* handle = nullptr;
 };
 
-TEST_F(JoystickTest, AbsentJoystickFails) {
+TEST_F(Joystick, AbsentJoystickFails) {
     JoystickPosition position;
     EXPECT_FALSE(ReadJoystickPosition(0, position));
     EXPECT_FALSE(ReadJoystickPosition(3, position));
@@ -56,7 +56,7 @@ TEST_F(JoystickTest, AbsentJoystickFails) {
     EXPECT_FALSE(ReadJoystickPosition(1000, position));
 }
 
-TEST_F(JoystickTest, AxesShiftedAndFirstFourButtons) {
+TEST_F(Joystick, AxesShiftedAndFirstFourButtons) {
     int index = Plug(32767, -32768, 0b100101);  // buttons 1, 3 and 6
     ASSERT_EQ(index, 0);
     JoystickPosition position;
@@ -72,7 +72,7 @@ TEST_F(JoystickTest, AxesShiftedAndFirstFourButtons) {
     EXPECT_FALSE(ReadJoystickPosition(1, position));
 }
 
-TEST_F(JoystickTest, UnplugAndPlugBackIn) {
+TEST_F(Joystick, UnplugAndPlugBackIn) {
     int index = Plug(-32768, 0, 1);
     JoystickPosition position;
     ASSERT_TRUE(ReadJoystickPosition(0, position));

@@ -11,7 +11,7 @@ using namespace testing_events;
 
 namespace {
 
-class KeyboardTest : public ::testing::Test {
+class Keyboard : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetWindowSystem();
@@ -29,7 +29,7 @@ struct KeyCase {
     int code;
 };
 
-TEST_F(KeyboardTest, KeysSetAndClearTheirCodes) {
+TEST_F(Keyboard, KeysSetAndClearTheirCodes) {
     const KeyCase cases[] = {
         {"letter", SDLK_a, SDL_SCANCODE_A, 'A'},
         {"AZERTY letter by the layout", SDLK_q, SDL_SCANCODE_A, 'Q'},
@@ -83,7 +83,7 @@ TEST_F(KeyboardTest, KeysSetAndClearTheirCodes) {
     }
 }
 
-TEST_F(KeyboardTest, NumericPadGivesPadCodesWhateverNumLockSays) {
+TEST_F(Keyboard, NumericPadGivesPadCodesWhateverNumLockSays) {
     const SDL_Scancode digits[10] = {
         SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_4,
         SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_9};
@@ -118,7 +118,7 @@ TEST_F(KeyboardTest, NumericPadGivesPadCodesWhateverNumLockSays) {
     }
 }
 
-TEST_F(KeyboardTest, GenericAndSideSpecificModifiersBothSet) {
+TEST_F(Keyboard, GenericAndSideSpecificModifiersBothSet) {
     struct Modifier {
         SDL_Keycode leftKey, rightKey;
         SDL_Scancode left, right;
@@ -147,7 +147,7 @@ TEST_F(KeyboardTest, GenericAndSideSpecificModifiersBothSet) {
     }
 }
 
-TEST_F(KeyboardTest, MouseButtonsAtOneTwoFour) {
+TEST_F(Keyboard, MouseButtonsAtOneTwoFour) {
     const struct {
         Uint8 button;
         int code;
@@ -162,7 +162,7 @@ TEST_F(KeyboardTest, MouseButtonsAtOneTwoFour) {
     }
 }
 
-TEST_F(KeyboardTest, SnapshotChangesWhenTheMessageIsDispatched) {
+TEST_F(Keyboard, SnapshotChangesWhenTheMessageIsDispatched) {
     Key(true, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
     Message message;
     ASSERT_TRUE(PeekMessage(message, true));
@@ -173,7 +173,7 @@ TEST_F(KeyboardTest, SnapshotChangesWhenTheMessageIsDispatched) {
     EXPECT_TRUE(Down(39));
 }
 
-TEST_F(KeyboardTest, KeyMessagesAndCharacters) {
+TEST_F(Keyboard, KeyMessagesAndCharacters) {
     struct Case {
         const char* name;
         SDL_Keycode key;
@@ -222,7 +222,7 @@ TEST_F(KeyboardTest, KeyMessagesAndCharacters) {
     EXPECT_EQ(character.first, static_cast<std::uintptr_t>('B'));
 }
 
-TEST_F(KeyboardTest, SynthesizedStateAndPostedKeys) {
+TEST_F(Keyboard, SynthesizedStateAndPostedKeys) {
     SetKeyState(vk::RControl, true);
     EXPECT_TRUE(Down(vk::Control));
     EXPECT_TRUE(Down(vk::RControl));
@@ -238,7 +238,7 @@ TEST_F(KeyboardTest, SynthesizedStateAndPostedKeys) {
     EXPECT_FALSE(Down('Z'));
 }
 
-TEST_F(KeyboardTest, FocusLossClearsTheTable) {
+TEST_F(Keyboard, FocusLossClearsTheTable) {
     WindowClass windowClass;
     windowClass.name = "KeyboardFocus";
     windowClass.procedure = DefaultWindowProc;

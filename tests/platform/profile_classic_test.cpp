@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/profile.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace platform;
 
@@ -36,13 +37,7 @@ const std::string Bom = "\xEF\xBB\xBF";
 
 class ProfileClassic : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/profile-classic-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        path = dir + "/key.ini";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(scratch.Made()); }
     static void Put(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
     }
@@ -65,7 +60,9 @@ protected:
         return strays;
     }
 
-    std::string dir, path;
+    const testsupport::ScratchDir scratch{"profile-classic-"};
+    const std::string dir = scratch.Path();
+    const std::string path = dir + "/key.ini";
 };
 
 TEST_F(ProfileClassic, ReadsWhatTheClassicServiceReads) {

@@ -16,24 +16,20 @@
 #include <string>
 
 #include "platform/profile.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace platform;
 
 namespace {
 
-class ProfileTest : public ::testing::Test {
+class Profile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/profile-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(scratch.Made());
         chmod(dir.c_str(), 0755);
         path = dir + "/key.ini";
     }
-    void TearDown() override {
-        SetProfileWriteHook(nullptr);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { SetProfileWriteHook(nullptr); }
     void Put(const std::string& text) { Put(path, text); }
     static void Put(const std::string& file, const std::string& text) {
         std::ofstream out(file, std::ios::binary);
@@ -60,10 +56,12 @@ protected:
         return out;
     }
 
-    std::string dir, path;
+    testsupport::ScratchDir scratch{"profile-test-"};
+    const std::string& dir = scratch.Path();
+    std::string path;
 };
 
-TEST_F(ProfileTest, MissingFileSectionOrEntryGivesFallback) {
+TEST_F(Profile, MissingFileSectionOrEntryGivesFallback) {
     EXPECT_EQ(ProfileReadInt("Key1", "Up", -1, path.c_str()), -1);
     EXPECT_EQ(ReadString("Key1", "Up"), "NULL");
     Put("[Other]\r\nUp=5\r\n");
@@ -77,7 +75,7 @@ TEST_F(ProfileTest, MissingFileSectionOrEntryGivesFallback) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST_F(ProfileTest, NamesIgnoreCaseAndBlanksAroundNamesAndValuesAreTrimmed) {
+TEST_F(Profile, NamesIgnoreCaseAndBlanksAroundNamesAndValuesAreTrimmed) {
     Put("; comment = 1\r\n [ Key1 ] \r\n\tRight =  39 \t\r\nleft=37\r\n");
     EXPECT_EQ(ProfileReadInt("key1", "RIGHT", -1, path.c_str()), 39);
     EXPECT_EQ(ProfileReadInt("KEY1", "Left", -1, path.c_str()), 37);
@@ -86,7 +84,7 @@ TEST_F(ProfileTest, NamesIgnoreCaseAndBlanksAroundNamesAndValuesAreTrimmed) {
     EXPECT_EQ(ProfileReadInt("Key1", "; comment", -1, path.c_str()), -1);
 }
 
-TEST_F(ProfileTest, IntegersParseSignAndLeadingDigits) {
+TEST_F(Profile, IntegersParseSignAndLeadingDigits) {
     struct Case {
         const char* text;
         int expected;
@@ -110,7 +108,7 @@ TEST_F(ProfileTest, IntegersParseSignAndLeadingDigits) {
     }
 }
 
-TEST_F(ProfileTest, ReadStringTruncatesToTheBuffer) {
+TEST_F(Profile, ReadStringTruncatesToTheBuffer) {
     Put("[S]\r\nv=abcdef\r\n");
     char out[4];
     EXPECT_EQ(ProfileReadString("S", "v", "NULL", out, sizeof out, path.c_str()), 3);
@@ -120,7 +118,7 @@ TEST_F(ProfileTest, ReadStringTruncatesToTheBuffer) {
 }
 
 // Each write changes exactly the bytes it must and nothing else.
-TEST_F(ProfileTest, WritesChangeOnlyTheirEntry) {
+TEST_F(Profile, WritesChangeOnlyTheirEntry) {
     struct Case {
         const char* name;
         const char* before;  // nullptr: no file
@@ -155,7 +153,7 @@ TEST_F(ProfileTest, WritesChangeOnlyTheirEntry) {
     }
 }
 
-TEST_F(ProfileTest, DeletesEntriesAndSections) {
+TEST_F(Profile, DeletesEntriesAndSections) {
     Put("[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
     EXPECT_TRUE(ProfileWriteString("A", "x", nullptr, path.c_str()));
     EXPECT_EQ(Get(), "[A]\r\ny=2\r\n[B]\r\nz=3\r\n");
@@ -163,7 +161,7 @@ TEST_F(ProfileTest, DeletesEntriesAndSections) {
     EXPECT_EQ(Get(), "[B]\r\nz=3\r\n");
 }
 
-TEST_F(ProfileTest, RefusesTextThatWouldBreakTheFile) {
+TEST_F(Profile, RefusesTextThatWouldBreakTheFile) {
     Put("[A]\r\nx=1\r\n");
     EXPECT_FALSE(ProfileWriteString("A", "x", "1\r\n[B]", path.c_str()));
     EXPECT_FALSE(ProfileWriteString("A", "x=y", "1", path.c_str()));
@@ -172,7 +170,7 @@ TEST_F(ProfileTest, RefusesTextThatWouldBreakTheFile) {
     EXPECT_EQ(Get(), "[A]\r\nx=1\r\n");
 }
 
-TEST_F(ProfileTest, StructsRoundTripAndFailOnSizeChecksumOrDigits) {
+TEST_F(Profile, StructsRoundTripAndFailOnSizeChecksumOrDigits) {
     const unsigned char data[3] = {0x01, 0x02, 0xAB};
     ASSERT_TRUE(ProfileWriteStruct("S", "blob", data, sizeof data, path.c_str()));
     EXPECT_EQ(Get(), "[S]\r\nblob=0102ABAE\r\n");
@@ -193,7 +191,7 @@ TEST_F(ProfileTest, StructsRoundTripAndFailOnSizeChecksumOrDigits) {
     EXPECT_TRUE(ProfileReadStruct("S", "blob", back, 3, path.c_str()));
 }
 
-TEST_F(ProfileTest, WriteFailsWhenNoFileCanBeMadeThere) {
+TEST_F(Profile, WriteFailsWhenNoFileCanBeMadeThere) {
     // The target's directory is a regular file.
     std::string blocker = dir + "/plain";
     Put(blocker, "x");
@@ -207,7 +205,7 @@ TEST_F(ProfileTest, WriteFailsWhenNoFileCanBeMadeThere) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
-TEST_F(ProfileTest, WriteIntoReadOnlyDirectoryFailsAndLeavesTheFile) {
+TEST_F(Profile, WriteIntoReadOnlyDirectoryFailsAndLeavesTheFile) {
     const std::string before = "[A]\r\nx=1\r\n";
     Put(before);
     chmod(path.c_str(), 0644);
@@ -227,7 +225,7 @@ TEST_F(ProfileTest, WriteIntoReadOnlyDirectoryFailsAndLeavesTheFile) {
     EXPECT_EQ(Strays(), 0);
 }
 
-TEST_F(ProfileTest, WriteToAReadOnlyFileFailsAndLeavesIt) {
+TEST_F(Profile, WriteToAReadOnlyFileFailsAndLeavesIt) {
     const std::string before = "[A]\r\nx=1\r\n";
     Put(before);
     chmod(path.c_str(), 0444);
@@ -248,7 +246,7 @@ bool DieBeforeRename(const char* temporary) {
     return true;
 }
 
-TEST_F(ProfileTest, InterruptedWriteLeavesTheOldFileWhole) {
+TEST_F(Profile, InterruptedWriteLeavesTheOldFileWhole) {
     const std::string before = "[A]\r\nx=1\r\n; keep\r\n";
     Put(before);
     SetProfileWriteHook(RefuseRename);
@@ -280,7 +278,7 @@ bool CountRename(const char*) {
     return true;
 }
 
-TEST_F(ProfileTest, BatchReplacesTheFileOnceOrNotAtAll) {
+TEST_F(Profile, BatchReplacesTheFileOnceOrNotAtAll) {
     const std::string before = "; keep\r\n[A]\r\nx=1\r\n[Other]\r\ny=2\r\n";
     Put(before);
     renames = 0;
@@ -325,7 +323,7 @@ TEST_F(ProfileTest, BatchReplacesTheFileOnceOrNotAtAll) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
-TEST_F(ProfileTest, WriteKeepsTheFileMode) {
+TEST_F(Profile, WriteKeepsTheFileMode) {
     Put("[A]\r\nx=1\r\n");
     chmod(path.c_str(), 0640);
     ASSERT_TRUE(ProfileWriteString("A", "x", "2", path.c_str()));
@@ -334,7 +332,7 @@ TEST_F(ProfileTest, WriteKeepsTheFileMode) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-TEST_F(ProfileTest, HostileFilesNeitherCrashNorHang) {
+TEST_F(Profile, HostileFilesNeitherCrashNorHang) {
     std::string garbage;
     unsigned seed = 12345;
     for (int i = 0; i < 200000; ++i) {
@@ -367,7 +365,7 @@ TEST_F(ProfileTest, HostileFilesNeitherCrashNorHang) {
     EXPECT_EQ(ProfileReadInt("A", "x", -1, path.c_str()), INT_MAX);
 }
 
-TEST_F(ProfileTest, OversizedFilesAreNoProfiles) {
+TEST_F(Profile, OversizedFilesAreNoProfiles) {
     std::string huge = "[A]\r\nx=1\r\n" + std::string(2 << 20, ';');
     Put(huge);
     EXPECT_EQ(ProfileReadInt("A", "x", -1, path.c_str()), -1);
@@ -375,7 +373,7 @@ TEST_F(ProfileTest, OversizedFilesAreNoProfiles) {
     EXPECT_EQ(Get().size(), huge.size());
 }
 
-TEST_F(ProfileTest, FifoInPlaceOfTheFileDoesNotHang) {
+TEST_F(Profile, FifoInPlaceOfTheFileDoesNotHang) {
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
     EXPECT_EQ(ProfileReadInt("A", "x", -1, path.c_str()), -1);
     EXPECT_FALSE(ProfileWriteString("A", "x", "1", path.c_str()));

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/font_lookup.h"
 #include "platform/paths.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace platform;
 
@@ -21,7 +22,7 @@ TEST(Paths, ExecutablePathNamesThisProgram) {
     EXPECT_EQ(length, std::strlen(path));
     EXPECT_EQ(path[0], '/');
     std::string text(path);
-    const std::string name = "/platform_tests";
+    const std::string name = "/test_platform";
     ASSERT_GE(text.size(), name.size());
     EXPECT_EQ(text.substr(text.size() - name.size()), name);
     char tiny[4];
@@ -49,9 +50,9 @@ TEST(Paths, NamesBesideTheProgram) {
 }
 
 TEST(Paths, SearchFindsFilesDirectoriesAndWildcards) {
-    char pattern[] = "/tmp/search-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string dir = pattern;
+    const testsupport::ScratchDir scratch("search-test-");
+    ASSERT_TRUE(scratch.Made());
+    const std::string& dir = scratch.Path();
     std::ofstream(dir + "/key.ini") << "x";
     std::filesystem::create_directory(dir + "/data");
     // Folders whose names a pattern language would read as patterns.
@@ -103,7 +104,6 @@ TEST(Paths, SearchFindsFilesDirectoriesAndWildcards) {
     EXPECT_FALSE(SearchFindsEntry(nullptr));
     // An empty folder holds no entry (its "." and ".." are none).
     EXPECT_FALSE(SearchFindsEntry((dir + "/g[ab]/*").c_str()));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Clock, SleepsAtLeastTheirTime) {

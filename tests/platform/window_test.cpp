@@ -72,7 +72,7 @@ std::vector<std::uint32_t> Messages(const char* tag = nullptr) {
     return list;
 }
 
-class WindowTest : public ::testing::Test {
+class Window : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetWindowSystem();
@@ -100,7 +100,7 @@ protected:
     }
 };
 
-TEST_F(WindowTest, ClassNamesRegisterOnce) {
+TEST_F(Window, ClassNamesRegisterOnce) {
     WindowClass windowClass;
     windowClass.name = "TestMain";
     windowClass.procedure = DefaultWindowProc;
@@ -116,7 +116,7 @@ TEST_F(WindowTest, ClassNamesRegisterOnce) {
     EXPECT_EQ(CreateWindow(creation), nullptr);
 }
 
-TEST_F(WindowTest, CreationSendsNcCreateThenCreateWithTheRecord) {
+TEST_F(Window, CreationSendsNcCreateThenCreateWithTheRecord) {
     int object = 0;
     WindowHandle window = Make("title", &object);
     ASSERT_NE(window, nullptr);
@@ -136,7 +136,7 @@ TEST_F(WindowTest, CreationSendsNcCreateThenCreateWithTheRecord) {
     EXPECT_EQ(SDL_GetWindowFlags(NativeWindow(window)) & SDL_WINDOW_SHOWN, 0u) << "hidden until shown";
 }
 
-TEST_F(WindowTest, CreationAbortedByNcCreateOrCreate) {
+TEST_F(Window, CreationAbortedByNcCreateOrCreate) {
     answerNcCreate = 0;
     EXPECT_EQ(Make(), nullptr);
     answerNcCreate = 1;
@@ -147,7 +147,7 @@ TEST_F(WindowTest, CreationAbortedByNcCreateOrCreate) {
     EXPECT_EQ(Messages(), expected);
 }
 
-TEST_F(WindowTest, SubclassingReplacesTheProcedureSlot) {
+TEST_F(Window, SubclassingReplacesTheProcedureSlot) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     std::intptr_t old =
@@ -165,7 +165,7 @@ TEST_F(WindowTest, SubclassingReplacesTheProcedureSlot) {
     EXPECT_EQ(GetWindowLong(window, WindowLong::UserData), 99);
 }
 
-TEST_F(WindowTest, StyleSlot) {
+TEST_F(Window, StyleSlot) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(static_cast<std::uint32_t>(GetWindowLong(window, WindowLong::Style)), style::OverlappedWindow);
@@ -178,7 +178,7 @@ TEST_F(WindowTest, StyleSlot) {
         << "visibility follows ShowWindow";
 }
 
-TEST_F(WindowTest, PropertiesByName) {
+TEST_F(Window, PropertiesByName) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     int a = 0, b = 0;
@@ -194,7 +194,7 @@ TEST_F(WindowTest, PropertiesByName) {
     EXPECT_EQ(GetProperty(nullptr, "Other"), nullptr);
 }
 
-TEST_F(WindowTest, DialogsUseTheirDialogProcedure) {
+TEST_F(Window, DialogsUseTheirDialogProcedure) {
     WindowCreation creation;
     creation.title = "dialog";
     WindowHandle dialog = CreateDialog(creation, DialogProc, 1234);
@@ -223,7 +223,7 @@ TEST_F(WindowTest, DialogsUseTheirDialogProcedure) {
     EXPECT_EQ(Messages("dialog"), dialogOnly);
 }
 
-TEST_F(WindowTest, CloseGoesToDefaultWhichDestroys) {
+TEST_F(Window, CloseGoesToDefaultWhichDestroys) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     int object = 0;
@@ -240,7 +240,7 @@ TEST_F(WindowTest, CloseGoesToDefaultWhichDestroys) {
     EXPECT_FALSE(PostMessage(window, msg::User, 0, 0));
 }
 
-TEST_F(WindowTest, QuitComesAfterEveryOtherMessage) {
+TEST_F(Window, QuitComesAfterEveryOtherMessage) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     PostMessage(window, msg::User, 1, 0);
@@ -258,7 +258,7 @@ TEST_F(WindowTest, QuitComesAfterEveryOtherMessage) {
     EXPECT_FALSE(PeekMessage(message, true)) << "the quit message comes once";
 }
 
-TEST_F(WindowTest, ShowingActivatesTheProgramOnceAndPaints) {
+TEST_F(Window, ShowingActivatesTheProgramOnceAndPaints) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     seen.clear();
@@ -298,7 +298,7 @@ TEST_F(WindowTest, ShowingActivatesTheProgramOnceAndPaints) {
     EXPECT_EQ(seen[1].first, 1u);
 }
 
-TEST_F(WindowTest, DesktopCloseRequestsBecomeClose) {
+TEST_F(Window, DesktopCloseRequestsBecomeClose) {
     WindowHandle first = Make("first");
     WindowHandle second = Make("second");
     ASSERT_NE(first, nullptr);
@@ -318,7 +318,7 @@ TEST_F(WindowTest, DesktopCloseRequestsBecomeClose) {
     EXPECT_EQ(closes, 2);
 }
 
-TEST_F(WindowTest, AltF4PostsCloseThroughTheDefault) {
+TEST_F(Window, AltF4PostsCloseThroughTheDefault) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     ShowWindow(window, show::Normal);
@@ -328,7 +328,7 @@ TEST_F(WindowTest, AltF4PostsCloseThroughTheDefault) {
     EXPECT_FALSE(IsWindow(window));
 }
 
-TEST_F(WindowTest, FindWindowByClassAndTitle) {
+TEST_F(Window, FindWindowByClassAndTitle) {
     WindowHandle a = Make("alpha");
     WindowHandle b = Make("beta");
     EXPECT_EQ(FindWindow("TestMain", "beta"), b);
@@ -338,7 +338,7 @@ TEST_F(WindowTest, FindWindowByClassAndTitle) {
     EXPECT_EQ(FindWindow("Other", nullptr), nullptr);
 }
 
-TEST_F(WindowTest, OuterSizeIncludesTheFrame) {
+TEST_F(Window, OuterSizeIncludesTheFrame) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     ShowWindow(window, show::Normal);
@@ -356,7 +356,7 @@ TEST_F(WindowTest, OuterSizeIncludesTheFrame) {
     EXPECT_TRUE(GetCursorClientPos(window, x, y));
 }
 
-TEST_F(WindowTest, ScreenSizedPopupIsFullScreen) {
+TEST_F(Window, ScreenSizedPopupIsFullScreen) {
     WindowCreation creation;
     creation.className = "TestMain";
     creation.style = style::Popup | style::SysMenu;
@@ -374,7 +374,7 @@ TEST_F(WindowTest, ScreenSizedPopupIsFullScreen) {
     EXPECT_EQ(outer.bottom - outer.top, ScreenHeight());
 }
 
-TEST_F(WindowTest, SetCursorAnswerHidesOrShowsThePointer) {
+TEST_F(Window, SetCursorAnswerHidesOrShowsThePointer) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     ShowWindow(window, show::Normal);
@@ -395,7 +395,7 @@ TEST_F(WindowTest, SetCursorAnswerHidesOrShowsThePointer) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-TEST_F(WindowTest, WaitMessageReturnsWhenSomethingIsWaiting) {
+TEST_F(Window, WaitMessageReturnsWhenSomethingIsWaiting) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     PostMessage(window, msg::User, 0, 0);
@@ -420,7 +420,7 @@ Uint32 PushQuitLater(Uint32, void*) {
     return 0;
 }
 
-TEST_F(WindowTest, WaitMessageWakesWhenTheProgramIsActivatedAgain) {
+TEST_F(Window, WaitMessageWakesWhenTheProgramIsActivatedAgain) {
     WindowHandle window = Make();
     ASSERT_NE(window, nullptr);
     ShowWindow(window, show::Normal);

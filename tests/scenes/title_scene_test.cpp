@@ -15,7 +15,7 @@ extern std::int32_t titleCursor;
 
 namespace {
 
-class TitleTest : public ::testing::Test {
+class Title : public ::testing::Test {
 protected:
     void SetUp() override {
         elSystem::ResetState();
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(TitleTest, CursorWrapsAndTheChosenItemIsOpaque) {
+TEST_F(Title, CursorWrapsAndTheChosenItemIsOpaque) {
     Frame(TitleScene);
     EXPECT_EQ(titleCursor, 0);
     Tap(platform::vk::Up, TitleScene);
@@ -80,7 +80,7 @@ TEST_F(TitleTest, CursorWrapsAndTheChosenItemIsOpaque) {
     EXPECT_GT(chosen, itemPixels());
 }
 
-TEST_F(TitleTest, StartAndControllerSwitchAfterDrawingTheirFrame) {
+TEST_F(Title, StartAndControllerSwitchAfterDrawingTheirFrame) {
     Frame(TitleScene);
     const int presents = elDraw::PresentCount();
     platform::SetKeyState(platform::vk::Return, true);
@@ -98,7 +98,7 @@ TEST_F(TitleTest, StartAndControllerSwitchAfterDrawingTheirFrame) {
     EXPECT_EQ(currentScene, SceneControllerSetup);
 }
 
-TEST_F(TitleTest, EscapeMovesToExitThenEnds) {
+TEST_F(Title, EscapeMovesToExitThenEnds) {
     Frame(TitleScene);
     const int presents = elDraw::PresentCount();
     platform::SetKeyState(platform::vk::Escape, true);
@@ -116,7 +116,7 @@ TEST_F(TitleTest, EscapeMovesToExitThenEnds) {
     EXPECT_TRUE(elSystem::HasShutDown());
 }
 
-TEST_F(TitleTest, ExitItemEndsWithoutPresenting) {
+TEST_F(Title, ExitItemEndsWithoutPresenting) {
     Frame(TitleScene);
     Tap(platform::vk::Up, TitleScene);
     ASSERT_EQ(titleCursor, 2);
@@ -127,7 +127,7 @@ TEST_F(TitleTest, ExitItemEndsWithoutPresenting) {
     EXPECT_EQ(elDraw::PresentCount(), presents);
 }
 
-TEST_F(TitleTest, StandInScenesGoBackOnEscape) {
+TEST_F(Title, StandInScenesGoBackOnEscape) {
     struct Case {
         void (*scene)();
         std::int32_t number;
@@ -150,7 +150,7 @@ TEST_F(TitleTest, StandInScenesGoBackOnEscape) {
     }
 }
 
-TEST_F(TitleTest, OneTestOfTheChainActsPerFrame) {
+TEST_F(Title, OneTestOfTheChainActsPerFrame) {
     constexpr int KeyB = 66, KeyW = 87;
     struct Case {
         const char* name;
@@ -213,7 +213,7 @@ TEST_F(TitleTest, OneTestOfTheChainActsPerFrame) {
     }
 }
 
-TEST_F(TitleTest, HeldDirectionRepeatsAndEnteringResetsTheCursor) {
+TEST_F(Title, HeldDirectionRepeatsAndEnteringResetsTheCursor) {
     Frame(TitleScene);
     platform::SetKeyState(platform::vk::Down, true);
     // Moves on the press and again 12 frames later.

@@ -8,14 +8,15 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 class ScratchProgram {
 public:
     // Makes <tmp>/<prefix>XXXXXX/program holding a copy of probe, and
     // <tmp>/<prefix>XXXXXX/elsewhere as the working directory. False on failure.
     bool Create(const char* prefix, const std::string& probe) {
-        std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) return false;
-        root = pattern;
+        root = testsupport::MakeScratchDir(prefix);
+        if (root.empty()) return false;
         programDir = root + "/program";
         workDir = root + "/elsewhere";
         program = programDir + "/" + std::filesystem::path(probe).filename().string();
@@ -26,10 +27,7 @@ public:
     }
     // Puts write permission back (a case may have taken it) and removes everything.
     void Remove() {
-        if (root.empty()) return;
-        std::error_code ignored;
-        std::filesystem::permissions(programDir, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(root, ignored);
+        testsupport::RemoveScratchDir(root);
         root.clear();
     }
 

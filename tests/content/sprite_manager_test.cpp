@@ -4,7 +4,7 @@
 namespace contenttest {
 namespace {
 
-class ManagerTest : public ContentTest {
+class SpriteManager : public ContentTest {
 protected:
     // Loads n sprites into slots 0 .. n-1, each one 32 x 32 frame per direction
     // of a solid colour of its own.
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(ManagerTest, CountsSuccessfulLoadsOnly) {
+TEST_F(SpriteManager, CountsSuccessfulLoadsOnly) {
     LoadSprites(2);
     EXPECT_EQ(spriteManager.spriteCount, 2);
     EXPECT_EQ(spriteManager.LoadSprite(2, ScratchPath("none.spr").c_str()), -1);
@@ -39,7 +39,7 @@ TEST_F(ManagerTest, CountsSuccessfulLoadsOnly) {
     EXPECT_EQ(spriteManager->spriteCount, 2);
 }
 
-TEST_F(ManagerTest, DrawOrderIsAscendingYAndStable) {
+TEST_F(SpriteManager, DrawOrderIsAscendingYAndStable) {
     LoadSprites(4);
     const int ys[4] = {300, 100, 300, 200};
     for (int i = 0; i < 4; ++i) spriteTable[i].y = ys[i];
@@ -58,7 +58,7 @@ TEST_F(ManagerTest, DrawOrderIsAscendingYAndStable) {
     EXPECT_EQ(Order(), (std::vector<int>{3, 2, 1, 0}));
 }
 
-TEST_F(ManagerTest, ASpriteMovingBelowIsDrawnOverFromTheNextFrame) {
+TEST_F(SpriteManager, ASpriteMovingBelowIsDrawnOverFromTheNextFrame) {
     LoadSprites(2);
     for (int i = 0; i < 2; ++i) spriteTable[i].x = 100;
     spriteTable[0].y = 100;
@@ -78,7 +78,7 @@ TEST_F(ManagerTest, ASpriteMovingBelowIsDrawnOverFromTheNextFrame) {
     EXPECT_EQ(elDraw::ReadPixel(100, 100), Colour(1));
 }
 
-TEST_F(ManagerTest, UpdatesCountedSlotsOnlyAndSetsTheView) {
+TEST_F(SpriteManager, UpdatesCountedSlotsOnlyAndSetsTheView) {
     LoadSprites(4);
     spriteTable[4].y = 7;
     spriteTable[0].viewY = 9;
@@ -92,7 +92,7 @@ TEST_F(ManagerTest, UpdatesCountedSlotsOnlyAndSetsTheView) {
     EXPECT_EQ(spriteTable[4].sortKey, 0);
 }
 
-TEST_F(ManagerTest, HiddenSpriteKeepsItsPlaceAndAnimation) {
+TEST_F(SpriteManager, HiddenSpriteKeepsItsPlaceAndAnimation) {
     LoadSprites(3, 2);
     spriteTable[0].y = 300;
     spriteTable[1].y = 100;
@@ -109,7 +109,7 @@ TEST_F(ManagerTest, HiddenSpriteKeepsItsPlaceAndAnimation) {
     EXPECT_EQ(elDraw::ReadPixel(50, 300), Colour(0));
 }
 
-TEST_F(ManagerTest, AbsurdCountsStayInsideTheTable) {
+TEST_F(SpriteManager, AbsurdCountsStayInsideTheTable) {
     LoadSprites(1);
     spriteManager.spriteCount = 100000;
     for (int k = 0; k < SpriteTableSize; ++k) spriteTable[k].y = (k * 37) % 11;

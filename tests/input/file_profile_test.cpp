@@ -1,4 +1,4 @@
-// CFileProfile, CTextBuffer, FileExists and GetProgramDirectory.
+// CFileProfile, FileExists and GetProgramDirectory.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/input/file_profile.h"
-#include "common/input/text_buffer.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -16,54 +16,21 @@ namespace {
 
 std::string ExecutableDirectory() { return fs::read_symlink("/proc/self/exe").parent_path().string() + "/"; }
 
-class ScratchDir : public ::testing::Test {
+class ScratchFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/input_profile_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(scratch.Made()); }
     std::string Write(const std::string& name, const std::string& content) {
         const std::string path = dir + "/" + name;
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
-    std::string dir;
+    testsupport::ScratchDir scratch{"input_profile_"};
+    const std::string& dir = scratch.Path();
 };
 
-using Profile = ScratchDir;
+using FileProfile = ScratchFolder;
 
 }  // namespace
-
-TEST(TextBuffer, Operations) {
-    CTextBuffer t;
-    EXPECT_STREQ(t.Text(), "");
-    EXPECT_EQ(t.Length(), 0);
-    t.Set("key");
-    t.AppendNumber(7);
-    EXPECT_STREQ(t.Text(), "key7");
-    EXPECT_EQ(t.Length(), 4);
-    t.Set("PLAYER");
-    t.AppendNumber(-128);
-    EXPECT_STREQ(t.Text(), "PLAYER-128");
-    EXPECT_EQ(t.Length(), 10);
-    t.AppendNumber(-2147483647 - 1);
-    EXPECT_STREQ(t.Text(), "PLAYER-128-2147483648");
-    t.Set("x");  // replaces whatever was appended
-    EXPECT_STREQ(t.Text(), "x");
-    EXPECT_EQ(t.Length(), 1);
-
-    // Over-long texts are cut at 1023 characters, never overrun.
-    const std::string longText(3000, 'a');
-    t.Set(longText.c_str());
-    EXPECT_EQ(t.Length(), 1023);
-    t.AppendNumber(12345);
-    EXPECT_EQ(t.Length(), 1023);
-    EXPECT_EQ(std::strlen(t.Text()), 1023u);
-    t.Set(t.Text() + 1000);  // a source inside the buffer itself
-    EXPECT_EQ(t.Length(), 23);
-}
 
 TEST(ProgramPaths, GetProgramDirectory) {
     CFileProfile profile;
@@ -100,7 +67,7 @@ TEST(ProgramPaths, OpenPlacesTheFile) {
     EXPECT_STREQ(profile.Section(), "b");
 }
 
-TEST_F(Profile, ReadsAndWrites) {
+TEST_F(FileProfile, ReadsAndWrites) {
     const std::string path = Write("p.ini", "[S]\nneg=-128\nword=abc\nnum=42xyz\n[T]\nx=1\n");
     CFileProfile p;
     p.Open(path.c_str(), "S", 1);
@@ -133,7 +100,7 @@ TEST_F(Profile, ReadsAndWrites) {
     EXPECT_EQ(other.ReadInt("neg"), -1);
 }
 
-TEST_F(Profile, Structs) {
+TEST_F(FileProfile, Structs) {
     const std::string path = dir + "/s.ini";
     CFileProfile p;
     p.Open(path.c_str(), "Blocks", 1);
@@ -158,7 +125,7 @@ TEST_F(Profile, Structs) {
     EXPECT_EQ(p.ReadStruct("b", back, sizeof(back)), 0);
 }
 
-TEST_F(Profile, FileExists) {
+TEST_F(FileProfile, FileExists) {
     Write("a.ini", "x");
     fs::create_directory(dir + "/sub");
     fs::create_directory(dir + "/br[1]");

@@ -1,4 +1,4 @@
-// Joystick reading through SDL virtual joysticks: thresholds, buttons, a
+// Pads reading joysticks through SDL virtual joysticks: thresholds, buttons, a
 // failing read, and unplugging and plugging back in during play.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 // Platform axis value (0..65535, centre 32768) as the SDL axis value.
 Sint16 Axis(std::uint32_t value) { return static_cast<Sint16>(static_cast<int>(value) - 32768); }
 
-class Joystick : public ::testing::Test {
+class PadJoystick : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
@@ -58,7 +58,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Joystick, AxesAndButtons) {
+TEST_F(PadJoystick, AxesAndButtons) {
     struct Case {
         std::uint32_t x, y;
         int buttons;
@@ -89,7 +89,7 @@ TEST_F(Joystick, AxesAndButtons) {
     EXPECT_EQ(ReadJoystick(-1), 0);
 }
 
-TEST_F(Joystick, UnplugReleasesEverythingAndReplugWorksAgain) {
+TEST_F(PadJoystick, UnplugReleasesEverythingAndReplugWorksAgain) {
     const std::int32_t keys[8] = {39, 37, 40, 38, 13, -128, -128, -128};
     PadState pad{};
     Set(65535, 32768, 1);
