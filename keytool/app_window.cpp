@@ -1,3 +1,4 @@
+// CAppWindow: the key tool's window, its back buffer, message loop and drawing.
 #include "keytool/app_window.h"
 
 #include <cstdarg>

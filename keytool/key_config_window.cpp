@@ -1,3 +1,4 @@
+// CKeyConfigWindow: choosing a player, entering keys and saving them to key.ini.
 #include "keytool/key_config_window.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The display names of virtual-key codes.
 #include "keytool/key_name.h"
 
 #include <cstdio>

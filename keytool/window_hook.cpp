@@ -1,3 +1,4 @@
+// Window hooks: a window's messages routed to the object bound to it.
 #include "keytool/window_hook.h"
 
 using namespace platform;

@@ -1,3 +1,4 @@
+// CFileProfile: key.ini-style entries of one section read and written through the platform's profile service.
 #include "common/input/file_profile.h"
 
 #include <sys/stat.h>

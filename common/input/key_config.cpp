@@ -1,3 +1,4 @@
+// key.ini: where it lives, its defaults, and the four players' key tables read from it and written to it.
 #include "common/input/key_config.h"
 
 #include "common/input/file_profile.h"

@@ -1,6 +1,7 @@
+// Pad updates: the keyboard snapshot or a joystick made into pad bits with edges and auto-repeat.
 #include "common/input/pad.h"
 
-#include "platform/joystick.h"
+#include "common/input/joystick_source.h"
 #include "platform/keyboard.h"
 
 std::uint8_t keyboardState[256];
@@ -14,7 +15,7 @@ constexpr std::uint32_t AxisLow = 1000;
 
 std::uint8_t ReadJoystick(int number) {
     platform::JoystickPosition position;
-    if (!platform::ReadJoystickPosition(number, position)) return 0;
+    if (!ReadSourceJoystick(number, position)) return 0;
     std::uint32_t bits = (position.buttons & 0x0F) << 4;
     if (position.x > AxisHigh) bits |= PadRight;
     if (position.x < AxisLow) bits |= PadLeft;

@@ -1,5 +1,6 @@
 // Pad states: eight on/off inputs with edges and auto-repeat, read from the
-// keyboard snapshot through a key table or from a joystick.
+// keyboard snapshot through a key table or from a joystick (read through
+// the table in joystick_source.h).
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// CTextBuffer: setting and appending to the fixed 1023-character text.
 #include "common/input/text_buffer.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The map background: reading a map file and composing its picture from the tile sheet.
 #include "game/content/bg.h"
 
 #include <cstdio>

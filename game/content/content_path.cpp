@@ -1,3 +1,4 @@
+// Opening the game's content files (maps, sprite files) beside the program.
 #include "game/content/content_path.h"
 
 #include "platform/paths.h"

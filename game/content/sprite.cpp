@@ -1,3 +1,4 @@
+// CSprite: reading a sprite file, stepping its animation and drawing its frame.
 #include "game/content/sprite.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The sprite table and the manager's loading, drawing order, steps and drawing.
 #include "game/content/sprite_manager.h"
 
 CSprite spriteTable[SpriteTableSize];

@@ -1,3 +1,4 @@
+// The menu scenes' shared input (player 1 and the menu keys, repeated) and backdrop.
 #include "game/scenes/menu_input.h"
 
 #include "common/input/key_config.h"

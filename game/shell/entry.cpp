@@ -1,3 +1,4 @@
+// The game's entry sequence, from the single-instance check to the end of the loop.
 #include "game/shell/entry.h"
 
 #include "el/system.h"

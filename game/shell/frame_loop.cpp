@@ -1,3 +1,4 @@
+// The game's window procedure and frame loop.
 #include "game/shell/frame_loop.h"
 
 #include "el/system.h"

@@ -1,3 +1,4 @@
+// The game's pseudo-random generator.
 #include "game/shell/random.h"
 
 #include <ctime>

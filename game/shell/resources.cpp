@@ -1,3 +1,4 @@
+// The resource handles' storage.
 #include "game/shell/resources.h"
 
 int gomiImage = 0;

@@ -1,3 +1,4 @@
+// The shell variables' storage.
 #include "game/shell/scene_state.h"
 
 std::int32_t currentScene = 0;

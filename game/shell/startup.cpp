@@ -1,3 +1,4 @@
+// Start-up: everything loaded in order before the title, or a clean stop.
 #include "game/shell/startup.h"
 
 #include "common/input/key_config.h"

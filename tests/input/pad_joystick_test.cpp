@@ -1,67 +1,55 @@
-// Pads reading joysticks through SDL virtual joysticks: thresholds, buttons, a
-// failing read, and unplugging and plugging back in during play.
+// Pads reading joysticks: through a scripted joystick table, the thresholds,
+// the buttons, a failing read, unplugging and plugging back in; and once,
+// through the default table, a virtual SDL joystick read by the platform.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "common/input/joystick_source.h"
 #include "common/input/pad.h"
+#include "platform/joystick.h"
 #include "platform/window.h"
 
 namespace {
 
-// Platform axis value (0..65535, centre 32768) as the SDL axis value.
-Sint16 Axis(std::uint32_t value) { return static_cast<Sint16>(static_cast<int>(value) - 32768); }
+constexpr int Joysticks = 4;
+struct ScriptedJoystick {
+    bool plugged = false;
+    platform::JoystickPosition position;
+};
+ScriptedJoystick scripted[Joysticks];
+int reads = 0;
+
+bool ReadScripted(int number, platform::JoystickPosition& position) {
+    ++reads;
+    if (number < 0 || number >= Joysticks || !scripted[number].plugged) return false;
+    position = scripted[number].position;
+    return true;
+}
 
 class PadJoystick : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-        Attach();
+        for (ScriptedJoystick& joystick : scripted) joystick = {};
+        reads = 0;
+        SetJoystickSource({&ReadScripted});
     }
-    void TearDown() override {
-        Detach();
-        Pump();
-    }
+    void TearDown() override { UsePlatformJoysticks(); }
 
-    void Attach() {
-        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-        ASSERT_GE(index, 0) << SDL_GetError();
-        device = SDL_JoystickOpen(index);
-        ASSERT_NE(device, nullptr) << SDL_GetError();
-        Pump();
+    static void Set(int number, std::uint32_t x, std::uint32_t y, std::uint32_t buttons) {
+        scripted[number].plugged = true;
+        scripted[number].position = {x, y, buttons};
     }
-    void Detach() {
-        if (device != nullptr) SDL_JoystickClose(device);
-        device = nullptr;
-        if (index >= 0) SDL_JoystickDetachVirtual(index);
-        index = -1;
-    }
-    // What a frame's message handling does: take every waiting message.
-    static void Pump() {
-        SDL_JoystickUpdate();
-        platform::Message message;
-        while (platform::PeekMessage(message, true)) {
-            if (message.message != platform::msg::Quit) platform::DispatchMessage(message);
-        }
-    }
-    void Set(std::uint32_t x, std::uint32_t y, int buttons) {
-        SDL_JoystickSetVirtualAxis(device, 0, Axis(x));
-        SDL_JoystickSetVirtualAxis(device, 1, Axis(y));
-        for (int b = 0; b < 4; ++b) SDL_JoystickSetVirtualButton(device, b, (buttons >> b) & 1);
-        Pump();
-    }
-
-    int index = -1;
-    SDL_Joystick* device = nullptr;
 };
+
+const std::int32_t Keys[8] = {39, 37, 40, 38, 13, NoKey, NoKey, NoKey};
 
 }  // namespace
 
-TEST_F(PadJoystick, AxesAndButtons) {
+TEST_F(PadJoystick, AxesPastTheThresholdsAndTheFirstFourButtons) {
     struct Case {
-        std::uint32_t x, y;
-        int buttons;
+        std::uint32_t x, y, buttons;
         std::uint8_t bits;
     } cases[] = {
         {32768, 32768, 0, 0},
@@ -79,35 +67,73 @@ TEST_F(PadJoystick, AxesAndButtons) {
         {32768, 32768, 2, PadB},
         {32768, 32768, 4, PadC},
         {32768, 32768, 8, PadD},
+        {32768, 32768, 0xF0, 0},  // buttons past the fourth are no pad bits
         {65535, 65535, 15, 0xF0 | PadRight | PadDown},
     };
     for (const Case& c : cases) {
-        Set(c.x, c.y, c.buttons);
-        EXPECT_EQ(ReadJoystick(index), c.bits) << "x " << c.x << " y " << c.y << " buttons " << c.buttons;
+        Set(2, c.x, c.y, c.buttons);
+        EXPECT_EQ(ReadJoystick(2), c.bits) << "x " << c.x << " y " << c.y << " buttons " << c.buttons;
     }
-    EXPECT_EQ(ReadJoystick(index + 1), 0);
+    EXPECT_EQ(ReadJoystick(1), 0) << "absent";
     EXPECT_EQ(ReadJoystick(-1), 0);
 }
 
-TEST_F(PadJoystick, UnplugReleasesEverythingAndReplugWorksAgain) {
-    const std::int32_t keys[8] = {39, 37, 40, 38, 13, -128, -128, -128};
+TEST_F(PadJoystick, DeviceNumberChoosesTheJoystickAndTheKeyboardReadsNone) {
+    Set(0, 65535, 32768, 0);
+    Set(1, 32768, 0, 2);
     PadState pad{};
-    Set(65535, 32768, 1);
-    UpdatePad(pad, keys, index + 1);
+    UpdatePad(pad, Keys, 0);
+    EXPECT_EQ(reads, 0) << "device 0 is the keyboard";
+    UpdatePad(pad, Keys, 1);
+    EXPECT_EQ(pad.now, PadRight);
+    UpdatePad(pad, Keys, 2);
+    EXPECT_EQ(pad.now, PadUp | PadB);
+    UpdatePad(pad, Keys, 3);
+    EXPECT_EQ(pad.now, 0);
+}
+
+TEST_F(PadJoystick, UnplugReleasesEverythingAndReplugWorksAgain) {
+    PadState pad{};
+    Set(0, 65535, 32768, 1);
+    UpdatePad(pad, Keys, 1);
     EXPECT_EQ(pad.now, PadRight | PadA);
     EXPECT_EQ(pad.pushed, PadRight | PadA);
 
-    Detach();
-    Pump();
-    UpdatePad(pad, keys, index + 1);
+    scripted[0].plugged = false;
+    UpdatePad(pad, Keys, 1);
     EXPECT_EQ(pad.now, 0);
     EXPECT_EQ(pad.released, PadRight | PadA);
-    UpdatePad(pad, keys, 1);
+    UpdatePad(pad, Keys, 1);
     EXPECT_EQ(pad.released, 0);
 
-    Attach();
-    Set(32768, 0, 2);
-    UpdatePad(pad, keys, index + 1);
+    Set(0, 32768, 0, 2);
+    UpdatePad(pad, Keys, 1);
     EXPECT_EQ(pad.now, PadUp | PadB);
     EXPECT_EQ(pad.pushed, PadUp | PadB);
+}
+
+// The default table is the platform's joystick service.
+TEST(PadPlatformJoystick, VirtualJoystickReadThroughTheDefaultTable) {
+    UsePlatformJoysticks();
+    platform::JoystickPosition position;
+    platform::ReadJoystickPosition(0, position);  // starts the joystick subsystem
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* device = SDL_JoystickOpen(index);
+    ASSERT_NE(device, nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualAxis(device, 0, 32767);
+    SDL_JoystickSetVirtualAxis(device, 1, 0);
+    SDL_JoystickUpdate();
+    platform::Message message;
+    while (platform::PeekMessage(message, true)) {}
+
+    PadState pad{};
+    UpdatePad(pad, Keys, index + 1);
+    EXPECT_EQ(pad.now, PadRight);
+
+    SDL_JoystickClose(device);
+    SDL_JoystickDetachVirtual(index);
+    while (platform::PeekMessage(message, true)) {}
+    UpdatePad(pad, Keys, index + 1);
+    EXPECT_EQ(pad.now, 0);
 }

@@ -1,3 +1,4 @@
+// The data builder's shared pieces: text sources, images, BMP output and the pixel font.
 #include "tools/mkdata/common.h"
 
 #include <cstdio>
