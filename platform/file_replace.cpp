@@ -1,3 +1,4 @@
+// Small whole-file reads, and atomic file replacement through symbolic links.
 #include "platform/file_replace.h"
 
 #include <fcntl.h>

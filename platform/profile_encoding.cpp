@@ -1,3 +1,4 @@
+// Profile file encodings: byte-order marks, and UTF-16 to 8-bit text and back.
 #include "platform/profile_encoding.h"
 
 #include <cstdint>
