@@ -1,0 +1,11 @@
+// The scene table: the function of every scene number.
+#include "game/scenes/scenes.h"
+
+const SceneFunction gameScenes[SceneCount] = {
+    MatchScene,            // SceneMatch
+    TitleScene,            // SceneTitle
+    PlayerCountScene,      // ScenePlayerCount
+    PlayerKindsScene,      // ScenePlayerKinds
+    ControllerSetupScene,  // SceneControllerSetup
+    MapSelectScene,        // SceneMapSelect
+};
