@@ -1,22 +1,28 @@
 // The title menu: start, controller set-up, exit.
-#include "common/input/pad.h"
 #include "el/el.h"
+#include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
+#include "game/scenes/scene_cursors.h"
 #include "game/scenes/scenes.h"
 #include "game/shell/resources.h"
-#include "game/shell/scene_state.h"
 
 std::int32_t titleCursor = 0;
 
+namespace {
+
+constexpr MenuAction titleChain[] = {MenuAction::Up, MenuAction::Down, MenuAction::Decide,
+                                     MenuAction::Cancel};
+
+void DrawTitleItem(int k) { DrawFlatRegion(192, 240 + 48 * k, menuFlat, 0, 48 + 48 * k, 256, 96 + 48 * k); }
+
+}  // namespace
+
 void TitleScene() {
     if (sceneEntered == 1) titleCursor = 0;
-    const std::int32_t input = ReadMenuInput();
-
-    if (input & PadUp) {
-        titleCursor = (titleCursor + 2) % 3;
-    } else if (input & PadDown) {
-        titleCursor = (titleCursor + 1) % 3;
-    } else if (input & PadA) {
+    switch (ReadMenuAction(titleChain)) {
+    case MenuAction::Up: titleCursor = (titleCursor + 2) % 3; break;
+    case MenuAction::Down: titleCursor = (titleCursor + 1) % 3; break;
+    case MenuAction::Decide:
         if (titleCursor == 0) {
             SwitchScene(ScenePlayerCount);
         } else if (titleCursor == 1) {
@@ -25,27 +31,17 @@ void TitleScene() {
             elSystem::Shutdown();
             return;
         }
-    } else if (MenuCancelPushed()) {
+        break;
+    case MenuAction::Cancel:
+        // Esc moves to the exit item; on it, Esc ends the program. Either
+        // way this frame is not drawn.
         if (titleCursor == 2) {
             elSystem::Shutdown();
         } else {
             titleCursor = 2;
         }
         return;
+    default: break;
     }
-
-    DrawMenuBackdrop();
-    if (el4D::BeginScene() == 1) {
-        el4D::SetBlend(2);
-        el4D::Flat::SetAlpha(menuFlat, 0.5f, 0.5f, 0.5f, 0.5f);
-        for (int k = 0; k < 3; ++k) {
-            if (k == titleCursor) el4D::Flat::SetAlpha(menuFlat, 1.0f, 1.0f, 1.0f, 1.0f);
-            el4D::Flat::DrawRegion(192.0f, static_cast<float>(240 + 48 * k), menuFlat, 0.0f,
-                                   static_cast<float>(48 + 48 * k), 256.0f, static_cast<float>(96 + 48 * k));
-            if (k == titleCursor) el4D::Flat::SetAlpha(menuFlat, 0.5f, 0.5f, 0.5f, 0.5f);
-        }
-        el4D::SetBlend(1);
-        el4D::EndScene();
-    }
-    elDraw::Present();
+    DrawMenuFrame(menuFlat, 3, titleCursor, DrawTitleItem);
 }

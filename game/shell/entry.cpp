@@ -56,7 +56,8 @@ int RunGame(const SceneFunction scenes[SceneCount]) {
     if (CreateGameWindow() == nullptr) return 0;
     SeedRandomFromClock();
     elSystem::EnableIME(0);
-    StartUp();
+    const bool started = StartUp();
+    // The loop still runs to take the close request and destroy the window.
     RunFrameLoop(scenes);
-    return 0;
+    return started ? 0 : StartUpFailedExitCode;
 }

@@ -13,5 +13,8 @@ extern platform::WindowHandle gameWindow;
 // display, shows it and hands it to the library; null on failure.
 platform::WindowHandle CreateGameWindow();
 
-// The whole program; returns the exit code, 0 in every case.
+// Exit code of a start-up that could not load the player figures.
+constexpr int StartUpFailedExitCode = 1;
+
+// The whole program; returns the exit code: 0, or StartUpFailedExitCode.
 int RunGame(const SceneFunction scenes[SceneCount]);

@@ -2,18 +2,4 @@
 #include "game/scenes/scenes.h"
 #include "game/shell/entry.h"
 
-namespace {
-const SceneFunction gameScenes[SceneCount] = {
-    MatchScene,            // SceneMatch
-    TitleScene,            // SceneTitle
-    PlayerCountScene,      // ScenePlayerCount
-    PlayerKindsScene,      // ScenePlayerKinds
-    ControllerSetupScene,  // SceneControllerSetup
-    MapSelectScene,        // SceneMapSelect
-};
-}  // namespace
-
-int main() {
-    RunGame(gameScenes);
-    return 0;
-}
+int main() { return RunGame(gameScenes); }

@@ -1,22 +1,38 @@
 // Start-up: everything loaded in order before the title, or a clean stop.
 #include "game/shell/startup.h"
 
+#include <cstdio>
+
 #include "common/input/key_config.h"
 #include "el/el.h"
 #include "game/shell/resources.h"
 #include "game/shell/scene_state.h"
 
 #include "game/content/bg.h"
+#include "game/content/content_path.h"
 #include "game/content/sprite_manager.h"
 
 namespace {
 
 const char* const spriteFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
 
-// Loads the four player figures, hidden; false when one cannot be opened.
+// Why a sprite file was refused: it cannot be opened, or it opens but is not
+// a sprite file the game can use.
+const char* SpriteFailure(const char* file) {
+    std::FILE* opened = content::OpenForReading(file);
+    if (opened == nullptr) return "cannot open";
+    std::fclose(opened);
+    return "not a sprite file";
+}
+
+// Loads the four player figures, hidden; on the first that fails, warns with
+// its name and the reason and returns false.
 bool LoadPlayerSprites() {
     for (int i = 0; i < 4; ++i) {
-        if (spriteManager.LoadSprite(i, spriteFiles[i]) == -1) return false;
+        if (spriteManager.LoadSprite(i, spriteFiles[i]) == -1) {
+            elSystem::Warn(spriteFiles[i], SpriteFailure(spriteFiles[i]));
+            return false;
+        }
         spriteTable[i].x = 2 * i;
         spriteTable[i].y = 40 + i;
         spriteTable[i].SetVisible(false);
@@ -31,7 +47,7 @@ void PrepareMapBackground() {
 
 }  // namespace
 
-void StartUp() {
+bool StartUp() {
     elDraw::Screen(640, 480, 1);
     LoadKeyConfig();
     // The colours are attached at load time, so they come before any loading.
@@ -39,9 +55,10 @@ void StartUp() {
     elDraw::SetColorKey(elDraw::ColorKeyGreen);
 
     if (!LoadPlayerSprites()) {
-        // The program ends as soon as the frame loop takes the close request.
+        // Nothing more is loaded and no scene runs: the program ends as soon
+        // as the frame loop takes the close request.
         elSystem::Shutdown();
-        return;
+        return false;
     }
 
     gomiImage = elDraw::LoadObject("data/gomi.bmp", 2);
@@ -60,4 +77,5 @@ void StartUp() {
 
     currentScene = SceneTitle;
     previousScene = 0;
+    return true;
 }

@@ -2,7 +2,8 @@
 # The real game under Xvfb: a second copy exits at once with 0 and leaves the
 # first running; a window manager's close request ends the first with 0; the
 # game creates key.ini with the built-in keys beside itself; Esc twice on the
-# title ends the game with 0, and so does a start-up without data/spr2.spr.
+# title ends the game with 0; a start-up with data/spr2.spr missing or not a
+# sprite file warns naming it and ends with a non-zero code.
 # usage: sh game_single_instance.sh <folder of the built programs> <scratch folder>
 set -u
 BIN=$1
@@ -132,12 +133,40 @@ RC=$?
 FIRST=""
 [ $RC -eq 0 ] || fail "game left by the title's exit ended with $RC"
 
-# A sprite file missing: start-up stops and the game ends with 0 by itself.
+# A sprite file missing or refused: the warning names the file and the reason
+# on standard error (and in a box, closed here, where the desktop shows one);
+# then the game ends by itself with a non-zero code.
 mkdir -p "$WORK/partial" || fail "no partial folder"
 cp "$BIN/game" "$WORK/partial/" && cp -r "$WORK/run/data" "$WORK/partial/" || fail "no partial copy"
-rm -f "$WORK/partial/data/spr2.spr"
-timeout 20 "$WORK/partial/game" >"$WORK/partial.log" 2>&1
-RC=$?
-[ $RC -eq 0 ] || { cat "$WORK/partial.log"; fail "game without data/spr2.spr ended with $RC"; }
+for broken in missing garbage; do
+    rm -f "$WORK/partial/data/spr2.spr"
+    reason="cannot open"
+    if [ $broken = garbage ]; then
+        head -c 600 /dev/urandom | tr -d '\n' >"$WORK/partial/data/spr2.spr"
+        reason="not a sprite file"
+    fi
+    "$WORK/partial/game" >"$WORK/partial.log" 2>&1 &
+    FIRST=$!
+    i=0
+    until "$XCLOSE" "エラー発生" 2>/dev/null; do
+        i=$((i + 1))
+        # Where the desktop can show no box, the warning is on standard error alone.
+        kill -0 "$FIRST" 2>/dev/null || break
+        [ $i -gt 150 ] && fail "no warning box with spr2.spr $broken"
+        sleep 0.1
+    done
+    i=0
+    while kill -0 "$FIRST" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && fail "game still running 10 s after the warning with spr2.spr $broken"
+        sleep 0.1
+    done
+    wait "$FIRST"
+    RC=$?
+    FIRST=""
+    [ $RC -ne 0 ] || { cat "$WORK/partial.log"; fail "game with spr2.spr $broken ended with 0"; }
+    grep -qF "エラー発生: data/spr2.spr : $reason" "$WORK/partial.log" ||
+        { cat "$WORK/partial.log"; fail "no warning naming data/spr2.spr ($reason)"; }
+done
 echo "PASS"
 exit 0

@@ -1,8 +1,8 @@
 // Runs the game's entry steps as the program does, without the single-copy
 // lock, over a scene table that records each frame and then ends the game;
 // prints what start-up left behind and how the loop ended, as "name value"
-// lines. The start-up tests copy it with a data/ folder into a scratch
-// program directory.
+// lines (numbers, and the last warning's text at the end). The start-up tests copy it with a data/ folder
+// into a scratch program directory.
 #include <cstdio>
 
 #include "common/input/key_config.h"
@@ -46,7 +46,7 @@ int main() {
     if (CreateGameWindow() == nullptr) return 3;
     SeedRandomFromClock();
     elSystem::EnableIME(0);
-    StartUp();
+    const bool started = StartUp();
 
     for (int i = 0; i < 4; ++i) {
         std::printf("sprite%dImage %d\n", i, spriteTable[i].imageObject);
@@ -64,11 +64,16 @@ int main() {
     std::printf("musicPlaying %d\n", elMusic::Playing());
     std::printf("currentScene %d\npreviousScene %d\n", currentScene, previousScene);
     std::printf("shutDownInStartUp %d\n", elSystem::HasShutDown() ? 1 : 0);
+    std::printf("startUpResult %d\n", started ? 1 : 0);
     std::printf("warnings %d\n", elSystem::WarningCount());
 
     const int loopResult = RunFrameLoop(scenes);
     std::printf("scenesRun %d\nfirstScene %d\nfirstEntered %d\n", scenesRun, firstScene, firstEntered);
     std::printf("loopResult %d\nwindowShutdownCalls %d\ncloseState %d\n", loopResult, windowShutdownCalls,
                 closeState);
-    return loopResult;
+    std::printf("windowAlive %d\n", platform::IsWindow(gameWindow) ? 1 : 0);
+    // Text last: everything after the name is the value.
+    std::printf("lastWarning %s\n", elSystem::LastWarning());
+    // The game's own rule: a failed start-up ends with its exit code.
+    return started ? loopResult : StartUpFailedExitCode;
 }

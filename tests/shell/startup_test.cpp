@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -29,10 +30,18 @@ protected:
     int Run() {
         const int status = scratch.Run("2>/dev/null");
         values.clear();
+        lastWarning.clear();
         std::istringstream in(scratch.output);
-        std::string name;
-        int value;
-        while (in >> name >> value) values[name] = value;
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t space = line.find(' ');
+            const std::string name = line.substr(0, space);
+            const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+            if (name == "lastWarning")
+                lastWarning = rest;
+            else
+                values[name] = std::atoi(rest.c_str());
+        }
         return status;
     }
     int Value(const std::string& name) {
@@ -44,13 +53,16 @@ protected:
     ScratchProgram scratch;
     std::string programDir, workDir;
     std::map<std::string, int> values;
+    std::string lastWarning;
 };
 
 }  // namespace
 
 TEST_F(StartUpRun, AllFilesPresentReachTheTitleEnteredWithEverythingLoadedInOrder) {
     ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Value("startUpResult"), 1);
     EXPECT_EQ(Value("warnings"), 0);
+    EXPECT_EQ(lastWarning, "");
     EXPECT_EQ(Value("spriteCount"), 4);
     for (int i = 0; i < 4; ++i) {
         const std::string s = "sprite" + std::to_string(i);
@@ -83,34 +95,59 @@ TEST_F(StartUpRun, AllFilesPresentReachTheTitleEnteredWithEverythingLoadedInOrde
     EXPECT_EQ(Value("firstEntered"), 1);
     EXPECT_EQ(Value("windowShutdownCalls"), 0);
     EXPECT_EQ(Value("closeState"), 2);
+    EXPECT_EQ(Value("windowAlive"), 0);
     // key.ini was written beside the program, not in the working directory.
     EXPECT_TRUE(fs::exists(programDir + "/key.ini"));
     EXPECT_TRUE(fs::is_empty(workDir));
 }
 
-TEST_F(StartUpRun, MissingThirdSpriteStopsStartUpAndEndsWithoutAScene) {
-    fs::remove(programDir + "/data/spr2.spr");
-    ASSERT_EQ(Run(), 0);
-    // Sprites 0 and 1 came with their images; 2 and 3 were never loaded.
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_GT(Value("sprite" + std::to_string(i) + "Image"), 0) << i;
-        EXPECT_GT(Value("sprite" + std::to_string(i) + "Frames"), 0) << i;
+// A third sprite file that cannot be opened or is not a sprite file: the
+// warning names the file and the reason, nothing more is loaded, no scene
+// runs, and the program reports the failure in its exit code.
+TEST_F(StartUpRun, UnusableThirdSpriteStopsStartUpWithAWarningAndWithoutAScene) {
+    struct Case {
+        const char* name;
+        bool garbage;  // else removed
+        const char* warning;
+    } cases[] = {
+        {"missing", false, "data/spr2.spr : cannot open"},
+        {"garbage", true, "data/spr2.spr : not a sprite file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = programDir + "/data/spr2.spr";
+        fs::remove(file);
+        if (c.garbage) {
+            // Binary bytes with no line feed: no name line, so no sprite file.
+            std::ofstream out(file, std::ios::binary);
+            for (int i = 0; i < 512; ++i) out.put(static_cast<char>(i % 9 == 0 ? 0xFF : 'A' + i % 26));
+        }
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(Value("startUpResult"), 0);
+        EXPECT_EQ(Value("warnings"), 1);
+        EXPECT_EQ(lastWarning, c.warning);
+        // Sprites 0 and 1 came with their images; 2 and 3 were never loaded.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_GT(Value("sprite" + std::to_string(i) + "Image"), 0) << i;
+            EXPECT_GT(Value("sprite" + std::to_string(i) + "Frames"), 0) << i;
+        }
+        EXPECT_EQ(Value("sprite2Image"), 0);
+        EXPECT_EQ(Value("sprite3Image"), 0);
+        EXPECT_EQ(Value("spriteCount"), 2);
+        // Nothing after the sprites was loaded, although every file is there.
+        for (const char* name : {"gomiImage", "bomFlat", "menuFlat", "subFlat", "cursorFlat", "matchMusic",
+                                 "menuMusic", "bomSound", "titleBackImage", "stageSelectImage", "randomImage",
+                                 "mapWork", "mapTileSheet", "musicPlaying"})
+            EXPECT_EQ(Value(name), 0) << name;
+        EXPECT_EQ(Value("shutDownInStartUp"), 1);
+        EXPECT_EQ(Value("currentScene"), 0);
+        // The loop takes the close request at once: no scene, one shutdown,
+        // the window destroyed.
+        EXPECT_EQ(Value("scenesRun"), 0);
+        EXPECT_EQ(Value("loopResult"), 0);
+        EXPECT_EQ(Value("windowShutdownCalls"), 0);
+        EXPECT_EQ(Value("closeState"), 2);
+        EXPECT_EQ(Value("windowAlive"), 0);
+        EXPECT_TRUE(fs::exists(programDir + "/key.ini"));  // read before the sprites
     }
-    EXPECT_EQ(Value("sprite2Image"), 0);
-    EXPECT_EQ(Value("sprite3Image"), 0);
-    EXPECT_EQ(Value("spriteCount"), 2);
-    EXPECT_EQ(Value("warnings"), 0);  // the sprite images loaded without a fault
-    // Nothing after the sprites was loaded, although every file is there.
-    for (const char* name :
-         {"gomiImage", "bomFlat", "menuFlat", "subFlat", "cursorFlat", "matchMusic", "menuMusic", "bomSound",
-          "titleBackImage", "stageSelectImage", "randomImage", "mapWork", "mapTileSheet", "musicPlaying"})
-        EXPECT_EQ(Value(name), 0) << name;
-    EXPECT_EQ(Value("shutDownInStartUp"), 1);
-    EXPECT_EQ(Value("currentScene"), 0);
-    // The loop takes the close request at once: no scene, one shutdown.
-    EXPECT_EQ(Value("scenesRun"), 0);
-    EXPECT_EQ(Value("loopResult"), 0);
-    EXPECT_EQ(Value("windowShutdownCalls"), 0);
-    EXPECT_EQ(Value("closeState"), 2);
-    EXPECT_TRUE(fs::exists(programDir + "/key.ini"));  // read before the sprites
 }

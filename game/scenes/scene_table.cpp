@@ -1,0 +1,10 @@
+#include "game/scenes/scenes.h"
+
+const SceneFunction gameScenes[SceneCount] = {
+    MatchScene,            // SceneMatch
+    TitleScene,            // SceneTitle
+    PlayerCountScene,      // ScenePlayerCount
+    PlayerKindsScene,      // ScenePlayerKinds
+    ControllerSetupScene,  // SceneControllerSetup
+    MapSelectScene,        // SceneMapSelect
+};
