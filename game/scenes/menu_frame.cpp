@@ -1,3 +1,4 @@
+// The menu scenes' frame: backdrop and items drawn, the cursor's item opaque.
 #include "game/scenes/menu_frame.h"
 
 #include "el/el.h"

@@ -1,3 +1,4 @@
+// The game's scene table: each scene function at its scene number's place.
 #include "game/scenes/scenes.h"
 
 const SceneFunction gameScenes[SceneCount] = {
