@@ -1,4 +1,4 @@
-// The menu scenes' shared input (player 1 and the menu keys, repeated) and backdrop.
+// The menu scenes' one input: both pads read from the keyboard, the chain's first action.
 #include "game/scenes/menu_input.h"
 
 #include "common/input/key_config.h"
