@@ -1,4 +1,4 @@
-// The menu scenes' frame: backdrop and items drawn, the cursor's item opaque.
+// The common frame of the menu scenes: backdrop, items as flats, present.
 #include "game/scenes/menu_frame.h"
 
 #include "el/el.h"

@@ -1,4 +1,4 @@
-// The menu scenes' one input: both pads read from the keyboard, the chain's first action.
+// The one menu input of the menu scenes: player 1 and the menu keys, as one action a frame.
 #include "game/scenes/menu_input.h"
 
 #include "common/input/key_config.h"

@@ -1,4 +1,4 @@
-// The game's scene table: each scene function at its scene number's place.
+// The scene table: the function of every scene number.
 #include "game/scenes/scenes.h"
 
 const SceneFunction gameScenes[SceneCount] = {
