@@ -17,26 +17,54 @@ const char* const SoundFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
 
+bool soundfontFound = false;
+
 bool Exists(const char* path) {
     SDL_RWops* file = SDL_RWFromFile(path, "rb");
     if (file == nullptr) return false;
     SDL_RWclose(file);
     return true;
 }
+
+// Whether one of the paths (separated by ':' or ';') names a readable file.
+bool AnyExists(const char* paths) {
+    char path[1024];
+    std::size_t length = 0;
+    for (const char* c = paths;; ++c) {
+        if (*c == ':' || *c == ';' || *c == 0) {
+            path[length] = 0;
+            if (length > 0 && Exists(path)) return true;
+            length = 0;
+            if (*c == 0) return false;
+        } else if (length + 1 < sizeof path) {
+            path[length++] = *c;
+        }
+    }
+}
 }  // namespace
 
 bool AudioOpen() { return audioOpen; }
+bool SoundfontFound() { return soundfontFound; }
 
 bool OpenAudio() {
     if (audioOpen) return true;
     if (audioTried) return false;
     audioTried = true;
-    // MIDI goes through FluidSynth with a General MIDI soundfont.
+    // MIDI goes through FluidSynth with a General MIDI soundfont: the one
+    // named in SDL_SOUNDFONTS, else the distribution's.
     SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
-    for (const char* path : SoundFonts) {
-        if (Exists(path)) {
-            Mix_SetSoundFonts(path);
-            break;
+    const char* named = SDL_getenv("SDL_SOUNDFONTS");
+    if (named != nullptr && named[0] != 0) {
+        soundfontFound = AnyExists(named);
+        if (soundfontFound) Mix_SetSoundFonts(named);
+    } else {
+        soundfontFound = false;
+        for (const char* path : SoundFonts) {
+            if (Exists(path)) {
+                Mix_SetSoundFonts(path);
+                soundfontFound = true;
+                break;
+            }
         }
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -53,6 +53,9 @@ bool CreateDisplay();
 // Opens the audio device once; false when there is no sound.
 bool OpenAudio();
 bool AudioOpen();
+// Whether the audio found a General MIDI soundfont when it opened: the one
+// named in SDL_SOUNDFONTS, else one of the distribution's.
+bool SoundfontFound();
 void CloseAudio();
 
 // Reads a BMP file into 0xFFRRGGBB pixels. False (with the reason filled) on

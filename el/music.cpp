@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 #include "el/internal.h"
+#include "el/midi_check.h"
 #include "el/system.h"
 #include "platform/paths.h"
 
@@ -16,6 +17,9 @@ struct Piece {
 std::vector<Piece> pieces;  // handle n is pieces[n - 1]
 int current = 0;            // piece last started and not stopped
 bool currentLoops = false;
+
+// Checked at the first piece: 0 not yet, 1 found, -1 none (music stays silent).
+int soundfont = 0;
 
 Piece* FindPiece(int handle) {
     if (handle < 1 || static_cast<std::size_t>(handle) > pieces.size()) return nullptr;
@@ -31,6 +35,7 @@ void ReleaseMusic() {
     pieces.clear();
     pieces.shrink_to_fit();
     current = 0;
+    soundfont = 0;
 }
 
 }  // namespace el
@@ -50,18 +55,33 @@ int LoadObject(const char* path) {
         elSystem::Warn("elMusic::LoadObject", reason);
         return 0;
     }
-    // A standard MIDI file starts with a 6-byte header chunk and a track chunk.
-    unsigned char header[18] = {};
-    bool wellFormed = SDL_RWread(file, header, 1, sizeof header) == sizeof header &&
-                      std::memcmp(header, "MThd\0\0\0\6", 8) == 0 && std::memcmp(header + 14, "MTrk", 4) == 0;
+    // The whole file is checked first: the synthesiser must never see a
+    // file cut short. MIDI pieces are small; a huge file is none.
+    constexpr Sint64 MaxMidiSize = 8 << 20;
+    const Sint64 size = SDL_RWsize(file);
+    std::vector<unsigned char> bytes;
+    bool wellFormed = size > 0 && size <= MaxMidiSize;
+    if (wellFormed) {
+        bytes.resize(static_cast<std::size_t>(size));
+        wellFormed = SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size() &&
+                     el::MidiFileWhole(bytes.data(), bytes.size());
+    }
     if (!wellFormed) {
         SDL_RWclose(file);
-        std::snprintf(reason, sizeof reason, "%s: not a standard MIDI file", path);
+        std::snprintf(reason, sizeof reason, "%s: not a whole standard MIDI file", path);
         elSystem::Warn("elMusic::LoadObject", reason);
         return 0;
     }
     el::Piece piece;
-    if (el::AudioOpen()) {
+    if (el::AudioOpen() && el::soundfont == 0) {
+        el::soundfont = el::SoundfontFound() ? 1 : -1;
+        if (el::soundfont < 0) {
+            elSystem::Warn("elMusic::LoadObject",
+                           "no General MIDI soundfont (install timgm6mb-soundfont, or name one in "
+                           "SDL_SOUNDFONTS): the music stays silent");
+        }
+    }
+    if (el::AudioOpen() && el::soundfont > 0) {
         SDL_RWseek(file, 0, RW_SEEK_SET);
         piece.music = Mix_LoadMUSType_RW(file, MUS_MID, 1);
         if (piece.music == nullptr) {
@@ -70,7 +90,7 @@ int LoadObject(const char* path) {
             return 0;
         }
     } else {
-        SDL_RWclose(file);  // no sound device: a silent piece
+        SDL_RWclose(file);  // no sound device or no soundfont: a silent piece
     }
     el::pieces.push_back(piece);
     return static_cast<int>(el::pieces.size());

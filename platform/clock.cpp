@@ -1,6 +1,10 @@
 // Millisecond clock and sleeps.
 #include <SDL.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/clock.h"
@@ -21,6 +25,33 @@ std::uint64_t Microseconds() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
            static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+std::uint64_t ProcessAgeMicroseconds() {
+    // Field 22 of /proc/self/stat: the start time in clock ticks after boot.
+    std::FILE* file = std::fopen("/proc/self/stat", "r");
+    if (file == nullptr) return 0;
+    char text[1024];
+    const std::size_t got = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[got] = 0;
+    const char* field = std::strrchr(text, ')');  // after the program name, which may hold spaces
+    if (field == nullptr) return 0;
+    unsigned long long startTicks = 0;
+    // State is field 3; fields 4 to 21 are skipped.
+    if (std::sscanf(field + 1,
+                    " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &startTicks) != 1) {
+        return 0;
+    }
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    timespec now;
+    if (ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
+    const std::uint64_t nowMicroseconds =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+    const std::uint64_t startMicroseconds =
+        startTicks * 1000000u / static_cast<std::uint64_t>(ticksPerSecond);
+    return nowMicroseconds > startMicroseconds ? nowMicroseconds - startMicroseconds : 0;
 }
 
 void SleepMilliseconds(std::uint32_t ms) {

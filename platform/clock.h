@@ -5,6 +5,9 @@
 namespace platform {
 std::uint32_t Milliseconds();  // since an arbitrary start
 std::uint64_t Microseconds();  // since an arbitrary start, for measuring
+// How long ago this process was started (to the kernel's 10 ms ticks), in
+// microseconds; 0 when unknown.
+std::uint64_t ProcessAgeMicroseconds();
 void SleepMilliseconds(std::uint32_t ms);
 void SleepMicroseconds(std::uint32_t us);
 std::int64_t CalendarSeconds();  // current calendar time in whole seconds

@@ -49,6 +49,7 @@ void RunFrame(const SceneFunction scenes[SceneCount]) {
     if (currentScene >= 1 && currentScene <= SceneCount) {
         const SceneFunction scene = scenes[currentScene - 1];
         if (scene != nullptr) scene();
+        if (FrameStatsRunning()) MarkFirstFrameDrawn(platform::ProcessAgeMicroseconds());
         elSystem::FrameWait();
         if (FrameStatsRunning()) MarkFrameEnd(platform::Microseconds());
     }

@@ -12,6 +12,8 @@ std::uint64_t periods = 0;
 std::uint64_t longest = 0;
 std::uint64_t over17 = 0;
 std::uint64_t lastEnd = 0;
+std::uint64_t firstFrameDrawn = 0;
+bool firstFrameSeen = false;
 bool haveLastEnd = false;
 bool running = false;
 
@@ -37,6 +39,8 @@ void StartFrameStats() {
     for (std::uint32_t& count : periodSteps) count = 0;
     frames = periods = longest = over17 = 0;
     haveLastEnd = false;
+    firstFrameSeen = false;
+    firstFrameDrawn = 0;
     running = true;
 }
 
@@ -60,6 +64,12 @@ void MarkFrameEnd(std::uint64_t microseconds) {
 
 void BreakFrameStats() { haveLastEnd = false; }
 
+void MarkFirstFrameDrawn(std::uint64_t sinceStart) {
+    if (!running || firstFrameSeen) return;
+    firstFrameSeen = true;
+    firstFrameDrawn = sinceStart;
+}
+
 FrameStatsSummary SummarizeFrameStats() {
     FrameStatsSummary summary;
     summary.frames = frames;
@@ -68,6 +78,7 @@ FrameStatsSummary SummarizeFrameStats() {
     summary.percentile99Ms = PeriodAtPercent(99);
     summary.longestMs = static_cast<double>(longest) / 1000.0;
     summary.over17Ms = over17;
+    summary.firstFrameMs = static_cast<double>(firstFrameDrawn) / 1000.0;
     return summary;
 }
 
@@ -75,7 +86,7 @@ void WriteFrameStats(std::FILE* to) {
     const FrameStatsSummary s = SummarizeFrameStats();
     std::fprintf(to,
                  "frame-stats: %llu frames, median %.2f ms, 99th percentile %.2f ms, longest %.2f ms, "
-                 "%llu over 17 ms\n",
+                 "%llu over 17 ms, first frame %.0f ms after start\n",
                  static_cast<unsigned long long>(s.frames), s.medianMs, s.percentile99Ms, s.longestMs,
-                 static_cast<unsigned long long>(s.over17Ms));
+                 static_cast<unsigned long long>(s.over17Ms), s.firstFrameMs);
 }

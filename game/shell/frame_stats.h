@@ -13,6 +13,7 @@ struct FrameStatsSummary {
     double percentile99Ms;   // the period that 99 % of the periods do not exceed
     double longestMs;        // exact
     std::uint64_t over17Ms;  // periods longer than 17 ms
+    double firstFrameMs;     // from the program's start to the first frame drawn; 0 before it
 };
 
 // Starts counting (everything before is forgotten).
@@ -20,8 +21,12 @@ void StartFrameStats();
 bool FrameStatsRunning();
 // One frame ended its wait at this time (microseconds).
 void MarkFrameEnd(std::uint64_t microseconds);
+// The first frame has been drawn and presented, this long after the program
+// started (microseconds); later calls are ignored.
+void MarkFirstFrameDrawn(std::uint64_t sinceStart);
 // The game goes to the background: the next frame starts no period.
 void BreakFrameStats();
 FrameStatsSummary SummarizeFrameStats();
-// "frame-stats: N frames, median M ms, 99th percentile P ms, longest L ms, K over 17 ms"
+// "frame-stats: N frames, median M ms, 99th percentile P ms, longest L ms,
+// K over 17 ms, first frame F ms after start"
 void WriteFrameStats(std::FILE* to);

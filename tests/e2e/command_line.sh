@@ -132,7 +132,7 @@ close_game
 lines=$(grep -c "frame-stats" "$WORK/game.log")
 [ "$lines" = 1 ] || fail "$lines lines of figures"
 line=$(grep "frame-stats" "$WORK/game.log")
-echo "$line" | grep -Eq '^frame-stats: [0-9]+ frames, median [0-9]+\.[0-9]{2} ms, 99th percentile [0-9]+\.[0-9]{2} ms, longest [0-9]+\.[0-9]{2} ms, [0-9]+ over 17 ms$' ||
+echo "$line" | grep -Eq '^frame-stats: [0-9]+ frames, median [0-9]+\.[0-9]{2} ms, 99th percentile [0-9]+\.[0-9]{2} ms, longest [0-9]+\.[0-9]{2} ms, [0-9]+ over 17 ms, first frame [0-9]+ ms after start$' ||
     fail "figures line: $line"
 frames=$(echo "$line" | awk '{ print $2 }')
 [ "$frames" -ge 60 ] || fail "only $frames frames in two seconds: $line"

@@ -46,6 +46,28 @@ TEST_F(Audio, OneMusicPieceAtATimeStopOnlyTheNamedOne) {
     EXPECT_EQ(elMusic::Playing(), 0);
 }
 
+TEST_F(Audio, WithoutASoundfontTheMusicIsSilentAfterOneWarning) {
+    // The soundfont is chosen when the audio opens: open it again.
+    setenv("SDL_SOUNDFONTS", ScratchPath("no-such.sf2").c_str(), 1);
+    elSystem::ResetState();
+    elDraw::Screen(640, 480, 1);
+    WriteMidi(ScratchPath("a.mid"), 5.0);
+    WriteMidi(ScratchPath("b.mid"), 5.0);
+    const int before = elSystem::WarningCount();
+    const int a = elMusic::LoadObject(ScratchPath("a.mid").c_str());
+    const int b = elMusic::LoadObject(ScratchPath("b.mid").c_str());
+    unsetenv("SDL_SOUNDFONTS");
+    EXPECT_NE(a, 0);
+    EXPECT_NE(b, 0);
+    EXPECT_EQ(elSystem::WarningCount(), before + 1) << "one warning, not one a piece";
+    EXPECT_NE(std::string(elSystem::LastWarning()).find("soundfont"), std::string::npos)
+        << elSystem::LastWarning();
+    elMusic::Play(a, 1);
+    EXPECT_EQ(elMusic::Playing(), a) << "a silent piece still counts as playing";
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(elSystem::WarningCount(), before + 1);
+}
+
 TEST_F(Audio, PlayRestartsThePieceFromItsBeginning) {
     // A piece of 0.8 s played once; restarted after 0.5 s it still plays at 1.0 s.
     WriteMidi(ScratchPath("short.mid"), 0.8);

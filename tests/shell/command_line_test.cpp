@@ -127,6 +127,8 @@ TEST(FrameStats, MedianPercentileLongestAndCountOver17) {
     periods.push_back(250000);  // beyond the table: still the exact longest
     periods.push_back(15990);
     std::uint64_t clock = 1000000;
+    MarkFirstFrameDrawn(183200);
+    MarkFirstFrameDrawn(999999);  // only the first counts
     Feed(periods, clock);
     FrameStatsSummary s = SummarizeFrameStats();
     EXPECT_EQ(s.frames, 102u);
@@ -140,7 +142,7 @@ TEST(FrameStats, MedianPercentileLongestAndCountOver17) {
     WriteFrameStats(out);
     EXPECT_EQ(Contents(out),
               "frame-stats: 102 frames, median 16.00 ms, 99th percentile 17.00 ms, longest 250.00 ms, 2 over "
-              "17 ms\n");
+              "17 ms, first frame 183 ms after start\n");
     std::fclose(out);
 }
 

@@ -140,6 +140,7 @@ TEST_F(Shell, FrameStatsCountEveryFrameAndNoPeriodAcrossTheBackground) {
     const FrameStatsSummary stats = SummarizeFrameStats();
     EXPECT_EQ(stats.frames, 6u);
     EXPECT_EQ(stats.periods, 4u) << "frames 0-1-2 and 3-4-5, nothing from 2 to 3";
+    EXPECT_GT(stats.firstFrameMs, 0.0) << "the first frame's time after the program's start";
 }
 
 TEST_F(Shell, SceneEnteredRules) {
