@@ -189,6 +189,12 @@ MessageResult DispatchMessage(const Message& message);
 // Screen size of the primary display (640 x 480 without one).
 int ScreenWidth();
 int ScreenHeight();
+// The part of the primary display that windows may use (without panels and
+// docks); the screen size when the desktop does not tell.
+void UsableScreenSize(int& width, int& height);
+// Gives the window a client area of exactly width x height, its frame and
+// caption outside it, and keeps that size when the desktop reports its borders.
+bool SetClientSize(WindowHandle window, int width, int height);
 
 // Drops every window, class and queued message: for tests between cases.
 void ResetWindowSystem();
