@@ -143,6 +143,23 @@ TEST_F(Rounds, TwoOutOnTheSameFrameAreBothProcessedAndNobodyWins) {
     EXPECT_FALSE(roundInitialised);
 }
 
+TEST_F(Rounds, AnOutPlayerIsCountedOffOnceAndItsFigureStaysWhereItWent) {
+    EnterMatch(3, false, 0);
+    Frame();
+    ClearMap();
+    WallAhead(2);
+    Frame();
+    ASSERT_EQ(playerOut[2], 1);
+    EXPECT_EQ(spriteManager.roundAlive, 2);
+    const std::int32_t x = spriteTable[2].x, y = spriteTable[2].y;
+    for (int frame = 0; frame < 5; ++frame) Frame();  // still on the wall tile
+    EXPECT_EQ(spriteManager.roundAlive, 2);
+    EXPECT_EQ(spriteTable[2].x, x);
+    EXPECT_EQ(spriteTable[2].y, y);
+    EXPECT_EQ(deathX[2], x);
+    EXPECT_EQ(deathY[2], y);
+}
+
 TEST_F(Rounds, SpaceRestartsTheRoundAtOnceWithoutAWin) {
     TwoHumans();
     WallAhead(1);
