@@ -213,6 +213,34 @@ TEST_F(Rounds, EscapeGoesToTheTitleWithTheMenuMusicAfterFinishingTheFrame) {
     EXPECT_FALSE(spriteTable[2].visible);
 }
 
+TEST_F(Rounds, EscapeOnTheFrameThatStartsARoundStillLeavesWithTheMenuMusic) {
+    struct Case {
+        const char* name;
+        int pauseFrames;  // frames of a decided round before the Escape frame
+    } cases[] = {{"the match's first playing frame", -1}, {"the frame after the win", 101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.pauseFrames < 0) {
+            EnterMatch(2, false, 0);
+        } else {
+            TwoHumans();
+            WallAhead(1);
+            Frame();
+            for (int f = 0; f < c.pauseFrames; ++f) Frame();
+            ASSERT_EQ(playerWins[0], 1);
+        }
+        ASSERT_FALSE(roundInitialised);
+        Hold(platform::vk::Escape);
+        Frame();
+        Release(platform::vk::Escape);
+        EXPECT_TRUE(roundInitialised);  // the round was still set up
+        EXPECT_EQ(currentScene, SceneTitle);
+        EXPECT_EQ(elMusic::Playing(), menuMusic);
+        TearDown();
+    }
+}
+
 TEST_F(Rounds, RandomMapChoiceLoadsADrawnMapEachRoundAFixedOneReloadsTheSame) {
     auto tilesOf = [](int m, std::uint8_t(&tiles)[MapTileCapacity]) {
         std::int32_t w = 0, h = 0;
