@@ -93,7 +93,8 @@ PY
 }
 
 shot() {
-    import -window "$WID" "$WORK/shots/$1.png" 2>/dev/null || fail "screenshot $1 failed"
+    # The whole screen: the full-screen window as the X server shows it.
+    timeout 20 import -window root "$WORK/shots/$1.png" 2>/dev/null || fail "screenshot $1 failed"
     convert "$WORK/shots/$1.png" "ppm:$WORK/shots/$1.ppm" || fail "cannot convert screenshot $1"
     echo "$WORK/shots/$1.ppm"
 }
