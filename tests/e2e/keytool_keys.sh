@@ -56,11 +56,32 @@ wait_exit() {
 start_keytool() {
     (cd / && exec "$WORK/keytool") >"$WORK/keytool-$1.log" 2>&1 &
     PID=$!
-    WID=""
+    find_window
     n=0
-    while [ -z "$WID" ]; do
+    while [ ! -f "$INI" ]; do
         n=$((n + 1))
-        [ "$n" -gt 100 ] && fail "keytool window did not appear"
+        [ "$n" -gt 50 ] && fail "key.ini not written on the first frame"
+        sleep 0.1
+    done
+    # A slow start (the sanitizer build) can replace the first X window it
+    # made before showing the real one: look again until focusing works.
+    n=0
+    until xdotool windowmap --sync "$WID" 2>/dev/null && xdotool windowfocus --sync "$WID" 2>/dev/null; do
+        n=$((n + 1))
+        [ "$n" -gt 20 ] && fail "cannot focus the keytool window"
+        sleep 0.2
+        find_window
+    done
+    sleep 0.3
+}
+
+# Sets WID to the keytool window of process PID.
+find_window() {
+    WID=""
+    tries=0
+    while [ -z "$WID" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 100 ] && fail "keytool window did not appear"
         kill -0 "$PID" 2>/dev/null || fail "keytool ended at start"
         sleep 0.1
         # By process: xdotool's name search does not match a UTF-8-only title.
@@ -68,15 +89,6 @@ start_keytool() {
             [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
         done
     done
-    n=0
-    while [ ! -f "$INI" ]; do
-        n=$((n + 1))
-        [ "$n" -gt 50 ] && fail "key.ini not written on the first frame"
-        sleep 0.1
-    done
-    xdotool windowmap --sync "$WID" 2>/dev/null
-    xdotool windowfocus --sync "$WID" || fail "cannot focus the keytool window"
-    sleep 0.3
 }
 
 # Holds a key over several of the program's 60 ms frames, so that its polling sees it.
@@ -107,8 +119,17 @@ done
 [ "$(ini_get PLAYER0 key0)" = 39 ] || fail "default 1P right is not 39"
 press Return
 for key in l j k i z; do press "$key"; done
-if command -v import >/dev/null 2>&1; then
-    import -window "$WID" "$WORK/keytool.png" 2>/dev/null || echo "keytool_keys: screenshot failed" >&2
+# The window as the player sees it now: 1P holds L J K I Z. It must be the
+# README's picture of it (a few stray pixels allowed, no moved text).
+sleep 0.3
+import -window "$WID" "$WORK/keytool.png" 2>/dev/null || fail "screenshot failed"
+if [ -n "${KEYTOOL_PICTURE:-}" ]; then
+    differ=$(compare -metric AE "$WORK/keytool.png" "$KEYTOOL_PICTURE" "$WORK/keytool-diff.png" 2>&1 >/dev/null)
+    differ=${differ%% *}
+    case "$differ" in
+    '' | *[!0-9]*) fail "screenshot not comparable with $KEYTOOL_PICTURE: $differ" ;;
+    esac
+    [ "$differ" -le 16 ] || fail "screenshot differs from $KEYTOOL_PICTURE in $differ pixels (see $WORK/keytool-diff.png)"
 fi
 press Escape
 wait_exit "$PID" 50 || fail "keytool did not end on Escape"
