@@ -388,14 +388,14 @@ while IFS='|' read -r name reads written; do
         cleanup
         continue
     fi
-    n=0
-    while kill -0 "$PID" 2>/dev/null && [ "$n" -lt 10 ]; do
+    presses=0
+    while kill -0 "$PID" 2>/dev/null && [ "$presses" -lt 10 ]; do
         press Escape 0.1
-        n=$((n + 1))
+        presses=$((presses + 1))
     done
     wait_end
     [ "$STATUS" = 0 ] || case_fail "the game did not end with 0 on Esc twice ($STATUS)"
-    [ "$n" -ge 2 ] || case_fail "one Esc ended the game"
+    [ "$presses" -ge 2 ] || case_fail "one Esc ended the game"
     [ "$(key_state)" = "$before" ] || case_fail "the game changed key.ini: $(key_state)"
 
     # The key tool: Enter, five keys for 1P, Escape.
@@ -495,10 +495,10 @@ fresh
 if start_game_x --frame-stats; then
     GAME_WID=$WID
     into_match
-    xlogo -geometry 200x200+10+10 >/dev/null 2>&1 &
+    xlogo -name faults-other -geometry 200x200+10+10 >/dev/null 2>&1 &
     OTHER=$!
     sleep 1
-    OTHER_WID=$(xdotool search --pid "$OTHER" 2>/dev/null | head -n 1)
+    OTHER_WID=$(xdotool search --classname faults-other 2>/dev/null | head -n 1)
     [ -n "$OTHER_WID" ] || case_fail "no other window"
     timeout 10 xdotool windowfocus --sync "$OTHER_WID" 2>/dev/null
     sleep 0.5
