@@ -17,7 +17,7 @@ protected:
         UsePlatformJoysticks();
         platform::JoystickPosition position;
         platform::ReadJoystickPosition(0, position);  // starts the joystick service
-        ASSERT_EQ(SDL_NumJoysticks(), 0) << "the test expects no real joystick";
+        // Joysticks of the machine come first; the virtual one takes the next index.
     }
     void TearDown() override {
         if (handle != nullptr) SDL_JoystickClose(handle);
@@ -50,9 +50,9 @@ protected:
 };
 
 TEST_F(JoystickMidMatch, FigureRunsOnWhileUnpluggedAndSteersAgainAfterTheReplug) {
-    playerDevice[0] = 1;
-    playerJoystick[0] = 0;
     Plug(0, 32767);  // stick down
+    playerDevice[0] = 1;
+    playerJoystick[0] = index;
     EnterMatch(2, false, 0);
     for (int frame = 0; frame < 8; ++frame) GameFrame();
     ASSERT_EQ(matchState, 1);
@@ -73,7 +73,9 @@ TEST_F(JoystickMidMatch, FigureRunsOnWhileUnpluggedAndSteersAgainAfterTheReplug)
     }
     EXPECT_EQ(playerOut[0], 0);
 
+    const int before = index;
     Plug(32767, 0);  // back in, stick right
+    ASSERT_EQ(index, before) << "plugged back in at the same index";
     GameFrame();
     EXPECT_EQ(playerPad[0].now, PadRight);
     const std::int32_t x = spriteTable[0].x;
