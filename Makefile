@@ -48,9 +48,9 @@ fuzz: deps
 	./tools/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
-	for b in frame_bench match_bench scene_bench; do \
-	    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/$$b --benchmark_repetitions=10 --benchmark_report_aggregates_only=true || exit 1; \
-	done
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/frame_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/match_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/scene_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 # The Debian package of the installed tree, in $(BUILD)/.
 package: build
