@@ -8,6 +8,9 @@ void SetColorKey(float red, float green, float blue);
 // 1 when flats can be drawn this frame, else 0.
 int BeginScene();
 void EndScene();
+// For tests: while set, BeginScene gives 0 as on a display that cannot draw
+// flats. Cleared when the library releases its flats.
+void RefuseScenes(bool refuse);
 // 1 copy (transparent texels skipped), 2 alpha, 3 additive saturating.
 void SetBlend(int mode);
 

@@ -26,6 +26,7 @@ struct Flat {
 std::vector<Flat> flats;    // handle n is flats[n - 1]
 std::uint32_t flatKey = 0;  // RGB of the transparent colour
 int blend = 1;
+bool scenesRefused = false;  // tests: BeginScene fails while set
 
 Flat* FindFlat(int handle) {
     if (handle < 1 || static_cast<std::size_t>(handle) > flats.size()) return nullptr;
@@ -179,6 +180,7 @@ void ReleaseFlats() {
     flats.clear();
     flats.shrink_to_fit();
     blend = 1;
+    scenesRefused = false;
 }
 
 }  // namespace el
@@ -190,7 +192,8 @@ void SetColorKey(float red, float green, float blue) {
         static_cast<std::uint32_t>((el::ToByte(red) << 16) | (el::ToByte(green) << 8) | el::ToByte(blue));
 }
 
-int BeginScene() { return el::screenReady ? 1 : 0; }
+int BeginScene() { return el::screenReady && !el::scenesRefused ? 1 : 0; }
+void RefuseScenes(bool refuse) { el::scenesRefused = refuse; }
 void EndScene() {}
 
 void SetBlend(int mode) { el::blend = mode; }

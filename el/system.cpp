@@ -53,6 +53,8 @@ void ResetState() {
     el::shutDown = false;
 }
 
+void SelectWindowed() { el::fullScreen = false; }
+
 int CheckSingleInstance(const char* title) {
     if (title == nullptr) title = "";
     char name[1100];

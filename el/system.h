@@ -7,6 +7,9 @@ namespace elSystem {
 
 // First call of the entry point; selects the full-screen display.
 void ResetState();
+// An ordinary window instead of the full-screen display (after ResetState,
+// before elDraw::Screen): the picture is scaled into the window as it is.
+void SelectWindowed();
 // Creates the lock title + ":ElMutex". 1 when none existed; else asks the
 // running copy to bring its window of class "DEFAULT" with that title to the
 // front and returns 0.

@@ -1,6 +1,8 @@
 // elDraw::Text: white text on a navy box, 12-pixel Japanese-capable face.
 // Each glyph is rendered once by SDL2_ttf into a coverage cache; frames are
-// composed from the cache without allocating.
+// composed from the cache without allocating. Without any usable font (one
+// warning says so) the box is still drawn, so no screen's layout depends on
+// the font being there.
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cstdarg>
@@ -122,6 +124,20 @@ std::uint32_t NextCodepoint(const unsigned char*& p) {
     return value;
 }
 
+// The width of a text in a 12-pixel Japanese face of fixed pitch: 6 pixels
+// for a half-width character (Latin, half-width kana), 12 for the others.
+long long FallbackWidth(const char* text) {
+    long long width = 0;
+    int count = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0 && count < 256;
+         ++count) {
+        const std::uint32_t codepoint = NextCodepoint(p);
+        const bool half = codepoint < 0x100 || (codepoint >= 0xFF61 && codepoint <= 0xFFDC);
+        width += half ? FontPixels / 2 : FontPixels;
+    }
+    return width;
+}
+
 // Blends white over the pixel with coverage a (0 to 255).
 inline std::uint32_t OverWhite(std::uint32_t pixel, std::uint32_t a) {
     std::uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
@@ -148,12 +164,18 @@ void ReleaseText() {
 namespace elDraw {
 
 void Text(int x, int y, const char* format, ...) {
-    if (format == nullptr || !el::OpenFont()) return;
+    if (format == nullptr) return;
     char text[256];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    if (!el::OpenFont()) {
+        // Without a font the box alone is drawn, as wide as the text would be.
+        el::FillBackBuffer(x, y, x + el::FallbackWidth(text), static_cast<long long>(y) + el::FontPixels,
+                           el::BoxPixel);
+        return;
+    }
 
     const el::Glyph* glyphs[256];
     int count = 0;

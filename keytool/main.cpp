@@ -3,9 +3,12 @@
 // user's configuration folder when the program's folder is not writable).
 #include <cstdio>
 
+#include "keytool/command_line.h"
 #include "keytool/key_config_window.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    const int optionsExit = ReadKeytoolOptions(argc, argv, stdout, stderr);
+    if (optionsExit >= 0) return optionsExit;
     int exitCode = 1;
     {
         CKeyConfigWindow window;

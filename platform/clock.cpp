@@ -16,6 +16,13 @@ void SleepFor(timespec rest) {
 
 std::uint32_t Milliseconds() { return static_cast<std::uint32_t>(SDL_GetTicks64()); }
 
+std::uint64_t Microseconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
 void SleepMilliseconds(std::uint32_t ms) {
     SleepFor(timespec{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L});
 }

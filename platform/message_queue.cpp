@@ -1,5 +1,6 @@
 // The thread's message queue: a fixed ring of posted messages, the quit
 // flag, and SDL events turned into messages as the queue is read.
+#include <atomic>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -16,14 +17,18 @@ constexpr int capacity = 1024;
 // Room kept free while taking SDL events: one event can post a close
 // request to every window.
 constexpr int eventHeadroom = maxWindows + 4;
-constexpr std::uint32_t instancePollPeriod = 100;  // ms
+// Only where SDL's events cannot start at all: nothing can wake the wait then.
+constexpr std::uint32_t noEventsSleep = 100;  // ms
 
 Message ring[capacity];
 int head = 0;
 int count = 0;
 bool quitPosted = false;
 int quitCode = 0;
-std::uint32_t lastInstancePoll = 0;
+// The SDL event type that wakes a wait (see WakeMessageWait); 0 until SDL's
+// events have started.
+std::atomic<std::uint32_t> wakeEvent{0};
+int waitWakeups = 0;
 
 bool Push(WindowHandle window, std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
     if (count == capacity) return false;
@@ -133,13 +138,24 @@ void Convert(const SDL_Event& event) {
 
 void Pump() {
     detail::EnsureVideo();
+    if (wakeEvent.load() == 0 && SDL_WasInit(SDL_INIT_EVENTS)) {
+        const std::uint32_t type = SDL_RegisterEvents(1);
+        if (type != static_cast<std::uint32_t>(-1)) wakeEvent.store(type);
+    }
     SDL_Event event;
+    // The wake event has done its work by arriving.
     while (count <= capacity - eventHeadroom && SDL_PollEvent(&event)) Convert(event);
+    PollInstanceRequests();
 }
 
-void PollInstancesNow() {
-    lastInstancePoll = Milliseconds();
-    PollInstanceRequests();
+// Blocks until SDL has an event. Joystick events would make SDL look at the
+// joysticks every millisecond instead of sleeping, and a program waiting in
+// the background reads no joystick: they are off while it blocks.
+void BlockForEvent() {
+    const bool joystickEvents = SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE;
+    if (joystickEvents) SDL_JoystickEventState(SDL_IGNORE);
+    SDL_WaitEvent(nullptr);
+    if (joystickEvents) SDL_JoystickEventState(SDL_ENABLE);
 }
 
 bool Waiting() { return count > 0 || quitPosted || detail::WindowNeedingPaint(); }
@@ -213,6 +229,14 @@ void ResetMessageQueue() {
     quitCode = 0;
 }
 
+void WakeMessageWait() {
+    const std::uint32_t type = wakeEvent.load();
+    if (type == 0) return;
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
 }  // namespace detail
 
 bool PostMessage(WindowHandle window, std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
@@ -227,7 +251,6 @@ void PostQuitMessage(int exitCode) {
 
 bool PeekMessage(Message& out, bool remove) {
     Pump();
-    if (Milliseconds() - lastInstancePoll >= instancePollPeriod) PollInstancesNow();
     if (count > 0) {
         out = ring[head];
         if (remove) {
@@ -253,20 +276,24 @@ bool PeekMessage(Message& out, bool remove) {
 
 void WaitMessage() {
     // Activation arrives as a message sent straight to the windows, not a
-    // posted one; a program waiting in the background must still wake for it.
+    // posted one; a program waiting in the background must still wake for it,
+    // and for a front request from a second copy. Nothing else wakes it: no
+    // timer runs while it waits.
     const bool wasActive = detail::ProgramActive();
+    const int requests = FrontRequestsHandled();
     for (;;) {
         Pump();
-        if (Waiting() || detail::ProgramActive() != wasActive) return;
-        PollInstancesNow();
-        if (Waiting()) return;
+        if (Waiting() || detail::ProgramActive() != wasActive || FrontRequestsHandled() != requests) return;
         if (!SDL_WasInit(SDL_INIT_EVENTS)) {
-            SleepMilliseconds(instancePollPeriod);
+            SleepMilliseconds(noEventsSleep);
             continue;
         }
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(instancePollPeriod));
+        BlockForEvent();
+        ++waitWakeups;
     }
 }
+
+int MessageWaitWakeups() { return waitWakeups; }
 
 void TranslateMessage(const Message& message) {
     if (message.message != msg::KeyDown && message.message != msg::SysKeyDown) return;

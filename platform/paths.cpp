@@ -1,13 +1,43 @@
-// The running executable's path and directory searches.
+// The running executable's path and directory searches. A search takes
+// '*' and '?' as wildcards in the last path component only, matched over
+// that folder's entries (hidden ones too, "." and ".." never); folder names
+// are literal, and no other character is special.
 #include <SDL.h>
-#include <glob.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/paths.h"
 
 namespace platform {
+namespace {
+
+// '*' any run of characters, '?' any one character, everything else itself.
+bool WildcardMatch(const char* pattern, const char* name) {
+    const char* starPattern = nullptr;
+    const char* starName = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            starPattern = ++pattern;
+            starName = name;
+        } else if (*pattern == '?' || *pattern == *name) {
+            ++pattern;
+            ++name;
+        } else if (starPattern) {
+            pattern = starPattern;
+            name = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == 0;
+}
+
+}  // namespace
 
 std::size_t ExecutablePath(char* out, std::size_t size) {
     if (!out || size == 0) return 0;
@@ -59,11 +89,26 @@ bool PathBesideProgram(const char* name, char* out, std::size_t size) {
 
 bool SearchFindsEntry(const char* pattern) {
     if (!pattern || !*pattern) return false;
-    glob_t found;
-    std::memset(&found, 0, sizeof found);
-    bool any = glob(pattern, GLOB_NOSORT, nullptr, &found) == 0 && found.gl_pathc > 0;
-    globfree(&found);
-    return any;
+    // A name finds itself, whatever characters it holds.
+    struct stat info;
+    if (stat(pattern, &info) == 0) return true;
+    const std::string path(pattern);
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.find_first_of("*?") == std::string::npos) return false;
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    DIR* entries = opendir(folder.c_str());
+    if (!entries) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (WildcardMatch(name.c_str(), entry->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(entries);
+    return found;
 }
 
 }  // namespace platform

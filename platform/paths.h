@@ -12,6 +12,9 @@ std::size_t ProgramDirectory(char* out, std::size_t size);
 // directory (the working directory when that is unknown), an absolute one is
 // used as given. False when the result does not fit.
 bool PathBesideProgram(const char* name, char* out, std::size_t size);
-// True when a directory search for the pattern (wildcards allowed) finds an entry.
+// True when a directory search for the pattern finds an entry: '*' and '?'
+// in the last path component are wildcards; folder names are taken
+// literally. A name without wildcards that is a symbolic link counts by
+// what it names.
 bool SearchFindsEntry(const char* pattern);
 }  // namespace platform

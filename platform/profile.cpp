@@ -2,24 +2,29 @@
 // memory, and a writer that rebuilds the file with one entry changed (or, in
 // a batch, all of a batch's entries) and renames it over the old one.
 //
-// Reading rules: lines end at '\n' (a '\r' before it is dropped); a line whose
-// first non-blank character is '[' opens a section named up to ']' or the
-// line's end; a line whose first non-blank character is ';' or '#' is a
+// Reading rules: a line ends at CR LF, LF or a lone CR; a line whose first
+// non-blank character is '[' and that holds a ']' opens a section named up
+// to that ']'; a line whose first non-blank character is ';' or '#' is a
 // comment; any other line with '=' is an entry; other lines are kept but
-// mean nothing. Names compare without regard to ASCII case, names and values
-// lose surrounding blanks, a value ends at a NUL byte. Only the first section
-// of a name counts, for reading and writing alike. Files larger than
-// maxProfileSize, and anything that is not a regular file, are not profiles:
-// reads give the fallback and writes fail without touching them.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
+// mean nothing. Blanks are space, tab, vertical tab and form feed. Names
+// compare without regard to ASCII case, names and values lose surrounding
+// blanks, a value ends at a NUL byte, and one matching pair of double or
+// single quotes around a value is removed on reading. Only the first
+// section of a name counts, for reading and writing alike.
+//
+// Files: a UTF-8 byte-order mark is skipped and kept; a UTF-16 file (with
+// its mark) is read as UTF-8 and written back in UTF-16 (profile_encoding).
+// Files larger than maxProfileSize, UTF-16 files of an odd length, and
+// anything that is not a regular file are not profiles: reads give the
+// fallback and writes fail without touching them.
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "platform/file_replace.h"
 #include "platform/profile.h"
+#include "platform/profile_encoding.h"
 
 namespace platform {
 namespace {
@@ -28,48 +33,7 @@ constexpr std::size_t maxProfileSize = std::size_t{1} << 20;
 
 ProfileWriteHook writeHook = nullptr;
 
-enum class Load { Ok, Missing, Failed };
-
-Load ReadWhole(const char* path, std::string& out) {
-    out.clear();
-    if (!path || !*path) return Load::Failed;
-    // Non-blocking, so that a FIFO in the file's place cannot stall the open.
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return errno == ENOENT ? Load::Missing : Load::Failed;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > maxProfileSize) {
-        close(fd);
-        return Load::Failed;
-    }
-    out.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == out.size()) {
-            // Grew while we read: too large now.
-            if (out.size() > maxProfileSize) {
-                close(fd);
-                out.clear();
-                return Load::Failed;
-            }
-            out.resize(out.size() * 2 > maxProfileSize + 1 ? maxProfileSize + 1 : out.size() * 2);
-        }
-        ssize_t got = read(fd, &out[used], out.size() - used);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            close(fd);
-            out.clear();
-            return Load::Failed;
-        }
-        if (got == 0) break;
-        used += static_cast<std::size_t>(got);
-    }
-    close(fd);
-    out.resize(used);
-    return Load::Ok;
-}
-
-bool Blank(char c) { return c == ' ' || c == '\t'; }
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -98,9 +62,9 @@ enum class Kind { Other, Section, Entry };
 
 struct Line {
     std::size_t begin = 0;       // first character
-    std::size_t contentEnd = 0;  // end of the text, before "\r\n" or "\n"
+    std::size_t contentEnd = 0;  // end of the text, before its line end
     std::size_t next = 0;        // first character of the next line
-    bool hasEnd = false;         // ends in '\n'
+    bool hasEnd = false;         // ends in a line end
     Kind kind = Kind::Other;
     Span name, value;
 };
@@ -111,23 +75,26 @@ bool NextLine(const char* text, std::size_t size, std::size_t pos, Line& line) {
     if (pos >= size) return false;
     line = Line{};
     line.begin = pos;
-    const void* found = std::memchr(text + pos, '\n', size - pos);
-    std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : size;
-    line.hasEnd = found != nullptr;
-    line.next = found ? end + 1 : size;
-    if (end > pos && text[end - 1] == '\r') --end;
+    std::size_t end = pos;
+    while (end < size && text[end] != '\n' && text[end] != '\r') ++end;
+    line.hasEnd = end < size;
+    line.next = end;
+    if (line.next < size && text[line.next++] == '\r' && line.next < size && text[line.next] == '\n')
+        ++line.next;
     line.contentEnd = end;
 
     std::size_t p = pos;
     while (p < end && Blank(text[p])) ++p;
     if (p == end || text[p] == ';' || text[p] == '#') return true;
     if (text[p] == '[') {
+        // Without its ']' the line is no header (it may still be an entry).
         const void* close = std::memchr(text + p + 1, ']', end - p - 1);
-        line.kind = Kind::Section;
-        line.name.begin = p + 1;
-        line.name.end = close ? static_cast<std::size_t>(static_cast<const char*>(close) - text) : end;
-        Trim(text, line.name);
-        return true;
+        if (close) {
+            line.kind = Kind::Section;
+            line.name = Span{p + 1, static_cast<std::size_t>(static_cast<const char*>(close) - text)};
+            Trim(text, line.name);
+            return true;
+        }
     }
     const void* equals = std::memchr(text + p, '=', end - p);
     if (!equals) return true;
@@ -185,67 +152,49 @@ Place Locate(const char* text, std::size_t size, const char* section, const char
     return place;
 }
 
-// The file's own line end, "\r\n" for a file that has none.
+// The file's own line end (that of its first line), "\r\n" for a file that
+// has none.
 const char* LineEndOf(const std::string& text) {
-    std::size_t at = text.find('\n');
+    std::size_t at = text.find_first_of("\r\n");
     if (at == std::string::npos) return "\r\n";
-    return at > 0 && text[at - 1] == '\r' ? "\r\n" : "\n";
+    if (text[at] == '\n') return "\n";
+    return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
+bool EndsInLineEnd(const std::string& text) {
+    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
+
+// One matching pair of double or single quotes around a value is not part of it.
+void Unquote(const char* text, Span& value) {
+    if (value.end - value.begin < 2) return;
+    const char first = text[value.begin];
+    if ((first == '"' || first == '\'') && text[value.end - 1] == first) {
+        ++value.begin;
+        --value.end;
+    }
+}
+
+// A profile file's text, and the encoding it is stored in.
+struct Document {
+    ProfileEncoding encoding = ProfileEncoding::Plain;
+    std::string text;
+};
+
+FileLoad ReadDocument(const char* path, Document& document) {
+    document = Document{};
+    std::string bytes;
+    const FileLoad load = ReadRegularFile(path, maxProfileSize, bytes);
+    if (load != FileLoad::Ok) return load;
+    return DecodeProfile(bytes, document.encoding, document.text) ? FileLoad::Ok : FileLoad::Failed;
+}
+
+bool Encode(const Document& document, std::string& bytes) {
+    return EncodeProfile(document.encoding, document.text, bytes) && bytes.size() <= maxProfileSize;
 }
 
 bool HasAny(const char* text, const char* characters) {
     return text && std::strpbrk(text, characters) != nullptr;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t put = write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-void SyncDirectoryOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
-// Writes the whole text to a temporary file beside the target, flushes it to
-// the disk and renames it over the target.
-bool ReplaceFile(const char* path, const std::string& text) {
-    std::string target(path);
-    struct stat info;
-    const bool exists = stat(path, &info) == 0;
-    // A file we may not write stays as it is: the rename below would
-    // otherwise replace it regardless of its own permissions.
-    if (exists && ((info.st_mode & 0222) == 0 || access(path, W_OK) != 0)) return false;
-    std::string temporary = target + ".XXXXXX";
-    int fd = mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd < 0) return false;
-    mode_t mode;
-    if (exists) {
-        mode = info.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok && writeHook && !writeHook(temporary.c_str())) ok = false;
-    if (ok && rename(temporary.c_str(), path) != 0) ok = false;
-    if (!ok) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    SyncDirectoryOf(target);
-    return true;
 }
 
 // The batch: while one is open, writes to its file change this copy of the
@@ -255,20 +204,24 @@ struct Batch {
     bool open = false;
     bool spoiled = false;
     std::string path;
-    std::string text;
+    Document document;
 } batch;
 
 bool InBatch(const char* path) { return batch.open && path && batch.path == path; }
 
-Load LoadText(const char* path, std::string& out) {
-    if (!InBatch(path)) return ReadWhole(path, out);
-    out = batch.text;
-    return Load::Ok;
+FileLoad LoadText(const char* path, Document& out) {
+    if (!InBatch(path)) return ReadDocument(path, out);
+    out = batch.document;
+    return FileLoad::Ok;
 }
 
-bool StoreText(const char* path, const std::string& text) {
-    if (!InBatch(path)) return ReplaceFile(path, text);
-    batch.text = text;
+// Stores the text in the document's own encoding; false when it cannot be
+// encoded so or comes out too large.
+bool StoreText(const char* path, const Document& document) {
+    std::string bytes;
+    if (!Encode(document, bytes)) return false;
+    if (!InBatch(path)) return ReplaceFile(path, bytes, writeHook);
+    batch.document = document;
     return true;
 }
 
@@ -283,9 +236,9 @@ bool ChangeText(const char* section, const char* entry, const char* value, const
         while (Blank(*p)) ++p;
         if (*p == 0 || *p == '[' || *p == ';' || *p == '#') return false;
     }
-    std::string text;
-    Load load = LoadText(path, text);
-    if (load == Load::Failed) return false;
+    Document document;
+    if (LoadText(path, document) == FileLoad::Failed) return false;
+    const std::string& text = document.text;
     const char* eol = LineEndOf(text);
     Place place = Locate(text.data(), text.size(), section, entry);
     std::string out;
@@ -308,12 +261,12 @@ bool ChangeText(const char* section, const char* entry, const char* value, const
         out.append(text, place.insertAt, std::string::npos);
     } else {
         out = text;
-        if (!out.empty() && out.back() != '\n') out.append(eol);
+        if (!out.empty() && !EndsInLineEnd(out)) out.append(eol);
         out.append("[").append(section).append("]").append(eol);
         out.append(entry).append("=").append(value).append(eol);
     }
-    if (out.size() > maxProfileSize) return false;
-    return StoreText(path, out);
+    Document changed{document.encoding, std::move(out)};
+    return StoreText(path, changed);
 }
 
 bool Change(const char* section, const char* entry, const char* value, const char* path) {
@@ -322,9 +275,10 @@ bool Change(const char* section, const char* entry, const char* value, const cha
     return ok;
 }
 
-bool FindIn(const std::string& text, const char* section, const char* entry, Span& value) {
+bool FindIn(const Document& document, const char* section, const char* entry, Span& value) {
     const char* start = nullptr;
     std::size_t length = 0;
+    const std::string& text = document.text;
     if (!ProfileFindValue(text.data(), text.size(), section, entry, &start, &length)) return false;
     value.begin = static_cast<std::size_t>(start - text.data());
     value.end = value.begin + length;
@@ -345,8 +299,10 @@ bool ProfileFindValue(const char* text, std::size_t size, const char* section, c
     if (!text || !section || !entry) return false;
     Place place = Locate(text, size, section, entry);
     if (!place.entryFound) return false;
-    if (value) *value = text + place.entry.value.begin;
-    if (length) *length = place.entry.value.end - place.entry.value.begin;
+    Span found = place.entry.value;
+    Unquote(text, found);
+    if (value) *value = text + found.begin;
+    if (length) *length = found.end - found.begin;
     return true;
 }
 
@@ -364,22 +320,22 @@ int ProfileParseInt(const char* text, std::size_t length) {
 }
 
 int ProfileReadInt(const char* section, const char* entry, int fallback, const char* path) {
-    std::string text;
+    Document document;
     Span value;
-    if (LoadText(path, text) != Load::Ok || !FindIn(text, section, entry, value)) return fallback;
+    if (LoadText(path, document) != FileLoad::Ok || !FindIn(document, section, entry, value)) return fallback;
     if (value.end == value.begin) return fallback;  // an empty value reads as missing
-    return ProfileParseInt(text.data() + value.begin, value.end - value.begin);
+    return ProfileParseInt(document.text.data() + value.begin, value.end - value.begin);
 }
 
 int ProfileReadString(const char* section, const char* entry, const char* fallback, char* out, int size,
                       const char* path) {
     if (!out || size <= 0) return 0;
-    std::string text;
+    Document document;
     Span value;
     const char* source;
     std::size_t length;
-    if (LoadText(path, text) == Load::Ok && FindIn(text, section, entry, value)) {
-        source = text.data() + value.begin;
+    if (LoadText(path, document) == FileLoad::Ok && FindIn(document, section, entry, value)) {
+        source = document.text.data() + value.begin;
         length = value.end - value.begin;
     } else {
         source = fallback ? fallback : "";
@@ -416,11 +372,11 @@ bool ProfileWriteStruct(const char* section, const char* entry, const void* data
 bool ProfileReadStruct(const char* section, const char* entry, void* data, std::size_t size,
                        const char* path) {
     if (!data && size > 0) return false;
-    std::string text;
+    Document document;
     Span value;
-    if (LoadText(path, text) != Load::Ok || !FindIn(text, section, entry, value)) return false;
+    if (LoadText(path, document) != FileLoad::Ok || !FindIn(document, section, entry, value)) return false;
     if (value.end - value.begin != 2 * (size + 1)) return false;
-    const char* hex = text.data() + value.begin;
+    const char* hex = document.text.data() + value.begin;
     // Decode and check everything before the caller's buffer is touched.
     unsigned sum = 0;
     for (std::size_t i = 0; i <= size; ++i) {
@@ -444,14 +400,16 @@ bool BeginProfileBatch(const char* path) {
     batch.open = true;
     batch.path = path;
     // A file that is there but cannot be read as a profile is never replaced.
-    batch.spoiled = ReadWhole(path, batch.text) == Load::Failed;
+    batch.spoiled = ReadDocument(path, batch.document) == FileLoad::Failed;
     return !batch.spoiled;
 }
 
 bool EndProfileBatch() {
     if (!batch.open) return false;
     batch.open = false;
-    const bool ok = !batch.spoiled && ReplaceFile(batch.path.c_str(), batch.text);
+    std::string bytes;
+    const bool ok =
+        !batch.spoiled && Encode(batch.document, bytes) && ReplaceFile(batch.path.c_str(), bytes, writeHook);
     batch = Batch{};
     return ok;
 }

@@ -1,7 +1,10 @@
 // Profile (INI) files with the classic private-profile semantics:
 // case-insensitive section and entry names, an entry replaced in place,
-// file and section created when needed, other lines untouched. Every write
-// goes to a temporary file beside the target and is renamed over it.
+// file and section created when needed, other lines untouched, one pair of
+// quotes around a value removed on reading, CR, LF and CR LF line ends, a
+// UTF-8 byte-order mark skipped and kept, UTF-16 files read and written in
+// their own encoding. Every write goes to a temporary file beside the target
+// (beside a symbolic link's target, so the link stays) and is renamed over it.
 #pragma once
 #include <cstddef>
 
@@ -10,8 +13,9 @@ namespace platform {
 // Optional sign and leading digits; text that is not a number gives 0;
 // a missing file, section or entry gives fallback.
 int ProfileReadInt(const char* section, const char* entry, int fallback, const char* path);
-// Copies at most size - 1 characters and a terminator; returns the number of
-// characters copied. A missing entry copies fallback.
+// Copies at most size - 1 characters of the value (without its quotes) and a
+// terminator; returns the number of characters copied. A missing entry
+// copies fallback.
 int ProfileReadString(const char* section, const char* entry, const char* fallback, char* out, int size,
                       const char* path);
 // Writes entry = value; false when the file cannot be written (nothing changed then).
@@ -37,9 +41,9 @@ bool ProfileReadStruct(const char* section, const char* entry, void* data, std::
 bool BeginProfileBatch(const char* path);
 bool EndProfileBatch();
 
-// The value of an entry in profile text held in memory (trimmed, up to a
-// NUL byte); false when the section or entry is missing. For readers of
-// profile text that is not in a file, and for fuzzing the reader.
+// The value of an entry in 8-bit profile text held in memory (trimmed, up
+// to a NUL byte, without one pair of quotes around it); false when the section or entry is missing. For
+// readers of profile text that is not in a file, and for fuzzing the reader.
 bool ProfileFindValue(const char* text, std::size_t size, const char* section, const char* entry,
                       const char** value, std::size_t* length);
 // The integer rule of ProfileReadInt: optional sign, leading decimal digits,

@@ -172,8 +172,14 @@ void PostQuitMessage(int exitCode);
 // Takes (remove) or looks at the next message; false when none is waiting.
 // The quit message comes once every other posted message has been taken.
 bool PeekMessage(Message& out, bool remove);
-// Blocks until a message is waiting, without using the processor.
+// Blocks until a message is waiting, the program's activation changes or a
+// front request from a second copy has been handled, without using the
+// processor: no timer wakes it.
 void WaitMessage();
+// How often WaitMessage has woken to look at the queue again since the
+// program started (each return of its blocking wait): for tests and
+// diagnostics.
+int MessageWaitWakeups();
 // Key down messages also post the character message of the key.
 void TranslateMessage(const Message& message);
 // Hands the message to its window's procedure; input messages update the
@@ -183,6 +189,12 @@ MessageResult DispatchMessage(const Message& message);
 // Screen size of the primary display (640 x 480 without one).
 int ScreenWidth();
 int ScreenHeight();
+// The part of the primary display that windows may use (without panels and
+// docks); the screen size when the desktop does not tell.
+void UsableScreenSize(int& width, int& height);
+// Gives the window a client area of exactly width x height, its frame and
+// caption outside it, and keeps that size when the desktop reports its borders.
+bool SetClientSize(WindowHandle window, int width, int height);
 
 // Drops every window, class and queued message: for tests between cases.
 void ResetWindowSystem();

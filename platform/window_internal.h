@@ -63,6 +63,8 @@ void ChooseArrowCursor();
 
 // Message queue.
 void DropWindowMessages(WindowHandle window);
+// Wakes a WaitMessage of the program's thread; callable from any thread.
+void WakeMessageWait();
 void ResetMessageQueue();
 
 // Keyboard snapshot from an input message.

@@ -528,6 +528,28 @@ int ScreenHeight() {
     return 480;
 }
 
+void UsableScreenSize(int& width, int& height) {
+    width = ScreenWidth();
+    height = ScreenHeight();
+    SDL_Rect usable;
+    if (detail::EnsureVideo() && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0) {
+        width = usable.w;
+        height = usable.h;
+    }
+}
+
+bool SetClientSize(WindowHandle window, int width, int height) {
+    if (!IsWindow(window) || width <= 0 || height <= 0) return false;
+    SDL_SetWindowSize(window->sdl, width, height);
+    int left, top, right, bottom;
+    Borders(window, left, top, right, bottom);
+    window->outerWidth = width + left + right;
+    window->outerHeight = height + top + bottom;
+    window->bordersSettled = true;  // the client size is the one that counts now
+    return true;
+}
+
 void ResetWindowSystem() {
     for (Window& window : windows)
         if (window.used) DropWindow(&window);

@@ -2,7 +2,9 @@
 #include "game/shell/entry.h"
 
 #include "el/system.h"
+#include "game/shell/command_line.h"
 #include "game/shell/frame_loop.h"
+#include "game/shell/frame_stats.h"
 #include "game/shell/random.h"
 #include "game/shell/startup.h"
 
@@ -18,6 +20,14 @@ struct StaticSetUp {
     StaticSetUp() { elSystem::SetFramePeriod(16); }
 } staticSetUp;
 }  // namespace
+
+int GameWindowScale(int usableWidth, int usableHeight) {
+    // Room for a frame of a few pixels and a caption bar.
+    constexpr int FrameRoom = 16, CaptionRoom = 48;
+    const int across = (usableWidth - FrameRoom) / 640, down = (usableHeight - CaptionRoom) / 480;
+    const int scale = across < down ? across : down;
+    return scale >= 1 ? scale : 1;
+}
 
 platform::WindowHandle CreateGameWindow() {
     platform::WindowClass windowClass;
@@ -40,8 +50,20 @@ platform::WindowHandle CreateGameWindow() {
     creation.width = platform::ScreenWidth();
     creation.height = platform::ScreenHeight();
     creation.parent = nullptr;
+    int scale = 1;
+    if (gameOptions.window) {
+        // A fixed-size window with a caption, placed by the desktop.
+        int usableWidth = 0, usableHeight = 0;
+        platform::UsableScreenSize(usableWidth, usableHeight);
+        scale = GameWindowScale(usableWidth, usableHeight);
+        creation.style = platform::style::Caption | platform::style::SysMenu | platform::style::MinimizeBox;
+        creation.x = creation.y = platform::DefaultPosition;
+        creation.width = 640 * scale;
+        creation.height = 480 * scale;
+    }
     gameWindow = platform::CreateWindow(creation);
     if (gameWindow == nullptr) return nullptr;
+    if (gameOptions.window) platform::SetClientSize(gameWindow, 640 * scale, 480 * scale);
 
     // Showing makes the game the active application (appActive through the procedure).
     platform::ShowWindow(gameWindow, platform::show::Normal);
@@ -52,6 +74,8 @@ platform::WindowHandle CreateGameWindow() {
 
 int RunGame(const SceneFunction scenes[SceneCount]) {
     elSystem::ResetState();
+    if (gameOptions.window) elSystem::SelectWindowed();
+    if (gameOptions.frameStats) StartFrameStats();
     if (elSystem::CheckSingleInstance(GameWindowTitle) == 0) return 0;
     if (CreateGameWindow() == nullptr) return 0;
     SeedRandomFromClock();

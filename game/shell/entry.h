@@ -10,11 +10,17 @@ extern const char* const GameWindowTitle;  // "elサンプル"
 extern platform::WindowHandle gameWindow;
 
 // Registers the class, creates the pop-up window over the whole primary
-// display, shows it and hands it to the library; null on failure.
+// display (with --window an ordinary window, see GameWindowScale), shows it
+// and hands it to the library; null on failure.
 platform::WindowHandle CreateGameWindow();
+
+// The whole-number scale of 640 x 480 for --window: the largest that leaves
+// room for a frame and a caption within the usable screen, at least 1.
+int GameWindowScale(int usableWidth, int usableHeight);
 
 // Exit code of a start-up that could not load the player figures.
 constexpr int StartUpFailedExitCode = 1;
 
-// The whole program; returns the exit code: 0, or StartUpFailedExitCode.
+// The whole program (with gameOptions); returns the exit code: 0, or
+// StartUpFailedExitCode.
 int RunGame(const SceneFunction scenes[SceneCount]);

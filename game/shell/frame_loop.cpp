@@ -2,6 +2,8 @@
 #include "game/shell/frame_loop.h"
 
 #include "el/system.h"
+#include "game/shell/frame_stats.h"
+#include "platform/clock.h"
 
 int windowShutdownCalls = 0;
 
@@ -48,6 +50,7 @@ void RunFrame(const SceneFunction scenes[SceneCount]) {
         const SceneFunction scene = scenes[currentScene - 1];
         if (scene != nullptr) scene();
         elSystem::FrameWait();
+        if (FrameStatsRunning()) MarkFrameEnd(platform::Microseconds());
     }
     sceneEntered = currentScene != previousScene ? 1 : 0;
     previousScene = currentScene;
@@ -63,6 +66,7 @@ int RunFrameLoop(const SceneFunction scenes[SceneCount], const MessageSource& so
             continue;
         }
         if (appActive == 0) {
+            BreakFrameStats();  // the time away is no frame period
             source.wait();
             continue;
         }

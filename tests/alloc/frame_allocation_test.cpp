@@ -1,12 +1,8 @@
 // Drawing a frame again must not allocate: text comes from caches.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "el/el.h"
 #include "keytool/key_config_window.h"
@@ -14,32 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "platform/window.h"
-
-namespace {
-std::atomic<long> allocations{0};
-
-void* CountedMalloc(size_t size) {
-    ++allocations;
-    return std::malloc(size);
-}
-void* CountedCalloc(size_t count, size_t size) {
-    ++allocations;
-    return std::calloc(count, size);
-}
-void* CountedRealloc(void* memory, size_t size) {
-    ++allocations;
-    return std::realloc(memory, size);
-}
-void CountedFree(void* memory) { std::free(memory); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/alloc/allocation_counter.h"
 
 namespace {
 
@@ -57,9 +28,9 @@ TEST(FrameAllocation, ElFrameWithTextAllocatesNothingOnceWarm) {
         elDraw::Present();
     };
     for (int i = 0; i < 10; ++i) frame(i);  // every digit's glyph is cached now
-    const long before = allocations.load();
+    const long before = AllocationCount();
     for (int i = 0; i < 50; ++i) frame(i);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(AllocationCount() - before, 0);
     elSystem::ResetState();
 }
 
@@ -87,9 +58,9 @@ TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm) {
     ASSERT_TRUE(window.Create(nullptr, KeyConfigWidth, KeyConfigHeight, KeyConfigClassName, KeyConfigTitle));
     ASSERT_TRUE(window.MakeSurfaces());
     for (int i = 0; i < 3; ++i) window.Frame();  // key.ini read or written, texts rendered
-    const long before = allocations.load();
+    const long before = AllocationCount();
     for (int i = 0; i < 20; ++i) window.Frame();
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(AllocationCount() - before, 0);
     platform::DestroyWindow(window.handle);
     RemoveKeyIni();
     CAppWindow::sleepFunction = &platform::SleepMilliseconds;
@@ -97,8 +68,7 @@ TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before SDL allocates anything.
-    SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, CountedFree);
+    CountSdlAllocations();  // before SDL allocates anything
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

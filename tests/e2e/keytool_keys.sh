@@ -107,8 +107,17 @@ done
 [ "$(ini_get PLAYER0 key0)" = 39 ] || fail "default 1P right is not 39"
 press Return
 for key in l j k i z; do press "$key"; done
-if command -v import >/dev/null 2>&1; then
-    import -window "$WID" "$WORK/keytool.png" 2>/dev/null || echo "keytool_keys: screenshot failed" >&2
+# The window as the player sees it now: 1P holds L J K I Z. It must be the
+# README's picture of it (a few stray pixels allowed, no moved text).
+sleep 0.3
+import -window "$WID" "$WORK/keytool.png" 2>/dev/null || fail "screenshot failed"
+if [ -n "${KEYTOOL_PICTURE:-}" ]; then
+    differ=$(compare -metric AE "$WORK/keytool.png" "$KEYTOOL_PICTURE" "$WORK/keytool-diff.png" 2>&1 >/dev/null)
+    differ=${differ%% *}
+    case "$differ" in
+    '' | *[!0-9]*) fail "screenshot not comparable with $KEYTOOL_PICTURE: $differ" ;;
+    esac
+    [ "$differ" -le 16 ] || fail "screenshot differs from $KEYTOOL_PICTURE in $differ pixels (see $WORK/keytool-diff.png)"
 fi
 press Escape
 wait_exit "$PID" 50 || fail "keytool did not end on Escape"

@@ -116,11 +116,47 @@ TEST_F(Draw, BlitToObjectKeysAndClipsLikeBlit) {
             EXPECT_EQ(elDraw::ReadObjectPixel(target, x, y), expected) << x << "," << y;
         }
     }
-    // The destination keeps its own key: green pixels copied in are not skipped later.
+    // The destination keeps its own key: green in it is drawn, its own key is not.
+    elDraw::WriteObjectPixel(target, 0, 0, Key);
+    elDraw::WriteObjectPixel(target, 1, 0, Rgb(1, 2, 3));
     FillScreen(Back);
     elDraw::Blit(0, 0, target, 0, 0, 5, 4);
-    EXPECT_EQ(elDraw::ReadPixel(0, 2), PatternAt(1, 0) == Key ? Back : PatternAt(1, 0));
+    EXPECT_EQ(elDraw::ReadPixel(0, 0), Key);
+    EXPECT_EQ(elDraw::ReadPixel(1, 0), Back);
     EXPECT_EQ(elDraw::ReadPixel(1, 2), PatternAt(2, 0));
+}
+
+// Blits skip rows without a key pixel wholesale, from a note of which rows
+// hold one; every change to an object's pixels must renew that note.
+TEST_F(Draw, KeyPixelsWrittenIntoAnObjectAreSkippedAtTheNextBlit) {
+    const std::uint32_t plain = Rgb(200, 100, 50);
+    struct Case {
+        const char* change;
+    } cases[] = {{"pixel write"}, {"blit into it"}, {"clear"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        elDraw::SetColorKey(c.change[0] == 'c' ? 0 : Key);  // clearing gives colour 0
+        const int object = elDraw::CreateObject(3, 2, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) elDraw::WriteObjectPixel(object, x, y, plain);
+        FillScreen(Back);
+        elDraw::Blit(0, 0, object, 0, 0, 3, 2);  // rows noted: no key pixel in either
+        ASSERT_EQ(elDraw::ReadPixel(1, 1), plain);
+        if (c.change[0] == 'p') {
+            elDraw::WriteObjectPixel(object, 1, 1, Key);
+        } else if (c.change[0] == 'b') {
+            elDraw::SetColorKey(Rgb(1, 2, 3));
+            const int carrier = elDraw::CreateObject(1, 1, 2);  // copies green as a colour
+            elDraw::WriteObjectPixel(carrier, 0, 0, Key);
+            elDraw::BlitToObject(object, 1, 1, carrier, 0, 0, 1, 1);
+        } else {
+            elDraw::ClearObject(object);
+        }
+        FillScreen(Back);
+        elDraw::Blit(0, 0, object, 0, 0, 3, 2);
+        EXPECT_EQ(elDraw::ReadPixel(1, 1), Back);
+        EXPECT_EQ(elDraw::ReadPixel(0, 1), c.change[0] == 'c' ? Back : plain);
+    }
 }
 
 TEST_F(Draw, ObjectKeepsTheKeyCurrentAtCreation) {
@@ -236,12 +272,18 @@ TEST_F(Draw, TextIsWhiteOnANavyBoxAtTheGivenCorner) {
 }
 
 TEST_F(Draw, TextStopsAt255Characters) {
-    std::string longText(600, 'W');
+    // The width of one character, then 600 drawn so that 255 of them end
+    // mid-screen: the box ends there, not at the right edge.
     FillScreen(Back);
-    elDraw::Text(-5000, 0, "%s", longText.c_str());  // far off screen, nothing to see
-    for (int x = 0; x < 640; ++x) ASSERT_EQ(elDraw::ReadPixel(x, 5), Back);
-    elDraw::Text(0, 0, "%s", longText.c_str());
-    EXPECT_NE(elDraw::ReadPixel(639, 5), Back);  // 255 glyphs run off the right edge
+    elDraw::Text(0, 0, "W");
+    int advance = 0;
+    while (advance < 640 && elDraw::ReadPixel(advance, 0) != Back) ++advance;
+    ASSERT_GT(advance, 0);
+    const int end = 320;
+    FillScreen(Back);
+    elDraw::Text(end - 255 * advance, 0, "%s", std::string(600, 'W').c_str());
+    EXPECT_NE(elDraw::ReadPixel(end - 1, 0), Back);
+    for (int x = end; x < 640; ++x) ASSERT_EQ(elDraw::ReadPixel(x, 0), Back) << x;
 }
 
 TEST_F(Draw, PresentWithoutAWindowOnlyCounts) {

@@ -82,6 +82,29 @@ TEST_F(Flat, CornerOpacitiesAreInterpolated) {
     EXPECT_LT(Red(elDraw::ReadPixel(0, 8)), 20u);
     EXPECT_GT(Red(elDraw::ReadPixel(15, 8)), 235u);
     EXPECT_LT(Red(elDraw::ReadPixel(4, 8)), Red(elDraw::ReadPixel(11, 8)));
+
+    // Each corner alone: opaque there, fading to nothing at the other three.
+    struct Case {
+        float topLeft, topRight, bottomLeft, bottomRight;
+        int x, y;  // the opaque corner's pixel
+    } cases[] = {{1, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 15, 0}, {0, 0, 1, 0, 0, 15}, {0, 0, 0, 1, 15, 15}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
+        elDraw::ClearScreen();
+        el4D::Flat::SetAlpha(flat, k.topLeft, k.topRight, k.bottomLeft, k.bottomRight);
+        el4D::Flat::Draw(0, 0, flat);
+        EXPECT_GT(Red(elDraw::ReadPixel(k.x, k.y)), 200u);
+        EXPECT_LT(Red(elDraw::ReadPixel(15 - k.x, k.y)), 40u);
+        EXPECT_LT(Red(elDraw::ReadPixel(k.x, 15 - k.y)), 40u);
+        EXPECT_LT(Red(elDraw::ReadPixel(15 - k.x, 15 - k.y)), 20u);
+    }
+    // Top to bottom: transparent along the top, opaque along the bottom.
+    elDraw::ClearScreen();
+    el4D::Flat::SetAlpha(flat, 0, 0, 1, 1);
+    el4D::Flat::Draw(0, 0, flat);
+    EXPECT_LT(Red(elDraw::ReadPixel(8, 0)), 20u);
+    EXPECT_GT(Red(elDraw::ReadPixel(8, 15)), 235u);
+    EXPECT_LT(Red(elDraw::ReadPixel(8, 4)), Red(elDraw::ReadPixel(8, 11)));
 }
 
 TEST_F(Flat, AdditiveBlendAddsAndSaturates) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "platform/native_window.h"
+#include "platform/single_instance.h"
 #include "platform/window.h"
 #include "tests/el/fixture.h"
 
@@ -186,11 +187,26 @@ TEST_F(System, PresentScalesByAWholeFactorKeepingTheAspect) {
 }
 
 TEST_F(System, SingleInstanceLockIsHeldUntilShutdown) {
-    std::string title = "eltest" + std::to_string(getpid());
-    EXPECT_EQ(elSystem::CheckSingleInstance(title.c_str()), 1);
-    elSystem::Shutdown();
-    elSystem::ResetState();
-    EXPECT_EQ(elSystem::CheckSingleInstance(title.c_str()), 1);  // released and taken again
+    const std::string title = "eltest" + std::to_string(getpid());
+    const std::string lock = title + ":ElMutex";
+    // Whether anybody holds the lock, asked as a second copy would.
+    auto held = [&lock] { return platform::RequestFront(lock.c_str(), "DEFAULT", "x"); };
+    // Released by Shutdown itself, and by a reset without one.
+    for (bool shutdown : {true, false}) {
+        SCOPED_TRACE(shutdown ? "shutdown" : "reset");
+        EXPECT_EQ(elSystem::CheckSingleInstance(title.c_str()), 1);
+        EXPECT_TRUE(held());
+        elDraw::ClearScreen();
+        elDraw::Present();
+        EXPECT_TRUE(held()) << "held while the program runs";
+        if (shutdown)
+            elSystem::Shutdown();
+        else
+            elSystem::ResetState();
+        EXPECT_FALSE(held());
+        elSystem::ResetState();
+    }
+    EXPECT_EQ(elSystem::CheckSingleInstance(title.c_str()), 1);  // taken again
 }
 
 TEST_F(System, EnableImeTogglesTextInput) {

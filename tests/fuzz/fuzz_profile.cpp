@@ -1,4 +1,5 @@
 // Profile files: every read form on an arbitrary file, then writes into it.
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/profile.h"
@@ -23,11 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)platform::ProfileReadStruct(section, entry, bytes, 1, file);
         }
     std::memset(bytes, 0x5A, sizeof bytes);
-    platform::ProfileWriteString("KEY", "PLAYER1", "123", file);
+    const bool written = platform::ProfileWriteString("KEY", "PLAYER1", "123", file);
     platform::ProfileWriteStruct("key", "Player2", bytes, sizeof bytes, file);
     platform::ProfileWriteString("NEW", "entry", "x", file);
     // Read back through the same file after the writes.
-    (void)platform::ProfileReadInt("key", "player1", 0, file);
+    // A write that reports success is read back, whatever the file held.
+    if (written && platform::ProfileReadInt("key", "player1", 0, file) != 123) std::abort();
     unsigned char back[32];
     (void)platform::ProfileReadStruct("KEY", "PLAYER2", back, sizeof back, file);
     return 0;

@@ -285,3 +285,80 @@ TEST_F(KeyConfig, FifoInPlaceOfTheFileNeverStalls) {
     EXPECT_TRUE(fs::is_fifo(iniPath));
     EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));
 }
+
+// key.ini as editors save it: each is read as the classic service reads it,
+// and a write keeps its encoding and its one section per player.
+TEST_F(KeyConfig, FilesSavedByEditorsReadTheirKeys) {
+    auto utf16 = [](const std::string& ascii, bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : ascii) {
+            out.push_back(bigEndian ? '\0' : c);
+            out.push_back(bigEndian ? c : '\0');
+        }
+        return out;
+    };
+    const std::string player1 = "[PLAYER1]\r\nkey0=68\r\nkey1=65\r\nkey2=83\r\nkey3=87\r\nkey4=16\r\n";
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + player1},
+        {"UTF-16 little endian", utf16(player1, false)},
+        {"UTF-16 big endian", utf16(player1, true)},
+        {"CR line ends", "[PLAYER1]\rkey0=68\rkey1=65\rkey2=83\rkey3=87\rkey4=16\r"},
+        {"quoted values",
+         "[PLAYER1]\r\nkey0=\"68\"\r\nkey1='65'\r\nkey2=\"83\"\r\nkey3=87\r\nkey4=\"16\"\r\n"},
+    };
+    std::vector<int> expected(32, -1);
+    for (int s = 0; s < 5; ++s) expected[8 + s] = Defaults[8 + s];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(c.file);
+        EXPECT_EQ(Load(), expected);
+        EXPECT_EQ(Run("write" + Arguments(Defaults)), 0);
+        EXPECT_EQ(Load(), Defaults);
+    }
+    // The last write of each kept the file's mark and encoding and one
+    // PLAYER1 section.
+    WriteIni("\xEF\xBB\xBF" + player1);
+    EXPECT_EQ(Run("write" + Arguments(Defaults)), 0);
+    const std::string bom = ReadIni();
+    EXPECT_EQ(bom.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_EQ(bom.find("PLAYER1"), bom.rfind("PLAYER1"));
+    WriteIni(utf16(player1, false));
+    EXPECT_EQ(Run("write" + Arguments(Defaults)), 0);
+    // PLAYER1 stays where it was, the other players follow it.
+    const std::string text = DefaultFileText();
+    const std::size_t p1 = text.find("[PLAYER1]"), p2 = text.find("[PLAYER2]");
+    EXPECT_EQ(ReadIni(), utf16(text.substr(p1, p2 - p1) + text.substr(0, p1) + text.substr(p2), false));
+}
+
+// A program folder whose name looks like a pattern is taken literally: the
+// key.ini of a folder it would match is not its own.
+TEST_F(KeyConfig, FolderNamesAreNoPatterns) {
+    const std::string folder = root + "/g[ab]";
+    fs::create_directory(folder);
+    fs::create_directory(root + "/ga");
+    std::ofstream(root + "/ga/key.ini") << "[PLAYER0]\r\nkey0=1\r\n";
+    scratch.program = folder + "/keyconfig_probe";
+    fs::copy_file(programDir + "/keyconfig_probe", scratch.program);
+    EXPECT_EQ(Load(), Defaults);
+    iniPath = folder + "/key.ini";
+    EXPECT_EQ(ReadIni(), DefaultFileText());
+}
+
+// A key.ini that is a symbolic link: the file it names gets the keys.
+TEST_F(KeyConfig, LinkedFileIsWrittenThroughTheLink) {
+    const std::string shared = root + "/shared";
+    fs::create_directory(shared);
+    std::ofstream(shared + "/key.ini") << DefaultFileText();
+    fs::create_symlink("../shared/key.ini", iniPath);
+    std::vector<int> table = Defaults;
+    table[0] = 65;
+    EXPECT_EQ(Run("write" + Arguments(table)), 0);
+    EXPECT_TRUE(fs::is_symlink(iniPath));
+    EXPECT_EQ(Load(), table);
+    iniPath = shared + "/key.ini";
+    EXPECT_NE(ReadIni().find("key0=65"), std::string::npos);
+    EXPECT_EQ(Entries(shared), (std::vector<std::string>{"key.ini"}));
+}

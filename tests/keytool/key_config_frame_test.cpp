@@ -11,6 +11,7 @@
 #include "common/input/key_config.h"
 #include "common/input/pad.h"
 #include "keytool/key_config_window.h"
+#include "keytool/key_name.h"
 #include "platform/clock.h"
 #include "platform/drawing.h"
 #include "platform/keyboard.h"
@@ -307,6 +308,47 @@ TEST_F(KeyConfigFrame, BoxesMarkThePlayerAndTheSlot) {
     EXPECT_EQ(Pixel(49, 164), red);
     EXPECT_EQ(Pixel(50, 164), black);
     EXPECT_EQ(Pixel(35, 105), black);
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of the window stands where the layout puts it: the frame is
+// the same picture as its texts and boxes drawn one by one at their places.
+TEST_F(KeyConfigFrame, TextsStandAtTheirPlaces) {
+    const int width = window.GetWidth(), height = window.GetHeight();
+    auto picture = [&] {
+        std::vector<Colour> pixels(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) GetPixel(window.memoryDC, x, y, pixels[y * width + x]);
+        return pixels;
+    };
+    auto expected = [&](const char* message, int player, int slot) {
+        const Colour white = Rgb(255, 255, 255);
+        window.FillBox(0, 0, width, height, Rgb(0, 0, 0));
+        if (slot >= 0) window.FillBox(30, 100 + 50 * slot, 20, 15, Rgb(255, 0, 0));
+        window.DrawOutlinedText(white, 100, 380, "%s", message);
+        window.FillBox(100 + 120 * player, 40, 20, 15, Rgb(0, 0, 255));
+        const char* const players[4] = {"1P", "2P", "3P", "4P"};
+        const char* const slots[5] = {"右", "左", "下", "上", "Ａ"};
+        for (int p = 0; p < 4; ++p) {
+            window.DrawOutlinedText(white, 100 + 120 * p, 10, "%s", players[p]);
+            for (int s = 0; s < 5; ++s)
+                window.DrawOutlinedText(white, 100 + 120 * p, 100 + 50 * s, "%s", KeyName(keyTable[p][s]));
+        }
+        for (int s = 0; s < 5; ++s) window.DrawOutlinedText(white, 10, 100 + 50 * s, "%s", slots[s]);
+        return picture();
+    };
+    Frame();
+    Tap(vk::Right);  // 2P chosen
+    const std::vector<Colour> choosing = picture();
+    EXPECT_TRUE(choosing == expected("ENTERキーを押してキーを変更するプレイヤーを選んでください", 1, -1));
+    Tap(vk::Return);
+    Tap('Q');  // 2P right is Q, the left key is next
+    const std::vector<Colour> entering = picture();
+    EXPECT_TRUE(entering == expected("キーを入力してください", 1, 1));
+    EXPECT_STREQ(KeyName(keyTable[1][0]), "Q");
 }
 
 }  // namespace

@@ -318,8 +318,32 @@ TEST_F(WindowFramework, OutlinedTextHasItsColourInsideADarkOutline) {
     std::memset(longText, 'W', sizeof longText - 1);
     longText[sizeof longText - 1] = '\0';
     window.DrawOutlinedText(Rgb(255, 0, 0), 0, 100, "%s", longText);
+    window.FillBox(0, 0, 320, 240, Rgb(0, 0, 0));
+    window.DrawOutlinedText(Rgb(255, 0, 0), 0, 100, "%s", longText);
+    int reaching = 0;  // the text runs on to the window's right edge
+    for (int y = 95; y < 125; ++y) {
+        ASSERT_TRUE(GetPixel(window.memoryDC, 318, y, c));
+        reaching += c != Rgb(0, 0, 0);
+    }
+    EXPECT_GT(reaching, 0);
+    // Each stray byte stands for one character: a byte of the half-width
+    // kana range for that kana, any other for the replacement character.
     const char stray[] = {'\x8c', '\xb1', '\xe3', '\x81', '\xff', 'A', '\xc3', '\0'};
     window.DrawOutlinedText(Rgb(255, 0, 0), 0, 150, "%s", stray);
+    window.DrawOutlinedText(Rgb(255, 0, 0), 0, 200, "%s",
+                            "\xEF\xBF\xBD\xEF\xBD\xB1\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                            "A\xEF\xBE\x83");
+    int inked = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 320; ++x) {
+            Colour strayPixel = 0, cleanPixel = 0;
+            ASSERT_TRUE(GetPixel(window.memoryDC, x, 149 + y, strayPixel));
+            ASSERT_TRUE(GetPixel(window.memoryDC, x, 199 + y, cleanPixel));
+            if (y < 2 && x == 0) continue;
+            ASSERT_EQ(strayPixel, cleanPixel) << x << "," << y;
+            inked += strayPixel != Rgb(0, 0, 0);
+        }
+    EXPECT_GT(inked, 20);
     DestroyWindow(window.handle);
 }
 

@@ -55,6 +55,15 @@ TEST(Paths, SearchFindsFilesDirectoriesAndWildcards) {
     const std::string& dir = scratch.Path();
     std::ofstream(dir + "/key.ini") << "x";
     std::filesystem::create_directory(dir + "/data");
+    // Folders whose names a pattern language would read as patterns.
+    for (const char* folder : {"ga", "g[ab]", "h*", "q?"})
+        std::filesystem::create_directory(dir + "/" + folder);
+    std::ofstream(dir + "/ga/key.ini") << "x";
+    std::ofstream(dir + "/h*/key.ini") << "x";
+    std::ofstream(dir + "/data/.hidden") << "x";
+    std::ofstream(dir + "/k[e]y.ini") << "x";
+    std::filesystem::create_symlink("key.ini", dir + "/link.ini");
+    std::filesystem::create_symlink("nothing.ini", dir + "/dangling.ini");
     struct Case {
         std::string pattern;
         bool found;
@@ -62,17 +71,39 @@ TEST(Paths, SearchFindsFilesDirectoriesAndWildcards) {
         {dir + "/key.ini", true},
         {dir + "/data", true},
         {dir, true},
+        {dir + "/", true},
         {dir + "/*.ini", true},
         {dir + "/k?y.ini", true},
         {dir + "/d*", true},
+        {dir + "/*", true},
+        {dir + "/key.ini*", true},   // '*' matches nothing too
+        {dir + "/key.ini?", false},  // '?' needs one character
         {dir + "/none.ini", false},
         {dir + "/*.bmp", false},
-        {dir + "/data/*", false},
         {dir + "/key.ini/x", false},
+        {dir + "/data/*hidden", true},  // hidden names are entries like any other
+        {dir + "/sub/*", false},        // no such folder
         {"", false},
+        // Folder names are literal: no folder "g[ab]" has a key.ini.
+        {dir + "/g[ab]/key.ini", false},
+        {dir + "/g[ab]", true},
+        {dir + "/g?/key.ini", false},
+        {dir + "/g*/key.ini", false},
+        {dir + "/q?/*", false},
+        {dir + "/h*/key.ini", true},  // the folder really named h*
+        {dir + "/h*/k*", true},
+        // Only '*' and '?' are wildcards.
+        {dir + "/k[ae]y.ini", false},
+        {dir + "/k[e]y.ini", true},
+        {dir + "/k\\ey.ini", false},
+        // A link counts by what it names.
+        {dir + "/link.ini", true},
+        {dir + "/dangling.ini", false},
     };
     for (const Case& c : cases) EXPECT_EQ(SearchFindsEntry(c.pattern.c_str()), c.found) << c.pattern;
     EXPECT_FALSE(SearchFindsEntry(nullptr));
+    // An empty folder holds no entry (its "." and ".." are none).
+    EXPECT_FALSE(SearchFindsEntry((dir + "/g[ab]/*").c_str()));
 }
 
 TEST(Clock, SleepsAtLeastTheirTime) {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include <SDL.h>
+
 #include "platform/clock.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
@@ -136,6 +138,62 @@ TEST(SingleInstance, LongNamesStillLock) {
               }),
               0);
     ReleaseInstanceLock();
+}
+
+}  // namespace
+
+namespace {
+
+Uint32 PushQuitLater(Uint32, void*) {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    return 0;
+}
+
+// A program in the background waits for its messages; a second copy's front
+// request ends the wait, and nothing wakes it before that.
+TEST(SingleInstance, BackgroundWaitWakesForAFrontRequestOnly) {
+    ResetWindowSystem();
+    WindowClass windowClass;
+    windowClass.name = "DEFAULT";
+    windowClass.procedure = DefaultWindowProc;
+    ASSERT_TRUE(RegisterWindowClass(windowClass));
+    WindowCreation creation;
+    creation.className = "DEFAULT";
+    creation.title = "waiting";
+    ASSERT_NE(CreateWindow(creation), nullptr);
+    Message message;
+    while (PeekMessage(message, true)) DispatchMessage(message);
+
+    const std::string name = UniqueName("wait");
+    ASSERT_TRUE(AcquireInstanceLock(name.c_str()));
+    const int requests = FrontRequestsHandled();
+    const int wakeups = MessageWaitWakeups();
+    pid_t second = fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        SleepMilliseconds(700);
+        _exit(RequestFront(name.c_str(), "DEFAULT", "waiting") ? 0 : 1);
+    }
+    // Should the request not wake it, a desktop quit 3 s later ends the wait.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    const SDL_TimerID fallback = SDL_AddTimer(3000, PushQuitLater, nullptr);
+    const std::uint32_t start = Milliseconds();
+    WaitMessage();
+    const std::uint32_t waited = Milliseconds() - start;
+    SDL_RemoveTimer(fallback);
+    int status = 0;
+    ASSERT_EQ(waitpid(second, &status, 0), second);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(FrontRequestsHandled(), requests + 1);
+    EXPECT_STREQ(LastFrontRequestTitle(), "waiting");
+    EXPECT_GE(waited, 600u) << "the wait ended before the request came";
+    EXPECT_LT(waited, 2500u) << "the request did not end the wait";
+    // One wake for the request (the wake event), none on a timer.
+    EXPECT_LE(MessageWaitWakeups() - wakeups, 2);
+    ReleaseInstanceLock();
+    ResetWindowSystem();
 }
 
 }  // namespace

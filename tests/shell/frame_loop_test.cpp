@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "el/system.h"
+#include "game/shell/command_line.h"
 #include "game/shell/entry.h"
 #include "game/shell/frame_loop.h"
+#include "game/shell/frame_stats.h"
 #include "game/shell/scene_state.h"
 #include "platform/keyboard.h"
 #include "platform/native_window.h"
@@ -105,6 +107,39 @@ TEST_F(Shell, WindowIsTheFullScreenPopUp) {
     EXPECT_EQ(rect.top, 0);
     EXPECT_EQ(rect.right - rect.left, platform::ScreenWidth());
     EXPECT_EQ(rect.bottom - rect.top, platform::ScreenHeight());
+}
+
+TEST_F(Shell, WindowOptionGivesAnOrdinaryWindowAtAWholeScale) {
+    platform::ResetWindowSystem();
+    gameOptions.window = true;
+    ASSERT_NE(CreateGameWindow(), nullptr);
+    gameOptions = GameOptions{};
+    const std::intptr_t style = platform::GetWindowLong(gameWindow, platform::WindowLong::Style);
+    EXPECT_FALSE(style & platform::style::Popup);
+    EXPECT_TRUE(style & platform::style::Caption);
+    int usableWidth = 0, usableHeight = 0;
+    platform::UsableScreenSize(usableWidth, usableHeight);
+    const int scale = GameWindowScale(usableWidth, usableHeight);
+    const platform::Rect client = platform::GetClientRect(gameWindow);
+    EXPECT_EQ(client.right, 640 * scale);
+    EXPECT_EQ(client.bottom, 480 * scale);
+    SDL_Window* window = platform::NativeWindow(gameWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+}
+
+TEST_F(Shell, FrameStatsCountEveryFrameAndNoPeriodAcrossTheBackground) {
+    StartFrameStats();
+    script = [](int frame) {
+        if (frame == 2) platform::PostMessage(gameWindow, platform::msg::ActivateApp, 0, 0);
+        if (frame == 5) platform::PostQuitMessage(0);
+    };
+    onWait = [](int) { platform::PostMessage(gameWindow, platform::msg::ActivateApp, 1, 0); };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(waitCalls, 1);
+    const FrameStatsSummary stats = SummarizeFrameStats();
+    EXPECT_EQ(stats.frames, 6u);
+    EXPECT_EQ(stats.periods, 4u) << "frames 0-1-2 and 3-4-5, nothing from 2 to 3";
 }
 
 TEST_F(Shell, SceneEnteredRules) {

@@ -1,5 +1,7 @@
 // Maps, sprite figures and the tile sheet.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "tools/mkdata/common.h"
@@ -11,12 +13,50 @@ namespace {
 constexpr int MapColumns = 20;
 constexpr int MapRows = 15;
 
-struct StartTile {
-    int column, row, dc, dr;
+// The match's start positions (figure centres in pixels) and headings.
+struct Start {
+    int x, y, direction;
 };
-// Start tile and heading of each player; the start tile and the three tiles
-// ahead of it (with the screen's wrap-around) must be free.
-constexpr StartTile Starts[4] = {{1, 1, 1, 0}, {19, 13, -1, 0}, {1, 14, 0, -1}, {18, 1, 0, 1}};
+constexpr Start Starts[4] = {{32, 32, 0}, {608, 434, 1}, {32, 448, 3}, {600, 32, 2}};
+constexpr int StepX[4] = {1, -1, 0, 0};
+constexpr int StepY[4] = {0, 0, 1, -1};
+
+// Every player must be able to run this many frames straight on from its
+// start, at the slow speed, before the wall test can fire: time to turn.
+constexpr int FreeFrames = 60;
+constexpr int SlowSpeed = 3;
+constexpr int FigureHeight = 32;  // the figures' frames (see ReadFigure)
+
+// The tile the match's wall test reads for a figure centred at (x, y): the
+// centre column, at the height 4 pixels above the frame's bottom edge;
+// divisions truncate toward zero and the map's last column and row take
+// everything beyond them.
+int WallTestTile(const std::vector<std::uint8_t>& tiles, int x, int y) {
+    const int column = std::min(x / 32, MapColumns - 1);
+    const int row = std::min((y + FigureHeight / 2 - 4) / 32, MapRows - 1);
+    return tiles[static_cast<std::size_t>(std::max(column, 0) + std::max(row, 0) * MapColumns)];
+}
+
+// Frames a player runs straight on from its start before its wall test
+// fires, counted up to limit (the start tile itself counts as frame 0).
+int FramesToWall(const std::vector<std::uint8_t>& tiles, const Start& start, int limit) {
+    int x = start.x, y = start.y;
+    for (int frame = 0; frame <= limit; ++frame) {
+        if (WallTestTile(tiles, x, y) == 1) return frame;
+        x += SlowSpeed * StepX[start.direction];
+        y += SlowSpeed * StepY[start.direction];
+        // The screen's wrap-around, one rule a frame.
+        if (x < -8)
+            x = 648;
+        else if (x > 648)
+            x = -8;
+        else if (y < -8)
+            y = 488;
+        else if (y > 488)
+            y = -8;
+    }
+    return limit + 1;
+}
 
 std::map<char, int> ReadLegend(const std::string& path) {
     std::map<char, int> legend;
@@ -65,14 +105,15 @@ void BuildMaps(const std::string& assets, const std::string& out) {
                          "', not in the legend");
                 bytes.push_back(static_cast<std::uint8_t>(it->second));
             }
-        for (int p = 0; p < 4; ++p)
-            for (int k = 0; k < 4; ++k) {
-                int c = ((Starts[p].column + k * Starts[p].dc) % MapColumns + MapColumns) % MapColumns;
-                int r = ((Starts[p].row + k * Starts[p].dr) % MapRows + MapRows) % MapRows;
-                if (bytes[31 + c + r * MapColumns] == 1)
-                    Fail(src + ": player " + std::to_string(p) + " is walled in at column " +
-                         std::to_string(c) + " row " + std::to_string(r));
-            }
+        const std::vector<std::uint8_t> tiles(bytes.begin() + 31, bytes.end());
+        for (int p = 0; p < 4; ++p) {
+            const int frames = FramesToWall(tiles, Starts[p], FreeFrames);
+            if (frames <= FreeFrames)
+                Fail(src + ": player " + std::to_string(p) + " starting at (" + std::to_string(Starts[p].x) +
+                     ", " + std::to_string(Starts[p].y) + ") reaches a wall after " + std::to_string(frames) +
+                     " frames; it needs " + std::to_string(FreeFrames) + " frames straight on at " +
+                     std::to_string(SlowSpeed) + " pixels a frame");
+        }
         WriteFile(out + "/map" + std::to_string(n) + ".mpd", bytes);
     }
 }

@@ -1,0 +1,180 @@
+// Cost of the real match: one frame of four computer players with full
+// trails (the rules, then DrawMatch into el's back buffer, no upload), and
+// the rules alone. Each iteration starts from the same saved state, so every
+// iteration computes the same frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/input/key_config.h"
+#include "el/el.h"
+#include "game/content/bg.h"
+#include "game/content/sprite_manager.h"
+#include "game/match/com_player.h"
+#include "game/match/match_drawing.h"
+#include "game/match/match_scene.h"
+#include "game/match/match_settings.h"
+#include "game/match/match_state.h"
+#include "game/match/motion.h"
+#include "game/match/round.h"
+#include "game/match/trails.h"
+#include "game/shell/random.h"
+#include "game/shell/resources.h"
+
+namespace {
+
+// Everything a frame changes, saved once and put back before each frame.
+struct Saved {
+    TrailSegment trails[MaxPlayers][TrailSlots];
+    std::int32_t trailCount[MaxPlayers], trailDistance[MaxPlayers], lastMoveDir[MaxPlayers];
+    std::int32_t x[MaxPlayers], y[MaxPlayers], direction[MaxPlayers], sortKey[MaxPlayers];
+    std::int32_t frameTimer[MaxPlayers], animStep[MaxPlayers], currentFrame[MaxPlayers];
+    std::int32_t comFast[MaxPlayers], playerWins[MaxPlayers];
+    std::uint8_t playerOut[MaxPlayers];
+    bool visible[MaxPlayers];
+    std::int32_t roundAlive, comTimer, matchFrame, roundEndTimer;
+    std::uint32_t seed;
+} saved;
+
+void Save() {
+    std::memcpy(saved.trails, trails, sizeof trails);
+    for (int i = 0; i < MaxPlayers; ++i) {
+        const CSprite& s = spriteTable[i];
+        saved.trailCount[i] = trailCount[i];
+        saved.trailDistance[i] = trailDistance[i];
+        saved.lastMoveDir[i] = lastMoveDir[i];
+        saved.x[i] = s.x;
+        saved.y[i] = s.y;
+        saved.direction[i] = s.direction;
+        saved.sortKey[i] = s.sortKey;
+        saved.frameTimer[i] = s.frameTimer;
+        saved.animStep[i] = s.animStep;
+        saved.currentFrame[i] = s.currentFrame;
+        saved.visible[i] = s.visible;
+        saved.comFast[i] = comFast[i];
+        saved.playerWins[i] = playerWins[i];
+        saved.playerOut[i] = playerOut[i];
+    }
+    saved.roundAlive = spriteManager.roundAlive;
+    saved.comTimer = comTimer;
+    saved.matchFrame = matchFrame;
+    saved.roundEndTimer = roundEndTimer;
+    saved.seed = randomSeed;
+}
+
+void Restore() {
+    std::memcpy(trails, saved.trails, sizeof trails);
+    for (int i = 0; i < MaxPlayers; ++i) {
+        CSprite& s = spriteTable[i];
+        trailCount[i] = saved.trailCount[i];
+        trailDistance[i] = saved.trailDistance[i];
+        lastMoveDir[i] = saved.lastMoveDir[i];
+        s.x = saved.x[i];
+        s.y = saved.y[i];
+        s.direction = saved.direction[i];
+        s.sortKey = saved.sortKey[i];
+        s.frameTimer = saved.frameTimer[i];
+        s.animStep = saved.animStep[i];
+        s.currentFrame = saved.currentFrame[i];
+        s.visible = saved.visible[i];
+        comFast[i] = saved.comFast[i];
+        playerWins[i] = saved.playerWins[i];
+        playerOut[i] = saved.playerOut[i];
+    }
+    spriteManager.roundAlive = saved.roundAlive;
+    comTimer = saved.comTimer;
+    matchFrame = saved.matchFrame;
+    roundEndTimer = saved.roundEndTimer;
+    randomSeed = saved.seed;
+}
+
+// Four computer players in a running round on map 0, each with 32 trail
+// squares laid in two rows, figures in the open on the right.
+void PrepareMatch() {
+    elSystem::SetWarningBoxes(false);
+    elDraw::Screen(640, 480, 1);
+    el4D::SetColorKey(0.0f, 0.0f, 0.0f);
+    elDraw::SetColorKey(elDraw::ColorKeyGreen);
+    const char* const files[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
+    for (int i = 0; i < 4; ++i) {
+        if (spriteManager.LoadSprite(i, files[i]) != 1) std::abort();
+    }
+    gomiImage = elDraw::LoadObject("data/gomi.bmp", 2);
+    bomFlat = el4D::Flat::Load("data/bom.bmp", 1);
+    subFlat = el4D::Flat::Load("data/sub.bmp", 1);
+    matchMusic = elMusic::LoadObject("data/bgm1.mid");
+    bomSound = elSound::LoadObject("data/bom.wav", 1);
+    if (gomiImage == 0 || bomFlat == 0 || subFlat == 0) std::abort();
+    mapBackground.CreateWork(640, 480);
+    mapBackground.LoadTileSheet("data/mainback.bmp");
+
+    playerCount = 4;
+    for (int i = 0; i < 4; ++i) playerIsCom[i] = 1;
+    mapChoice = 0;
+    SeedRandom(12345);
+    roundInitialised = true;
+    RoundInit();
+    for (int p = 0; p < 4; ++p) {
+        for (int j = 0; j < TrailSlots; ++j) {
+            trails[p][j].x = 48 + 32 * (j % 16);
+            trails[p][j].y = 80 + 110 * p + 32 * (j / 16);
+        }
+        trailCount[p] = 40;
+        trailDistance[p] = 10;
+        spriteTable[p].x = 600;
+        spriteTable[p].y = 40 + 110 * p;
+        spriteTable[p].direction = 2;
+    }
+    playerWins[0] = 3;
+    playerWins[1] = 12;
+    playerWins[2] = 7;
+    playerWins[3] = 0;
+    matchFrame = 100;  // not a turn of the random headings
+    spriteManager.UpdateAll(0);
+    Save();
+}
+
+void BM_MatchFrameFourComputers(benchmark::State& state) {
+    for (auto _ : state) {
+        Restore();
+        MatchPlay();
+        benchmark::DoNotOptimize(elDraw::BackBuffer()[240 * 640 + 320]);
+    }
+    if (spriteManager.roundAlive != 4) state.SkipWithError("a player went out: not the frame meant");
+}
+BENCHMARK(BM_MatchFrameFourComputers)->Unit(benchmark::kMicrosecond);
+
+void BM_MatchRulesFourComputers(benchmark::State& state) {
+    for (auto _ : state) {
+        Restore();
+        MatchRules();
+        benchmark::DoNotOptimize(spriteTable[0].x);
+    }
+    if (spriteManager.roundAlive != 4) state.SkipWithError("a player went out: not the frame meant");
+}
+BENCHMARK(BM_MatchRulesFourComputers)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawMatchFullTrails(benchmark::State& state) {
+    Restore();
+    MatchRules();
+    for (auto _ : state) {
+        DrawMatch();
+        benchmark::DoNotOptimize(elDraw::BackBuffer()[240 * 640 + 320]);
+    }
+}
+BENCHMARK(BM_DrawMatchFullTrails)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    PrepareMatch();
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    elSystem::ResetState();
+    return 0;
+}

@@ -1,0 +1,96 @@
+// The match scene: its two states and the order of a playing frame.
+#include "game/match/match_scene.h"
+
+#include "common/input/key_config.h"
+#include "el/el.h"
+#include "game/content/sprite_manager.h"
+#include "game/match/match_drawing.h"
+#include "game/match/match_state.h"
+#include "game/match/motion.h"
+#include "game/match/round.h"
+#include "game/match/trails.h"
+#include "game/scenes/scenes.h"
+#include "game/shell/random.h"
+#include "game/shell/resources.h"
+#include "game/shell/scene_state.h"
+
+namespace {
+
+using MatchHandler = std::int32_t (*)();
+const MatchHandler matchHandlers[2] = {MatchSeed, MatchPlay};
+
+int PadDevice(int player) { return playerDevice[player] == 1 ? playerJoystick[player] + 1 : 0; }
+
+// The pause after a round is decided: no motion; after 101 frames the
+// players still in get their win and the next frame starts a new round.
+void RoundEndFrame() {
+    elMusic::Stop(matchMusic);
+    roundEndTimer = NextCount(roundEndTimer);
+    if (roundEndTimer > RoundEndFrames) {
+        roundInitialised = false;
+        const int players = RoundPlayers();
+        for (int i = 0; i < players; ++i) {
+            if (playerOut[i] == 0) playerWins[i] = NextCount(playerWins[i]);
+        }
+    }
+}
+
+// Player by player: a lower-numbered player moves and is tested first, so
+// its new square can catch a higher-numbered one in the same frame.
+void RunningFrame() {
+    const int players = RoundPlayers();
+    for (int i = 0; i < players; ++i) {
+        MovePlayer(i);
+        DropTrail(i);
+        if ((HitsTrail(i) || HitsWall(i, 0, 0)) && playerOut[i] == 0) PlayerGoesOut(i);
+    }
+}
+
+}  // namespace
+
+void MatchScene() {
+    if (sceneEntered) {
+        roundInitialised = false;
+        matchState = 0;
+        elMusic::Stop(menuMusic);
+    }
+    const std::int32_t state = matchState == 1 ? 1 : 0;
+    matchState = matchHandlers[state]();
+}
+
+std::int32_t MatchSeed() {
+    SeedRandomFromClock();
+    return 1;
+}
+
+void MatchRules() {
+    UpdatePad(menuPad, menuKeys, 0);
+    if (menuPad.pushed & PadB) {
+        elMusic::Stop(matchMusic);
+        elMusic::Play(menuMusic, 1);
+        SwitchScene(SceneTitle);  // the rest of this frame still runs
+    }
+    if (!roundInitialised) {
+        roundInitialised = true;
+        RoundInit();
+    }
+    matchFrame = NextCount(matchFrame);
+    const int players = RoundPlayers();
+    for (int i = 0; i < players; ++i) {
+        playerSpeed[i] = NormalSpeed;
+        UpdatePad(playerPad[i], keyTable[i], PadDevice(i));
+        ControlPlayer(i);
+    }
+    if (spriteManager.roundAlive <= 1) {
+        RoundEndFrame();
+    } else {
+        RunningFrame();
+    }
+    spriteManager.UpdateAll(0);
+}
+
+std::int32_t MatchPlay() {
+    MatchRules();
+    DrawMatch();
+    return 1;
+}

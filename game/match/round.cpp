@@ -1,0 +1,64 @@
+// The set-up of a round and a player going out.
+#include "game/match/round.h"
+
+#include "el/el.h"
+#include "game/content/bg.h"
+#include "game/content/sprite_manager.h"
+#include "game/match/match_state.h"
+#include "game/match/trails.h"
+#include "game/shell/random.h"
+#include "game/shell/resources.h"
+
+const StartPlace startPlaces[4] = {
+    {32, 32, 0},    // right
+    {608, 434, 1},  // left
+    {32, 448, 3},   // up
+    {600, 32, 2},   // down
+};
+
+namespace {
+
+// A choice outside the five maps and random loads nothing: the round is
+// played on the map already there, as when a map file cannot be opened.
+void LoadRoundMap() {
+    std::int32_t m = mapChoice;
+    if (m == MapRandom) m = Random() % MapCount;
+    if (m >= 0 && m < MapCount) mapBackground.LoadMap(mapFiles[m]);
+    mapBackground.RenderTiles();
+}
+
+}  // namespace
+
+void RoundInit() {
+    roundEndTimer = 0;
+    // The tables hold four players; a stored count beyond them is cut to fit.
+    std::int32_t players = playerCount;
+    if (players < 0) players = 0;
+    if (players > MaxPlayers) players = MaxPlayers;
+    spriteManager.roundPlayers = players;
+    spriteManager.roundAlive = players;
+    for (int i = 0; i < MaxPlayers; ++i) spriteTable[i].SetVisible(false);
+    for (int i = 0; i < players; ++i) {
+        trailCount[i] = 0;
+        trailDistance[i] = 0;
+        playerOut[i] = 0;
+        spriteTable[i].SetVisible(true);
+    }
+    for (int i = 0; i < MaxPlayers; ++i) {
+        spriteTable[i].x = startPlaces[i].x;
+        spriteTable[i].y = startPlaces[i].y;
+        spriteTable[i].direction = startPlaces[i].direction;
+    }
+    elMusic::Play(matchMusic, 1);
+    LoadRoundMap();
+}
+
+void PlayerGoesOut(int player) {
+    CSprite& sprite = spriteTable[player];
+    sprite.SetVisible(false);
+    playerOut[player] = 1;
+    deathX[player] = sprite.x;
+    deathY[player] = sprite.y;
+    --spriteManager.roundAlive;
+    elSound::Play(bomSound, -1);
+}

@@ -1,0 +1,66 @@
+// The game's options: --window, --frame-stats, --help, --version; anything else ends with 2.
+#include "game/shell/command_line.h"
+
+#include <cstring>
+
+GameOptions gameOptions;
+
+namespace {
+
+const char* ProgramName(const char* argv0) {
+    if (argv0 == nullptr || argv0[0] == 0) return "game";
+    const char* slash = std::strrchr(argv0, '/');
+    return slash != nullptr && slash[1] != 0 ? slash + 1 : argv0;
+}
+
+void WriteUsage(std::FILE* to, const char* name) {
+    std::fprintf(to, "Usage: %s [--window] [--frame-stats]\n       %s --help | --version\n", name, name);
+}
+
+void WriteHelp(std::FILE* to, const char* name) {
+    WriteUsage(to, name);
+    std::fprintf(to,
+                 "Trail Arena, a local multiplayer arcade game for two to four players.\n"
+                 "\n"
+                 "  --window       play in an ordinary window, at the largest whole-number\n"
+                 "                 scale of 640 x 480 that fits the screen, instead of full screen\n"
+                 "  --frame-stats  at exit, write one line to standard error: the frames run,\n"
+                 "                 the median, 99th percentile and longest frame period, and\n"
+                 "                 the number of frames over 17 ms\n"
+                 "  --help         show this help and exit\n"
+                 "  --version      show the version and exit\n"
+                 "\n"
+                 "Keys are read from key.ini; change them with the key configuration program.\n");
+}
+
+}  // namespace
+
+int ReadGameOptions(int argc, const char* const* argv, GameOptions& options, std::FILE* output,
+                    std::FILE* errors) {
+    const char* name = ProgramName(argc > 0 ? argv[0] : nullptr);
+    options = GameOptions{};
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i] != nullptr ? argv[i] : "";
+        if (std::strcmp(argument, "--help") == 0) {
+            WriteHelp(output, name);
+            return 0;
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            std::fprintf(output, "%s (Trail Arena) %s\n", name, PROGRAM_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argument, "--window") == 0) {
+            options.window = true;
+        } else if (std::strcmp(argument, "--frame-stats") == 0) {
+            options.frameStats = true;
+        } else {
+            if (argument[0] == '-')
+                std::fprintf(errors, "%s: unknown option '%s'\n", name, argument);
+            else
+                std::fprintf(errors, "%s: unexpected argument '%s'\n", name, argument);
+            WriteUsage(errors, name);
+            return 2;
+        }
+    }
+    return -1;
+}

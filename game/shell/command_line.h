@@ -1,0 +1,19 @@
+// The game's command line: --window, --frame-stats, --help, --version.
+// Without options the game runs exactly as always (full screen, no figures).
+#pragma once
+#include <cstdio>
+
+struct GameOptions {
+    bool window = false;      // an ordinary window instead of the full-screen pop-up
+    bool frameStats = false;  // frame period figures on standard error at exit
+};
+
+// The options the game was started with.
+extern GameOptions gameOptions;
+
+// Reads the arguments into options. Returns -1 when the game is to run;
+// otherwise the exit code, after writing what was asked: 0 after the help
+// (to output) or the version (to output), 2 after an unknown option or an
+// argument, which gets a one-line error and the usage (to errors).
+int ReadGameOptions(int argc, const char* const* argv, GameOptions& options, std::FILE* output,
+                    std::FILE* errors);

@@ -1,0 +1,175 @@
+// The game's command line, the --window scale and the --frame-stats figures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/shell/command_line.h"
+#include "game/shell/entry.h"
+#include "game/shell/frame_stats.h"
+
+namespace {
+
+std::string Contents(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char chunk[256];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    return text;
+}
+
+struct Outcome {
+    int exitCode;
+    GameOptions options;
+    std::string output, errors;
+};
+
+Outcome Read(std::vector<const char*> argv) {
+    Outcome outcome;
+    std::FILE* output = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    outcome.options.window = outcome.options.frameStats = true;  // must be reset
+    outcome.exitCode =
+        ReadGameOptions(static_cast<int>(argv.size()), argv.data(), outcome.options, output, errors);
+    outcome.output = Contents(output);
+    outcome.errors = Contents(errors);
+    std::fclose(output);
+    std::fclose(errors);
+    return outcome;
+}
+
+const std::string Usage = "Usage: game [--window] [--frame-stats]\n       game --help | --version\n";
+
+TEST(CommandLine, OptionsThatRunTheGame) {
+    struct Case {
+        std::vector<const char*> argv;
+        bool window, frameStats;
+    } cases[] = {
+        {{"game"}, false, false},
+        {{"game", "--window"}, true, false},
+        {{"game", "--frame-stats"}, false, true},
+        {{"game", "--frame-stats", "--window"}, true, true},
+        {{"game", "--window", "--window"}, true, false},
+        {{}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "no options");
+        const Outcome outcome = Read(c.argv);
+        EXPECT_EQ(outcome.exitCode, -1);
+        EXPECT_EQ(outcome.options.window, c.window);
+        EXPECT_EQ(outcome.options.frameStats, c.frameStats);
+        EXPECT_EQ(outcome.output, "");
+        EXPECT_EQ(outcome.errors, "");
+    }
+}
+
+TEST(CommandLine, HelpAndVersionEndWithZero) {
+    Outcome help = Read({"/usr/bin/trail-arena", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output.rfind("Usage: trail-arena [--window] [--frame-stats]\n", 0), 0u) << help.output;
+    for (const char* option : {"--window", "--frame-stats", "--help", "--version"})
+        EXPECT_NE(help.output.find(std::string("  ") + option), std::string::npos) << option;
+    EXPECT_EQ(help.errors, "");
+
+    Outcome version = Read({"game", "--window", "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, std::string("game (Trail Arena) ") + PROGRAM_VERSION + "\n");
+    EXPECT_EQ(version.errors, "");
+}
+
+TEST(CommandLine, UnknownOptionOrArgumentGivesOneLineTheUsageAndTwo) {
+    struct Case {
+        std::vector<const char*> argv;
+        std::string firstLine;
+    } cases[] = {
+        {{"game", "--bogus"}, "game: unknown option '--bogus'\n"},
+        {{"game", "--window=2"}, "game: unknown option '--window=2'\n"},
+        {{"game", "-w"}, "game: unknown option '-w'\n"},
+        {{"game", "--bogus", "--help"}, "game: unknown option '--bogus'\n"},
+        {{"game", "--window", "map3"}, "game: unexpected argument 'map3'\n"},
+        {{"game", ""}, "game: unexpected argument ''\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        const Outcome outcome = Read(c.argv);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.errors, c.firstLine + Usage);
+        EXPECT_EQ(outcome.output, "");
+    }
+}
+
+TEST(WindowScale, LargestWholeScaleThatFitsWithItsFrame) {
+    struct Case {
+        int width, height, scale;
+    } cases[] = {
+        {640, 480, 1},   {320, 200, 1},   {1280, 720, 1},  {1296, 1008, 2}, {1295, 1008, 1},
+        {1296, 1007, 1}, {1920, 1080, 2}, {1600, 1200, 2}, {3840, 2160, 4}, {0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(GameWindowScale(c.width, c.height), c.scale);
+    }
+}
+
+// Feeds frame ends with the given periods (microseconds) after a first frame.
+void Feed(const std::vector<std::uint64_t>& periods, std::uint64_t& clock) {
+    MarkFrameEnd(clock);
+    for (std::uint64_t period : periods) MarkFrameEnd(clock += period);
+}
+
+TEST(FrameStats, MedianPercentileLongestAndCountOver17) {
+    StartFrameStats();
+    std::vector<std::uint64_t> periods(97, 16000);
+    periods.push_back(17000);   // exactly 17 ms is not over
+    periods.push_back(17001);   // over
+    periods.push_back(250000);  // beyond the table: still the exact longest
+    periods.push_back(15990);
+    std::uint64_t clock = 1000000;
+    Feed(periods, clock);
+    FrameStatsSummary s = SummarizeFrameStats();
+    EXPECT_EQ(s.frames, 102u);
+    EXPECT_EQ(s.periods, 101u);
+    EXPECT_DOUBLE_EQ(s.medianMs, 16.0);
+    EXPECT_DOUBLE_EQ(s.percentile99Ms, 17.001);  // the 100th of 101 periods
+    EXPECT_DOUBLE_EQ(s.longestMs, 250.0);
+    EXPECT_EQ(s.over17Ms, 2u);
+
+    std::FILE* out = std::tmpfile();
+    WriteFrameStats(out);
+    EXPECT_EQ(Contents(out),
+              "frame-stats: 102 frames, median 16.00 ms, 99th percentile 17.00 ms, longest 250.00 ms, 2 over "
+              "17 ms\n");
+    std::fclose(out);
+}
+
+TEST(FrameStats, TimeInTheBackgroundIsNoPeriod) {
+    StartFrameStats();
+    std::uint64_t clock = 5000;
+    Feed({16000, 16000}, clock);
+    BreakFrameStats();  // away for ten seconds
+    clock += 10000000;
+    Feed({16000}, clock);
+    const FrameStatsSummary s = SummarizeFrameStats();
+    EXPECT_EQ(s.frames, 5u);
+    EXPECT_EQ(s.periods, 3u);
+    EXPECT_DOUBLE_EQ(s.longestMs, 16.0);
+    EXPECT_EQ(s.over17Ms, 0u);
+}
+
+TEST(FrameStats, NothingRecordedUntilStartedAndNoFramesReadsZero) {
+    StartFrameStats();
+    FrameStatsSummary s = SummarizeFrameStats();
+    EXPECT_EQ(s.frames, 0u);
+    EXPECT_EQ(s.medianMs, 0.0);
+    EXPECT_EQ(s.percentile99Ms, 0.0);
+    EXPECT_TRUE(FrameStatsRunning());
+    // One frame alone is no period.
+    MarkFrameEnd(100);
+    s = SummarizeFrameStats();
+    EXPECT_EQ(s.frames, 1u);
+    EXPECT_EQ(s.periods, 0u);
+}
+
+}  // namespace
