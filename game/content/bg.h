@@ -25,7 +25,10 @@ public:
     void RenderTiles();
     // Copies the work object onto the back buffer at (0, 0).
     void Draw();
-    // Tile value at a cell, clamped into the map; 0 for an empty map.
+    // Tile value at a cell, clamped into the map; 0 for an empty map. A
+    // column or row below 0 (the computer player looking one tile left of
+    // column 0 or above row 0) reads column or row 0, the edge cell itself,
+    // as a column or row past the far edge reads the last one.
     int TileAt(int column, int row) const;
 
     // Tile value stored at a grid index, 0 for any index outside the grid.

@@ -65,7 +65,8 @@ std::int32_t MatchSeed() {
 
 void MatchRules() {
     UpdatePad(menuPad, menuKeys, 0);
-    if (menuPad.pushed & PadB) {
+    const bool leaving = (menuPad.pushed & PadB) != 0;
+    if (leaving) {
         elMusic::Stop(matchMusic);
         elMusic::Play(menuMusic, 1);
         SwitchScene(SceneTitle);  // the rest of this frame still runs
@@ -73,6 +74,12 @@ void MatchRules() {
     if (!roundInitialised) {
         roundInitialised = true;
         RoundInit();
+        // A round set up on the frame that leaves would leave its match
+        // music playing over the title: the title keeps the menu music.
+        if (leaving) {
+            elMusic::Stop(matchMusic);
+            elMusic::Play(menuMusic, 1);
+        }
     }
     matchFrame = NextCount(matchFrame);
     const int players = RoundPlayers();

@@ -143,9 +143,25 @@ TEST_F(ComPlayer, AfterTheSixthFailedTryTheHeadingIsDown) {
             HandRound(2);
             Place(0, 300, 300, heading);
             Segment(1, 0, 300, 300);  // every look-ahead finds it
-            SeedRandom(QuietSeed(seed));
+            const std::uint32_t s = QuietSeed(seed);
+            SeedRandom(s);
             ComSteer(0);
             ASSERT_EQ(spriteTable[0].direction, 2) << heading << " " << seed;
+            const std::uint32_t after = randomSeed;
+            // Six tries, each a turn: back on the starting heading the table's
+            // turn (a coin for right and left; the side probe, clear here,
+            // sends up and down right), else a random heading.
+            SeedRandom(s);
+            Random();  // the speed period
+            std::int32_t h = heading;
+            for (int t = 0; t < 6; ++t) {
+                if (h == heading) {
+                    h = heading <= 1 ? (Random() % 2 == 1 ? 2 : 3) : 0;
+                } else {
+                    h = Random() % 4;
+                }
+            }
+            EXPECT_EQ(randomSeed, after) << heading << " " << seed;
         }
     }
 }

@@ -43,6 +43,8 @@ TEST_P(LongRun, FourComputersPlayRoundAfterRound) {
     EXPECT_GT(roundsWon, 10);
     EXPECT_GT(elDraw::PresentCount(), FramesPerChoice / DrawEvery - 2);
     RecordProperty("rounds", roundsStarted);
+    RecordProperty("won", roundsWon);
+    RecordProperty("nobodyLeft", roundsWithNobody);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMapAndRandom, LongRun, ::testing::Values(0, 1, 2, 3, 4, MapRandom));

@@ -143,6 +143,23 @@ TEST_F(Rounds, TwoOutOnTheSameFrameAreBothProcessedAndNobodyWins) {
     EXPECT_FALSE(roundInitialised);
 }
 
+TEST_F(Rounds, AnOutPlayerIsCountedOffOnceAndItsFigureStaysWhereItWent) {
+    EnterMatch(3, false, 0);
+    Frame();
+    ClearMap();
+    WallAhead(2);
+    Frame();
+    ASSERT_EQ(playerOut[2], 1);
+    EXPECT_EQ(spriteManager.roundAlive, 2);
+    const std::int32_t x = spriteTable[2].x, y = spriteTable[2].y;
+    for (int frame = 0; frame < 5; ++frame) Frame();  // still on the wall tile
+    EXPECT_EQ(spriteManager.roundAlive, 2);
+    EXPECT_EQ(spriteTable[2].x, x);
+    EXPECT_EQ(spriteTable[2].y, y);
+    EXPECT_EQ(deathX[2], x);
+    EXPECT_EQ(deathY[2], y);
+}
+
 TEST_F(Rounds, SpaceRestartsTheRoundAtOnceWithoutAWin) {
     TwoHumans();
     WallAhead(1);
@@ -194,6 +211,34 @@ TEST_F(Rounds, EscapeGoesToTheTitleWithTheMenuMusicAfterFinishingTheFrame) {
     EXPECT_EQ(playerWins[2], 5);
     EXPECT_TRUE(ShowsText(spriteTable[1].x + 16, spriteTable[1].y - 16, "(12)"));
     EXPECT_FALSE(spriteTable[2].visible);
+}
+
+TEST_F(Rounds, EscapeOnTheFrameThatStartsARoundStillLeavesWithTheMenuMusic) {
+    struct Case {
+        const char* name;
+        int pauseFrames;  // frames of a decided round before the Escape frame
+    } cases[] = {{"the match's first playing frame", -1}, {"the frame after the win", 101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.pauseFrames < 0) {
+            EnterMatch(2, false, 0);
+        } else {
+            TwoHumans();
+            WallAhead(1);
+            Frame();
+            for (int f = 0; f < c.pauseFrames; ++f) Frame();
+            ASSERT_EQ(playerWins[0], 1);
+        }
+        ASSERT_FALSE(roundInitialised);
+        Hold(platform::vk::Escape);
+        Frame();
+        Release(platform::vk::Escape);
+        EXPECT_TRUE(roundInitialised);  // the round was still set up
+        EXPECT_EQ(currentScene, SceneTitle);
+        EXPECT_EQ(elMusic::Playing(), menuMusic);
+        TearDown();
+    }
 }
 
 TEST_F(Rounds, RandomMapChoiceLoadsADrawnMapEachRoundAFixedOneReloadsTheSame) {

@@ -1,0 +1,210 @@
+#!/bin/sh
+# The real game under Xvfb: a match of four computer players chosen through
+# the menus with the keyboard runs for 10 seconds; its screenshots change from
+# one to the next and show trail squares and the figures; Space restarts the
+# round (the trails are gone); Esc returns to the title; the title's exit item
+# ends the game with 0.
+# usage: sh match_computers.sh <folder of the built programs> <scratch folder>
+set -u
+BIN=$1
+WORK=$2
+TITLE="elサンプル"
+export LC_ALL=C.UTF-8
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" | tail -20
+    [ -n "${GAME:-}" ] && kill "$GAME" 2>/dev/null
+    exit 1
+}
+
+rm -rf "$WORK"
+mkdir -p "$WORK/run" "$WORK/shots" || fail "no scratch folder"
+cp "$BIN/game" "$WORK/run/" || fail "no game in $BIN"
+cp -r "$BIN/data" "$WORK/run/" || fail "no data in $BIN"
+for f in gomi spr0 spr1 spr2 spr3 titleback; do
+    convert "$WORK/run/data/$f.bmp" "ppm:$WORK/$f.ppm" || fail "cannot read data/$f.bmp"
+done
+
+# Pixel probes over the 640 x 480 picture inside a screenshot of the window
+# (placed as the game places it: centred, whole-factor scaled).
+probe() {
+    python3 - "$WORK" "$@" <<'PY'
+import sys
+
+def ppm(path):
+    data = open(path, "rb").read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    w, h = int(fields[1]), int(fields[2])
+    px = data[pos + 1:pos + 1 + w * h * 3]
+    return w, h, px
+
+def picture(path):
+    w, h, px = ppm(path)
+    k = max(1, min(w // 640, h // 480))
+    ox, oy = (w - 640 * k) // 2, (h - 480 * k) // 2
+    def at(x, y):
+        i = ((oy + y * k) * w + ox + x * k) * 3
+        return px[i], px[i + 1], px[i + 2]
+    return at
+
+def main_colour(path):
+    w, h, px = ppm(path)
+    counts = {}
+    for i in range(0, w * h * 3, 3):
+        c = (px[i], px[i + 1], px[i + 2])
+        if c != (0, 255, 0):
+            counts[c] = counts.get(c, 0) + 1
+    return max(counts, key=counts.get)
+
+work, what, args = sys.argv[1], sys.argv[2], sys.argv[3:]
+if what == "count":
+    # count <shot> <image>: pixels of the image's main colour in the shot
+    at = picture(args[0])
+    colour = main_colour(work + "/" + args[1] + ".ppm")
+    print(sum(1 for y in range(480) for x in range(640) if at(x, y) == colour))
+elif what == "differ":
+    # differ <a> <b>: pixels that differ between two shots
+    a, b = picture(args[0]), picture(args[1])
+    print(sum(1 for y in range(480) for x in range(640) if a(x, y) != b(x, y)))
+elif what == "title":
+    # title <shot>: pixels of the top 200 rows that differ from the backdrop
+    at = picture(args[0])
+    w, h, px = ppm(work + "/titleback.ppm")
+    bad = 0
+    for y in range(200):
+        for x in range(640):
+            i = (y * w + x) * 3
+            bad += at(x, y) != (px[i], px[i + 1], px[i + 2])
+    print(bad)
+PY
+}
+
+shot() {
+    # The whole screen: the full-screen window as the X server shows it.
+    timeout 20 import -window root "$WORK/shots/$1.png" 2>/dev/null || fail "screenshot $1 failed"
+    convert "$WORK/shots/$1.png" "ppm:$WORK/shots/$1.ppm" || fail "cannot convert screenshot $1"
+    echo "$WORK/shots/$1.ppm"
+}
+
+tap() {
+    xdotool keydown "$1"
+    sleep 0.12
+    xdotool keyup "$1"
+    sleep 0.2
+}
+
+"$WORK/run/game" >"$WORK/game.log" 2>&1 &
+GAME=$!
+WID=""
+i=0
+while [ -z "$WID" ]; do
+    i=$((i + 1))
+    [ $i -gt 200 ] && fail "no window named $TITLE"
+    if ! kill -0 "$GAME" 2>/dev/null; then
+        GAME=""
+        # Exit 0 without a window is also what a copy does when another copy
+        # of the game already runs on this machine.
+        fail "game ended before showing its window"
+    fi
+    sleep 0.1
+    for w in $(xdotool search --pid "$GAME" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
+    done
+done
+xdotool windowfocus --sync "$WID" 2>/dev/null
+
+# The title shows once start-up has loaded everything.
+i=0
+while [ "$(probe title "$(shot title)")" -ne 0 ]; do
+    i=$((i + 1))
+    [ $i -gt 60 ] && fail "the title never showed"
+    sleep 0.25
+done
+
+# Start; four players; every row a computer player; map 0; the match.
+tap Return
+tap Down
+tap Down
+tap Return
+for row in 1 2 3 4; do
+    tap Right
+    [ $row -lt 4 ] && tap Down
+done
+tap Return
+tap Return
+sleep 0.3
+FIRST=$(shot first)
+[ "$(probe title "$FIRST")" -gt 1000 ] || fail "still on a backdrop screen after choosing the match"
+figures=0
+for p in 0 1 2 3; do
+    [ "$(probe count "$FIRST" "spr$p")" -gt 20 ] && figures=$((figures + 1))
+done
+[ $figures -eq 4 ] || fail "the first match frame shows $figures figures, not 4"
+
+# Ten seconds of play: every shot differs from the one before; trails grow.
+previous=$FIRST
+most_trail=0
+for n in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 1
+    kill -0 "$GAME" 2>/dev/null || fail "game ended during the match"
+    current=$(shot "play$n")
+    changed=$(probe differ "$previous" "$current")
+    [ "$changed" -gt 100 ] || fail "screenshot $n differs from the one before in $changed pixels only"
+    trail=$(probe count "$current" gomi)
+    [ "$trail" -gt "$most_trail" ] && most_trail=$trail
+    previous=$current
+done
+[ "$most_trail" -gt 1500 ] || fail "no screenshot shows trail squares (at most $most_trail trail pixels)"
+
+# Space: a new round at once, so the trails are gone (a round may also end on
+# its own meanwhile; try again on a later round if there were few trails).
+restarted=0
+for attempt in 1 2 3 4 5 6; do
+    before=$(probe count "$(shot "space$attempt-before")" gomi)
+    if [ "$before" -lt 1500 ]; then
+        sleep 1
+        continue
+    fi
+    tap space
+    after=$(probe count "$(shot "space$attempt-after")" gomi)
+    if [ "$after" -lt $((before / 3)) ]; then
+        restarted=1
+        break
+    fi
+    sleep 1
+done
+[ $restarted -eq 1 ] || fail "Space did not clear the trails (before $before, after $after)"
+
+# Esc: back to the title.
+tap Escape
+sleep 0.3
+[ "$(probe title "$(shot back)")" -eq 0 ] || fail "Esc did not return to the title"
+
+# The title's exit item ends the game with 0.
+tap Up
+tap Return
+i=0
+while kill -0 "$GAME" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && fail "game still running 10 s after the exit item"
+    sleep 0.1
+done
+wait "$GAME"
+RC=$?
+GAME=""
+[ $RC -eq 0 ] || fail "game left by the exit item ended with $RC"
+echo "PASS"
+exit 0
