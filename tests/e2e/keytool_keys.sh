@@ -56,11 +56,32 @@ wait_exit() {
 start_keytool() {
     (cd / && exec "$WORK/keytool") >"$WORK/keytool-$1.log" 2>&1 &
     PID=$!
-    WID=""
+    find_window
     n=0
-    while [ -z "$WID" ]; do
+    while [ ! -f "$INI" ]; do
         n=$((n + 1))
-        [ "$n" -gt 100 ] && fail "keytool window did not appear"
+        [ "$n" -gt 50 ] && fail "key.ini not written on the first frame"
+        sleep 0.1
+    done
+    # A slow start (the sanitizer build) can replace the first X window it
+    # made before showing the real one: look again until focusing works.
+    n=0
+    until xdotool windowmap --sync "$WID" 2>/dev/null && xdotool windowfocus --sync "$WID" 2>/dev/null; do
+        n=$((n + 1))
+        [ "$n" -gt 20 ] && fail "cannot focus the keytool window"
+        sleep 0.2
+        find_window
+    done
+    sleep 0.3
+}
+
+# Sets WID to the keytool window of process PID.
+find_window() {
+    WID=""
+    tries=0
+    while [ -z "$WID" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 100 ] && fail "keytool window did not appear"
         kill -0 "$PID" 2>/dev/null || fail "keytool ended at start"
         sleep 0.1
         # By process: xdotool's name search does not match a UTF-8-only title.
@@ -68,15 +89,6 @@ start_keytool() {
             [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
         done
     done
-    n=0
-    while [ ! -f "$INI" ]; do
-        n=$((n + 1))
-        [ "$n" -gt 50 ] && fail "key.ini not written on the first frame"
-        sleep 0.1
-    done
-    xdotool windowmap --sync "$WID" 2>/dev/null
-    xdotool windowfocus --sync "$WID" || fail "cannot focus the keytool window"
-    sleep 0.3
 }
 
 # Holds a key over several of the program's 60 ms frames, so that its polling sees it.
