@@ -72,11 +72,11 @@ platform::WindowHandle CreateGameWindow() {
     return gameWindow;
 }
 
-int RunGame(const SceneFunction scenes[SceneCount]) {
+int RunGame(const SceneFunction scenes[SceneCount], const char* instanceTitle) {
     elSystem::ResetState();
     if (gameOptions.window) elSystem::SelectWindowed();
     if (gameOptions.frameStats) StartFrameStats();
-    if (elSystem::CheckSingleInstance(GameWindowTitle) == 0) return 0;
+    if (elSystem::CheckSingleInstance(instanceTitle ? instanceTitle : GameWindowTitle) == 0) return 0;
     if (CreateGameWindow() == nullptr) return 0;
     SeedRandomFromClock();
     elSystem::EnableIME(0);

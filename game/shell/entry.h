@@ -22,5 +22,6 @@ int GameWindowScale(int usableWidth, int usableHeight);
 constexpr int StartUpFailedExitCode = 1;
 
 // The whole program (with gameOptions); returns the exit code: 0, or
-// StartUpFailedExitCode.
-int RunGame(const SceneFunction scenes[SceneCount]);
+// StartUpFailedExitCode. instanceTitle names the single-copy lock (the
+// window title when null; tests give one of their own).
+int RunGame(const SceneFunction scenes[SceneCount], const char* instanceTitle = nullptr);

@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "game/match/match_state.h"
+#include "game/match/motion.h"
+#include "game/match/round.h"
+#include "game/match/trails.h"
 #include "tests/content/fixture.h"
 
 namespace contenttest {
@@ -26,24 +30,35 @@ TEST_F(Data, EveryFileExistsAndIsNotEmpty) {
     }
 }
 
-struct Start {
-    int column, row, dc, dr;
-};
-constexpr Start Starts[4] = {{1, 1, 1, 0}, {19, 13, -1, 0}, {1, 14, 0, -1}, {18, 1, 0, 1}};
-
-TEST_F(Data, MapsAreTwentyByFifteenWithFreeStartsAndRunways) {
+// Each built map, read by the game: 20 x 15 tiles, all on the tile sheet,
+// and every start of the match gives its figure more than 60 frames straight
+// on at the normal speed before the match's own wall test fires.
+TEST_F(Data, MapsAreTwentyByFifteenAndEveryStartHasItsRunway) {
+    for (int i = 0; i < MaxPlayers; ++i) {
+        const std::string sprite = "data/spr" + std::to_string(i) + ".spr";
+        ASSERT_EQ(spriteManager.LoadSprite(i, sprite.c_str()), 1) << sprite;
+    }
     int walls[5];
     for (int n = 0; n < 5; ++n) {
         const std::string name = "data/map" + std::to_string(n) + ".mpd";
         mapBackground.LoadMap(name.c_str());  // relative to the program directory
         ASSERT_EQ(mapBackground.mapWidth, 20) << name;
         ASSERT_EQ(mapBackground.mapHeight, 15) << name;
-        for (int p = 0; p < 4; ++p)
-            for (int k = 0; k < 4; ++k) {
-                const int c = (Starts[p].column + k * Starts[p].dc + 20) % 20;
-                const int r = (Starts[p].row + k * Starts[p].dr + 15) % 15;
-                EXPECT_NE(mapBackground.TileAt(c, r), TileWall) << name << " player " << p << " tile " << k;
+        for (int p = 0; p < MaxPlayers; ++p) {
+            CSprite& figure = spriteTable[p];
+            figure.x = startPlaces[p].x;
+            figure.y = startPlaces[p].y;
+            figure.direction = startPlaces[p].direction;
+            figure.Update();  // the frame of its heading
+            playerOut[p] = 0;
+            int frame = 0;
+            while (frame <= 60 && !HitsWall(p, 0, 0)) {
+                playerSpeed[p] = NormalSpeed;
+                MovePlayer(p);
+                ++frame;
             }
+            EXPECT_GT(frame, 60) << name << ": player " << p << " meets a wall on frame " << frame;
+        }
         walls[n] = 0;
         for (int i = 0; i < 300; ++i) {
             EXPECT_LT(mapBackground.tiles[i], 15) << name << ": tile off the sheet";

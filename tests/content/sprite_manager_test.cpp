@@ -126,10 +126,19 @@ TEST_F(SpriteManager, AbsurdCountsStayInsideTheTable) {
         seen[slot] = true;
         if (k > 0) { EXPECT_LE(spriteTable[spriteManager.drawOrder[k - 1]].y, spriteTable[slot].y); }
     }
+    // A negative count updates and draws nothing at all.
     spriteManager.spriteCount = -5;
-    spriteManager.UpdateAll(0);
+    const int timer = spriteTable[0].frameTimer, key = spriteTable[0].sortKey;
+    spriteTable[0].y = 99;
+    spriteTable[0].x = 100;
+    elDraw::ClearScreen();
+    spriteManager.UpdateAll(3);
     spriteManager.DrawAll();
-    SUCCEED();
+    EXPECT_EQ(spriteTable[0].frameTimer, timer);
+    EXPECT_EQ(spriteTable[0].sortKey, key);
+    EXPECT_NE(spriteTable[0].viewX, 3);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(elDraw::ReadPixel(x, y), 0u) << x << "," << y;
 }
 
 }  // namespace

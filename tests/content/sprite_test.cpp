@@ -49,9 +49,40 @@ TEST_F(Sprite, ReadsNameCountsAndRecordsIntoTheirFields) {
     EXPECT_EQ(raw[1], 10);
     EXPECT_EQ(raw[2], 37);
     EXPECT_EQ(raw[3], 20);
-    // Position, direction and animation are left as they were.
     EXPECT_EQ(s.currentFrame, 0);
     EXPECT_TRUE(s.visible);
+}
+
+// A load replaces the frames only: position, direction, animation and
+// visibility stay as they were, also over a second load.
+TEST_F(Sprite, LoadKeepsPositionDirectionAndAnimation) {
+    CSprite s;
+    ASSERT_EQ(s.Load(Write("first.spr", EightFrames(3)).c_str()), 1);
+    s.x = 321;
+    s.y = -45;
+    s.direction = 2;
+    for (int i = 0; i < 4; ++i) s.Update();  // step 1 of direction 2, timer 1
+    s.SetVisible(false);
+    s.viewX = 7;
+    const CSprite& before = s;
+    const int step = before.animStep, frame = before.currentFrame, timer = before.frameTimer;
+    ASSERT_EQ(step, 1);
+    ASSERT_EQ(frame, 5);
+    ASSERT_EQ(timer, 1);
+    for (const char* file : {"second.spr", "third.spr"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(s.Load(Write(file, EightFrames(9, "data/b.bmp\r\n")).c_str()), 1);
+        EXPECT_STREQ(s.imageName, "data/b.bmp");
+        EXPECT_EQ(s.frames[0].duration, 9);
+        EXPECT_EQ(s.x, 321);
+        EXPECT_EQ(s.y, -45);
+        EXPECT_EQ(s.direction, 2);
+        EXPECT_EQ(s.animStep, step);
+        EXPECT_EQ(s.currentFrame, frame);
+        EXPECT_EQ(s.frameTimer, timer);
+        EXPECT_FALSE(s.visible);
+        EXPECT_EQ(s.viewX, 7);
+    }
 }
 
 TEST_F(Sprite, UnequalCountsGiveRunningFirstFrames) {
@@ -279,7 +310,11 @@ TEST_F(Sprite, ExtremeFrameValuesDoNotOverflow) {
     s.viewX = INT32_MIN;
     s.Update();
     EXPECT_EQ(s.FrameWidth(), INT32_MAX);
+    // Far off the screen on every side: nothing of it lands on the screen.
+    elDraw::ClearScreen();
     s.Draw();
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(elDraw::ReadPixel(x, y), 0u) << x << "," << y;
     s.frameTimer = INT32_MAX;
     s.Update();
     EXPECT_EQ(s.frameTimer, 0);  // reached the duration and restarted

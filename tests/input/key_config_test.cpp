@@ -179,10 +179,19 @@ TEST_F(KeyConfig, DamagedOrHugeFilesReadWithoutHarm) {
             EXPECT_EQ(values.size(), 32u);
         EXPECT_EQ(ReadIni(), c.content);  // reading never changes the file
     }
-    // Values far out of range are read without a crash; the slots stay no key.
-    WriteIni("[PLAYER0]\nkey0=99999999999999999999999\nkey1=-99999999999999999999999\nkey2=" + megaLine +
-             "\n");
-    EXPECT_EQ(Load().size(), 32u);
+    // Values far out of range saturate, text reads 0: codes no key has, so
+    // the slots stay without a key.
+    WriteIni("[PLAYER0]\nkey0=99999999999999999999999\nkey1=-99999999999999999999999\nkey2=" +
+             std::string(100000, '7') + "\nkey3=" + std::string(100000, 'k') + "\n");
+    std::vector<int> expected(32, -1);
+    expected[0] = 2147483647;
+    expected[1] = -2147483647 - 1;
+    expected[2] = 2147483647;
+    expected[3] = 0;
+    EXPECT_EQ(Load(), expected);
+    // With a line that makes the file too large for a profile, nothing is read.
+    WriteIni("[PLAYER0]\nkey0=5\nkey1=" + megaLine + "\n");
+    EXPECT_EQ(Load(), std::vector<int>(32, -1));
 }
 
 TEST_F(KeyConfig, FailedWriteLeavesTheOldFileAsItWas) {

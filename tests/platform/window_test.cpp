@@ -137,8 +137,12 @@ TEST_F(Window, CreationSendsNcCreateThenCreateWithTheRecord) {
 }
 
 TEST_F(Window, CreationAbortedByNcCreateOrCreate) {
+    // Refused at NcCreate: the window hears its end and is gone, never created.
     answerNcCreate = 0;
+    seen.clear();
     EXPECT_EQ(Make(), nullptr);
+    EXPECT_EQ(Messages(), (std::vector<std::uint32_t>{msg::NcCreate, msg::NcDestroy}));
+    EXPECT_EQ(FindWindow("TestMain", nullptr), nullptr);
     answerNcCreate = 1;
     answerCreate = -1;
     seen.clear();
@@ -323,9 +327,16 @@ TEST_F(Window, AltF4PostsCloseThroughTheDefault) {
     ASSERT_NE(window, nullptr);
     ShowWindow(window, show::Normal);
     Drain();
+    seen.clear();
     Key(true, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT, SDL_GetWindowID(NativeWindow(window)));
     Drain();
     EXPECT_FALSE(IsWindow(window));
+    // The system key reaches the procedure, the default posts the close
+    // request, and the close's default destroys the window.
+    std::vector<std::uint32_t> path;
+    for (std::uint32_t m : Messages())
+        if (m == msg::SysKeyDown || m == msg::Close || m == msg::Destroy) path.push_back(m);
+    EXPECT_EQ(path, (std::vector<std::uint32_t>{msg::SysKeyDown, msg::Close, msg::Destroy}));
 }
 
 TEST_F(Window, FindWindowByClassAndTitle) {

@@ -13,15 +13,21 @@ TEST(Random, FollowsTheLinearCongruentialSequence) {
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
     for (int value : expected) EXPECT_EQ(Random(), value);
 
-    // Bit 31 of the seed never reaches the value.
+    // From seed 0, values worked out by hand from the formula: the third and
+    // the fifth come from seeds with bit 31 set, which never reaches the value.
     SeedRandom(0);
-    for (int i = 0; i < 1000; ++i) {
-        const std::uint32_t next = randomSeed * 214013u + 2531011u;
-        const int value = Random();
-        EXPECT_EQ(value, static_cast<int>((next >> 16) & 0x7FFF));
-        EXPECT_GE(value, 0);
-        EXPECT_LE(value, 32767);
+    const int fromZero[] = {38, 7719, 21238, 2437, 8855, 11797};
+    for (int value : fromZero) EXPECT_EQ(Random(), value);
+    // Values 500 and 1000 of that run, and every value within 0 to 32767.
+    SeedRandom(0);
+    int values[1000];
+    for (int& value : values) {
+        value = Random();
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, 32767);
     }
+    EXPECT_EQ(values[499], 12797);
+    EXPECT_EQ(values[999], 21074);
 }
 
 TEST(Random, SeedsFromCalendarSeconds) {
