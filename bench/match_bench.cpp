@@ -165,6 +165,34 @@ void BM_DrawMatchFullTrails(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMatchFullTrails)->Unit(benchmark::kMicrosecond);
 
+// The parts of DrawMatch, to see where the time goes.
+void BM_DrawMatchClearAndMap(benchmark::State& state) {
+    for (auto _ : state) {
+        elDraw::ClearScreen();
+        mapBackground.Draw();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawMatchClearAndMap)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawMatchTrails(benchmark::State& state) {
+    Restore();
+    for (auto _ : state) {
+        for (int i = 0; i < 4; ++i) DrawTrails(i);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawMatchTrails)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawMatchFigures(benchmark::State& state) {
+    Restore();
+    for (auto _ : state) {
+        spriteManager.DrawAll();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawMatchFigures)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

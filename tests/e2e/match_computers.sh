@@ -79,13 +79,15 @@ elif what == "differ":
     # differ <a> <b>: pixels that differ between two shots
     a, b = picture(args[0]), picture(args[1])
     print(sum(1 for y in range(480) for x in range(640) if a(x, y) != b(x, y)))
-elif what == "title":
-    # title <shot>: pixels of the top 200 rows that differ from the backdrop
+elif what in ("title", "menu"):
+    # title <shot>: pixels of the top 200 rows that differ from the backdrop;
+    # menu <shot>: the same over the title's three items (192..448 x 240..384)
     at = picture(args[0])
     w, h, px = ppm(work + "/titleback.ppm")
+    xs, ys = (range(640), range(200)) if what == "title" else (range(192, 448), range(240, 384))
     bad = 0
-    for y in range(200):
-        for x in range(640):
+    for y in ys:
+        for x in xs:
             i = (y * w + x) * 3
             bad += at(x, y) != (px[i], px[i + 1], px[i + 2])
     print(bad)
@@ -188,10 +190,12 @@ for attempt in 1 2 3 4 5 6; do
 done
 [ $restarted -eq 1 ] || fail "Space did not clear the trails (before $before, after $after)"
 
-# Esc: back to the title.
+# Esc: back to the title with its menu.
 tap Escape
 sleep 0.3
-[ "$(probe title "$(shot back)")" -eq 0 ] || fail "Esc did not return to the title"
+BACK=$(shot back)
+[ "$(probe title "$BACK")" -eq 0 ] || fail "Esc did not return to the title"
+[ "$(probe menu "$BACK")" -gt 1000 ] || fail "the title shows no menu items"
 
 # The title's exit item ends the game with 0.
 tap Up
