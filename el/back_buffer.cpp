@@ -20,7 +20,9 @@ void Screen(int width, int height, int /*mode*/) {
         el::screenReady = true;
     }
     if (el::AttachedSdlWindow() != nullptr) el::CreateDisplay();
-    if (!el::OpenAudio()) {
+    if (el::OpenAudio()) {
+        el::RestAudioInBackground();
+    } else {
         // Play goes on without sound; loaders still hand out handles.
     }
 }

@@ -54,6 +54,10 @@ bool CreateDisplay();
 bool OpenAudio();
 bool AudioOpen();
 void CloseAudio();
+// Pauses music and sound while the game's window has no focus; resumes them
+// when it comes back.
+void RestAudioInBackground();
+void StopRestingAudio();
 
 // Reads a BMP file into 0xFFRRGGBB pixels. False (with the reason filled) on
 // failure; refuses absurd sizes before decoding.

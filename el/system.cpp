@@ -20,6 +20,7 @@ void ReleaseEverything() {
     ReleaseMusic();
     ReleaseFlats();
     ReleaseSound();
+    StopRestingAudio();
     CloseAudio();
     ReleaseObjects();
     ReleaseText();
