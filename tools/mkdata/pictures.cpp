@@ -13,23 +13,33 @@ const Rgb Black{0, 0, 0};
 const Rgb KeyGreen{0, 255, 0};
 const Rgb Panel{24, 28, 54};
 
-// A label: a dark panel at the left of the region (2 pixels clear all
-// round, so stacked labels stay apart), as wide as the region or as given,
-// with its text centred in it. The rest of the region stays clear.
-void DrawLabel(Image& image, const Font& font, int left, int top, int right, int bottom, int scaleX,
-               int scaleY, int panelWidth, Rgb colour, const std::string& text, const std::string& where) {
-    if (panelWidth > 0) {
-        if (panelWidth > right - left) Fail(where + ": panel wider than its region");
+// Room between a label's text and the outer edge of its panel, on every
+// side: 2 pixels clear, the 2-pixel frame, then at least 6 pixels of panel.
+constexpr int LabelMargin = 10;
+
+// Where a label's panel sits in its region: the whole region, its left
+// <width> pixels, or <width> pixels in its middle.
+enum class PanelPlace { Whole, Left, Centred };
+
+// A label: a dark panel in its region (2 pixels clear all round, so stacked
+// labels stay apart) with its text centred in it. The rest of the region
+// stays clear.
+void DrawLabel(Image& image, const Font& font, int left, int top, int right, int bottom, int scale,
+               PanelPlace place, int panelWidth, Rgb colour, const std::string& text,
+               const std::string& where) {
+    if (place != PanelPlace::Whole) {
+        if (panelWidth < 1 || panelWidth > right - left) Fail(where + ": panel wider than its region");
+        if (place == PanelPlace::Centred) left += (right - left - panelWidth) / 2;
         right = left + panelWidth;
     }
-    const int w = font.TextWidth(text, scaleX), h = font.TextHeight(scaleY);
-    if (w + 8 > right - left || h + 8 > bottom - top)
-        Fail(where + ": \"" + text + "\" does not fit its panel");
+    const int w = font.TextWidth(text, scale), h = font.TextHeight(scale);
+    if (w + 2 * LabelMargin > right - left || h + 2 * LabelMargin > bottom - top)
+        Fail(where + ": \"" + text + "\" leaves no margin in its panel");
     image.Fill(left + 2, top + 2, right - 2, bottom - 2, Mix(Panel, colour, 0.45));
     image.Fill(left + 4, top + 4, right - 4, bottom - 4, Panel);
     const int x = left + (right - left - w) / 2, y = top + (bottom - top - h) / 2;
-    font.Draw(image, x + scaleX / 2 + 1, y + scaleY / 2 + 1, text, scaleX, scaleY, Mix(Panel, Black, 0.5));
-    font.Draw(image, x, y, text, scaleX, scaleY, colour);
+    font.Draw(image, x + scale / 2 + 1, y + scale / 2 + 1, text, scale, scale, Mix(Panel, Black, 0.5));
+    font.Draw(image, x, y, text, scale, scale, colour);
 }
 
 struct Sheet {
@@ -61,31 +71,30 @@ void BuildLabels(const std::string& assets, const std::string& out, const Font& 
         auto colour = colours.find(w[6]);
         if (colour == colours.end()) Fail(where + ": unknown colour " + w[6]);
         size_t first = 7;
+        PanelPlace place = PanelPlace::Whole;
         int panelWidth = 0;
-        if (w[7].rfind("width=", 0) == 0) {
-            panelWidth = ToInt(w[7].substr(6), where);
-            first = 8;
+        for (const auto& [prefix, kind] :
+             {std::pair<std::string, PanelPlace>{"width=", PanelPlace::Left},
+              std::pair<std::string, PanelPlace>{"centred=", PanelPlace::Centred}}) {
+            if (w[7].rfind(prefix, 0) == 0) {
+                panelWidth = ToInt(w[7].substr(prefix.size()), where);
+                place = kind;
+                first = 8;
+            }
         }
         if (first >= w.size()) Fail(where + ": no text");
         std::string text;
         for (size_t i = first; i < w.size(); ++i) text += (i > first ? " " : "") + w[i];
-        // Scale "n" or "<across>x<down>".
-        int scaleX, scaleY;
-        const size_t cross = w[5].find('x');
-        if (cross == std::string::npos) {
-            scaleX = scaleY = ToInt(w[5], where);
-        } else {
-            scaleX = ToInt(w[5].substr(0, cross), where);
-            scaleY = ToInt(w[5].substr(cross + 1), where);
-        }
-        if (scaleX < 1 || scaleY < 1) Fail(where + ": scales are 1 or more");
+        // One scale across and down: every label keeps the font's shape.
+        const int scale = ToInt(w[5], where);
+        if (scale < 1) Fail(where + ": scales are 1 or more");
         const int left = ToInt(w[1], where), top = ToInt(w[2], where), right = ToInt(w[3], where),
                   bottom = ToInt(w[4], where);
         Image& image = sheet->second.image;
         if (left < 0 || top < 0 || right > image.width || bottom > image.height || left >= right ||
             top >= bottom)
             Fail(where + ": region outside " + w[0]);
-        DrawLabel(image, font, left, top, right, bottom, scaleX, scaleY, panelWidth, colour->second, text,
+        DrawLabel(image, font, left, top, right, bottom, scale, place, panelWidth, colour->second, text,
                   where);
     }
     for (const auto& [name, sheet] : sheets) WriteBmp(sheet.image, out + "/" + name);
@@ -162,8 +171,11 @@ void BuildRandomPicture(const std::string& out, const Font& font) {
 }
 
 // Full-screen backdrop: a dark arena floor with faint trails in the player
-// colours and the game's name.
+// colours running round its edge, the game's name at the top, and a plain
+// calm field in the middle where every menu item is drawn half transparent.
 void BuildTitle(const std::string& out, const Font& font, const Palette& palette) {
+    // The field: everything the menu items cover, with room to spare.
+    constexpr int FieldLeft = 34, FieldTop = 104, FieldRight = 606, FieldBottom = 446;
     Image image(640, 480);
     for (int y = 0; y < 480; ++y) {
         const Rgb row = Mix({8, 10, 26}, {20, 16, 42}, y / 479.0);
@@ -172,28 +184,30 @@ void BuildTitle(const std::string& out, const Font& font, const Palette& palette
             image.Set(x, y, seam ? Mix(row, {60, 64, 110}, 0.35) : row);
         }
     }
-    // Trails as runs of dim squares: (column, row) corners of each run.
+    for (int y = FieldTop; y < FieldBottom; ++y) {
+        const Rgb row = Mix({12, 13, 32}, {18, 16, 40}, double(y - FieldTop) / (FieldBottom - FieldTop));
+        for (int x = FieldLeft; x < FieldRight; ++x) {
+            const bool edge = x == FieldLeft || x == FieldRight - 1 || y == FieldTop || y == FieldBottom - 1;
+            image.Set(x, y, edge ? Mix(row, {60, 64, 110}, 0.6) : row);
+        }
+    }
+    // Trails as runs of dim squares along the edge: (column, row) ends of each run.
     struct Run {
         int player;
-        int points[8];
+        int points[4];
     };
-    const Run runs[4] = {{0, {0, 4, 6, 4, 6, 12, 2, 12}},
-                         {1, {19, 5, 14, 5, 14, 13, 19, 13}},
-                         {2, {3, 14, 3, 9, 9, 9, 9, 14}},
-                         {3, {17, 3, 11, 3, 11, 7, 8, 7}}};
+    const Run runs[4] = {{0, {1, 14, 9, 14}}, {1, {19, 13, 19, 6}}, {2, {18, 0, 11, 0}}, {3, {0, 1, 0, 8}}};
     for (const Run& run : runs) {
         const Rgb fill = Mix({14, 14, 34}, palette.player[run.player], 0.30);
         const Rgb edge = Mix({14, 14, 34}, palette.player[run.player], 0.45);
-        for (int s = 0; s < 3; ++s) {
-            int c = run.points[2 * s], r = run.points[2 * s + 1];
-            const int c1 = run.points[2 * s + 2], r1 = run.points[2 * s + 3];
-            while (true) {
-                image.Fill(c * 32 + 2, r * 32 + 2, c * 32 + 30, r * 32 + 30, edge);
-                image.Fill(c * 32 + 5, r * 32 + 5, c * 32 + 27, r * 32 + 27, fill);
-                if (c == c1 && r == r1) break;
-                c += (c1 > c) - (c1 < c);
-                r += (r1 > r) - (r1 < r);
-            }
+        int c = run.points[0], r = run.points[1];
+        const int c1 = run.points[2], r1 = run.points[3];
+        while (true) {
+            image.Fill(c * 32 + 2, r * 32 + 2, c * 32 + 30, r * 32 + 30, edge);
+            image.Fill(c * 32 + 5, r * 32 + 5, c * 32 + 27, r * 32 + 27, fill);
+            if (c == c1 && r == r1) break;
+            c += (c1 > c) - (c1 < c);
+            r += (r1 > r) - (r1 < r);
         }
     }
     const std::string title = "TRAIL ARENA";

@@ -1,0 +1,241 @@
+#!/bin/sh
+# The real game under Xvfb, started from another working directory, played
+# with xdotool through the set-up screens: three players with player 2 a
+# computer, map 3, the match, Esc back to the title, the controller set-up
+# with player 2 on joystick 3, and the exit item, which ends the game with 0
+# within a second. Each screen is captured and compared with the data files
+# (items opaque or half transparent over the backdrop, the pointer where the
+# choice puts it, the map as composed by the content tool, the random
+# picture); the captures are the pictures in docs/, copied there when
+# DOCS_DIR names that folder.
+# usage: sh game_set_up_scenes.sh <folder of the built programs> <scratch folder>
+set -u
+BIN=${1:?folder of the built programs}
+WORK=${2:?scratch folder}
+TITLE="elサンプル"
+export LC_ALL=C.UTF-8
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+PID=""
+# The 640 x 480 picture, centred unscaled on the 1280 x 720 screen.
+OX=320
+OY=120
+
+cleanup() {
+    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; fi
+    PID=""
+}
+fail() {
+    echo "game_set_up_scenes: $*" >&2
+    [ -s "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2
+    cleanup
+    exit 1
+}
+trap cleanup EXIT
+
+rm -rf "$WORK"
+mkdir -p "$WORK/run" "$WORK/cwd" "$WORK/shots" || fail "no scratch folder"
+cp "$BIN/game" "$WORK/run/" || fail "no game in $BIN"
+cp -R "$BIN/data" "$WORK/run/" || fail "no data in $BIN"
+DATA="$WORK/run/data"
+
+# The composed maps, as the map select must show them.
+if [ -n "${CONTENT_SHOTS:-}" ] && [ -x "$CONTENT_SHOTS" ]; then
+    "$CONTENT_SHOTS" "$WORK/shots" >/dev/null 2>&1 || fail "content tool failed"
+else
+    fail "CONTENT_SHOTS does not name the content picture tool"
+fi
+
+# Colour of a pixel of an image file as "r,g,b".
+pixel() {
+    convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info: 2>/dev/null
+}
+# Halfway between two "r,g,b" colours, as the half-transparent flats blend.
+half() {
+    echo "$1,$2" | awk -F, '{ printf "%d,%d,%d", int(($1 + $4) / 2), int(($2 + $5) / 2), int(($3 + $6) / 2) }'
+}
+# Channels differ by at most one.
+near() {
+    echo "$1,$2" | awk -F, '{ for (i = 1; i <= 3; i++) { d = $i - $(i + 3); if (d > 1 || d < -1) exit 1 } }'
+}
+
+# Captures the picture into $WORK/<name>.png.
+capture() {
+    import -window root -crop 640x480+$OX+$OY +repage -strip -define png:exclude-chunks=date,time \
+        "$WORK/$1.png" 2>/dev/null || fail "cannot capture $1"
+}
+
+# Expects the texel (u, v) of a data picture drawn at screen (x, y) of a
+# capture: opaque, or half over the backdrop. A probe on a transparent texel
+# would prove nothing.
+expect_texel() { # capture picture u v x y opaque|half
+    texel=$(pixel "$DATA/$2" "$3" "$4")
+    { [ "$texel" = "0,0,0" ] || [ "$texel" = "0,255,0" ]; } && fail "$2 ($3, $4) is a transparent texel: no probe"
+    want=$texel
+    [ "$7" = half ] && want=$(half "$texel" "$(pixel "$DATA/titleback.bmp" "$5" "$6")")
+    got=$(pixel "$WORK/$1.png" "$5" "$6")
+    near "$got" "$want" || fail "$1: ($5, $6) is $got, expected $want ($2 at ($3, $4), $7)"
+}
+# Expects the backdrop at screen (x, y) of a capture.
+expect_backdrop() { # capture x y
+    got=$(pixel "$WORK/$1.png" "$2" "$3")
+    want=$(pixel "$DATA/titleback.bmp" "$2" "$3")
+    [ "$got" = "$want" ] || fail "$1: ($2, $3) is $got, expected the backdrop's $want"
+}
+# Expects a region of a data flat drawn opaque at screen (x, y) of a capture:
+# its black texels show the backdrop, all others their own colour.
+expect_region() { # capture picture left top width height x y
+    convert "$DATA/titleback.bmp" -crop "$5x$6+$7+$8" +repage \
+        \( "$DATA/$2" -crop "$5x$6+$3+$4" +repage -transparent black \) -composite "$WORK/expected.png" &&
+        convert "$WORK/$1.png" -crop "$5x$6+$7+$8" +repage "$WORK/got.png" || fail "$1: cannot crop"
+    d=$(compare -metric AE "$WORK/expected.png" "$WORK/got.png" null: 2>&1 | cut -d' ' -f1)
+    [ "$d" = 0 ] || fail "$1: $d pixels at ($7, $8) differ from $2 ($3, $4, $5 x $6)"
+}
+# Pixels of a rectangle of a capture that differ from the same rectangle of
+# another picture (placed at its own (sx, sy)).
+differing() { # capture width height x y picture sx sy
+    convert "$WORK/$1.png" -crop "$2x$3+$4+$5" +repage "$WORK/a.png" &&
+        convert "$6" -crop "$2x$3+$7+$8" +repage "$WORK/b.png" &&
+        compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# A key held for a few frames, then time for the frame that follows.
+press() {
+    xdotool keydown "$1"
+    sleep 0.08
+    xdotool keyup "$1"
+    sleep 0.25
+}
+
+# The pointer: a probe texel in its middle row, found in cursor.bmp.
+CW=$(identify -format '%w' "$DATA/cursor.bmp")
+CH=$(identify -format '%h' "$DATA/cursor.bmp")
+PV=$((CH / 2))
+PU=""
+u=0
+while [ $u -lt "$CW" ]; do
+    [ "$(pixel "$DATA/cursor.bmp" $u $PV)" != "0,0,0" ] && { PU=$u; break; }
+    u=$((u + 1))
+done
+[ -n "$PU" ] || fail "cursor.bmp has no opaque texel in its middle row"
+
+cd "$WORK/cwd" || fail "no working directory"
+"$WORK/run/game" >"$WORK/game.log" 2>&1 &
+PID=$!
+WID=""
+n=0
+while [ -z "$WID" ]; do
+    n=$((n + 1))
+    [ $n -gt 100 ] && fail "no game window"
+    # Exit 0 without a window is what a copy does while another copy runs.
+    kill -0 "$PID" 2>/dev/null || fail "game ended before showing its window"
+    sleep 0.1
+    for w in $(xdotool search --pid "$PID" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
+    done
+done
+xdotool windowfocus --sync "$WID" 2>/dev/null
+# The title is up once its first item shows opaque over the backdrop.
+n=0
+until capture title0 && [ "$(pixel "$WORK/title0.png" 198 246)" = "$(pixel "$DATA/menu.bmp" 6 54)" ]; do
+    n=$((n + 1))
+    [ $n -gt 50 ] && fail "the title did not show"
+    sleep 0.2
+done
+sleep 0.3
+
+# Title -> player count: two players under the cursor.
+press Return
+capture players
+expect_region players sub.bmp 0 0 272 80 144 120
+expect_texel players sub.bmp 6 6 150 126 opaque
+expect_texel players sub.bmp 6 86 150 206 half
+expect_texel players sub.bmp 6 166 150 286 half
+
+# Three players -> the kinds: player 2 a computer.
+press Down
+press Return
+press Down
+press Right
+capture kinds
+expect_texel kinds sub.bmp 278 6 46 126 half      # 1P
+expect_texel kinds sub.bmp 278 54 46 190 opaque   # 2P, under the cursor
+expect_region kinds sub.bmp 0 288 112 48 392 184  # its computer label
+expect_texel kinds sub.bmp 278 102 46 254 half    # 3P
+expect_backdrop kinds 46 318                      # no fourth row
+expect_texel kinds cursor.bmp $PU $PV $((134 + PU)) $((136 + PV)) opaque
+expect_texel kinds cursor.bmp $PU $PV $((358 + PU)) $((200 + PV)) opaque
+expect_texel kinds cursor.bmp $PU $PV $((134 + PU)) $((264 + PV)) opaque
+expect_backdrop kinds $((358 + PU)) $((136 + PV))
+expect_backdrop kinds $((134 + PU)) $((200 + PV))
+
+# The map select: map 0 first, one step left is random, two more map 3.
+press Return
+capture map0
+d=$(differing map0 520 380 60 100 "$WORK/shots/map0.bmp" 60 100)
+[ "$d" = 0 ] || fail "map0: $d pixels differ from the composed map 0"
+press Left
+capture random
+[ "$(differing random 113 113 264 140 "$DATA/random.bmp" 0 0)" = 0 ] || fail "random: not the random picture"
+[ "$(pixel "$WORK/random.png" 100 300)" = "0,0,0" ] || fail "random: not on black"
+expect_texel random cursor.bmp $PU $PV $((10 + CW - 1 - PU)) $((224 + PV)) opaque   # mirrored
+expect_texel random cursor.bmp $PU $PV $((598 + PU)) $((224 + PV)) opaque
+press Left
+press Left
+capture map3
+d=$(differing map3 520 380 60 100 "$WORK/shots/map3.bmp" 60 100)
+[ "$d" = 0 ] || fail "map3: $d pixels differ from the composed map 3"
+expect_texel map3 stageselect.bmp 6 6 89 26 opaque
+
+# The match, then Esc back to the title.
+press Return
+capture match
+[ "$(differing match 520 380 60 100 "$WORK/shots/map3.bmp" 60 100)" != 0 ] || fail "still the map select after Enter"
+kill -0 "$PID" 2>/dev/null || fail "game ended in the match"
+press Escape
+sleep 0.3
+capture title1
+expect_texel title1 menu.bmp 6 54 198 246 opaque
+
+# The controller set-up: player 2 on joystick 3.
+press Down
+capture title
+expect_texel title menu.bmp 6 54 198 246 half
+expect_texel title menu.bmp 6 102 198 294 opaque
+press Return
+press Down
+press Right
+press Return
+capture controllers
+expect_texel controllers cursor.bmp $PU $PV $((134 + PU)) $((136 + PV)) opaque
+expect_texel controllers cursor.bmp $PU $PV $((358 + PU)) $((200 + PV)) opaque
+expect_texel controllers sub.bmp 360 6 528 126 half       # joystick 1 for 1P, on the keyboard
+expect_region controllers sub.bmp 336 96 96 48 504 184     # joystick 3 for 2P
+expect_texel controllers sub.bmp 6 342 158 382 half       # back
+press Escape
+
+# The exit item ends the game with 0 within a second.
+press Up
+xdotool keydown Return
+START=$(date +%s%N)
+n=0
+while kill -0 "$PID" 2>/dev/null; do
+    n=$((n + 1))
+    [ $n -gt 100 ] && { xdotool keyup Return; fail "game still running 1 s after the exit item"; }
+    sleep 0.01
+done
+xdotool keyup Return
+wait "$PID"
+RC=$?
+END=$(date +%s%N)
+PID=""
+[ $RC -eq 0 ] || fail "game ended with $RC"
+[ $(((END - START) / 1000000)) -le 1000 ] || fail "game took $(((END - START) / 1000000)) ms to end"
+
+if [ -n "${DOCS_DIR:-}" ]; then
+    for shot in title:title players:players kinds:kinds controllers:controllers map3:map_select \
+        random:map_select_random; do
+        cp "$WORK/${shot%%:*}.png" "$DOCS_DIR/${shot#*:}.png" || fail "cannot copy $shot to $DOCS_DIR"
+    done
+fi
+echo "PASS"
+exit 0
