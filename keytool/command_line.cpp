@@ -3,13 +3,9 @@
 
 #include <cstring>
 
-namespace {
+#include "platform/paths.h"
 
-const char* ProgramName(const char* argv0) {
-    if (argv0 == nullptr || argv0[0] == 0) return "keytool";
-    const char* slash = std::strrchr(argv0, '/');
-    return slash != nullptr && slash[1] != 0 ? slash + 1 : argv0;
-}
+namespace {
 
 void WriteUsage(std::FILE* to, const char* name) {
     std::fprintf(to, "Usage: %s\n       %s --help | --version\n", name, name);
@@ -18,7 +14,7 @@ void WriteUsage(std::FILE* to, const char* name) {
 }  // namespace
 
 int ReadKeytoolOptions(int argc, const char* const* argv, std::FILE* output, std::FILE* errors) {
-    const char* name = ProgramName(argc > 0 ? argv[0] : nullptr);
+    const char* name = platform::ProgramName(argc > 0 ? argv[0] : nullptr, "keytool");
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i] != nullptr ? argv[i] : "";
         if (std::strcmp(argument, "--help") == 0) {

@@ -111,4 +111,10 @@ bool SearchFindsEntry(const char* pattern) {
     return found;
 }
 
+const char* ProgramName(const char* argv0, const char* fallback) {
+    if (argv0 == nullptr || argv0[0] == 0) return fallback;
+    const char* slash = std::strrchr(argv0, '/');
+    return slash != nullptr && slash[1] != 0 ? slash + 1 : argv0;
+}
+
 }  // namespace platform

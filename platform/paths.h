@@ -17,4 +17,7 @@ bool PathBesideProgram(const char* name, char* out, std::size_t size);
 // literally. A name without wildcards that is a symbolic link counts by
 // what it names.
 bool SearchFindsEntry(const char* pattern);
+// The program's name as the user typed it: the last component of argv[0],
+// or the fallback when there is none.
+const char* ProgramName(const char* argv0, const char* fallback);
 }  // namespace platform

@@ -3,15 +3,11 @@
 
 #include <cstring>
 
+#include "platform/paths.h"
+
 GameOptions gameOptions;
 
 namespace {
-
-const char* ProgramName(const char* argv0) {
-    if (argv0 == nullptr || argv0[0] == 0) return "game";
-    const char* slash = std::strrchr(argv0, '/');
-    return slash != nullptr && slash[1] != 0 ? slash + 1 : argv0;
-}
 
 void WriteUsage(std::FILE* to, const char* name) {
     std::fprintf(to, "Usage: %s [--window] [--frame-stats]\n       %s --help | --version\n", name, name);
@@ -37,7 +33,7 @@ void WriteHelp(std::FILE* to, const char* name) {
 
 int ReadGameOptions(int argc, const char* const* argv, GameOptions& options, std::FILE* output,
                     std::FILE* errors) {
-    const char* name = ProgramName(argc > 0 ? argv[0] : nullptr);
+    const char* name = platform::ProgramName(argc > 0 ? argv[0] : nullptr, "game");
     options = GameOptions{};
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i] != nullptr ? argv[i] : "";

@@ -9,39 +9,7 @@
 #include "el/el.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
-#include "tests/support/bytes.h"
-
-namespace {
-
-using testsupport::PutLe16;
-using testsupport::PutLe32;
-
-// The back buffer's top-left width x height pixels as a 24-bit BMP.
-bool SaveScreen(const std::string& path, int width, int height) {
-    const unsigned row = (width * 3 + 3) & ~3u;
-    std::vector<unsigned char> out = {'B', 'M'};
-    PutLe32(out, 54 + row * height);
-    PutLe32(out, 0);
-    PutLe32(out, 54);
-    PutLe32(out, 40);
-    PutLe32(out, width);
-    PutLe32(out, height);
-    PutLe16(out, 1);
-    PutLe16(out, 24);
-    for (int i = 0; i < 6; ++i) PutLe32(out, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t c = elDraw::ReadPixel(x, y);
-            out.push_back((c >> 16) & 0xFF);
-            out.push_back((c >> 8) & 0xFF);
-            out.push_back(c & 0xFF);
-        }
-        for (unsigned p = width * 3; p < row; ++p) out.push_back(0);
-    }
-    return testsupport::WriteFile(path, out);
-}
-
-}  // namespace
+#include "tests/support/screen_bmp.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -67,7 +35,7 @@ int main(int argc, char** argv) {
         mapBackground.RenderTiles();
         elDraw::ClearScreen();
         mapBackground.Draw();
-        if (!SaveScreen(folder + "/map" + std::to_string(n) + ".bmp", 640, 480)) return 1;
+        if (!testsupport::SaveScreenBmp(folder + "/map" + std::to_string(n) + ".bmp", 640, 480)) return 1;
     }
     // Figures: a row per player, each direction's frames side by side, on the floor.
     elDraw::ClearScreen();
@@ -87,6 +55,6 @@ int main(int argc, char** argv) {
         }
         width = std::max(width, 40 * column);
     }
-    if (!SaveScreen(folder + "/figures.bmp", std::min(width, 640), 8 + 40 * 4)) return 1;
+    if (!testsupport::SaveScreenBmp(folder + "/figures.bmp", std::min(width, 640), 8 + 40 * 4)) return 1;
     return 0;
 }

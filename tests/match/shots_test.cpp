@@ -8,37 +8,14 @@
 #include <string>
 
 #include "tests/match/match_fixture.h"
-#include "tests/support/bytes.h"
+#include "tests/support/screen_bmp.h"
 
 namespace matchtest {
 namespace {
 
-using testsupport::PutLe16;
-using testsupport::PutLe32;
-
 bool SaveScreen(const std::string& name) {
     mkdir(MATCH_SHOTS_DIR, 0755);
-    const int width = 640, height = 480;
-    const unsigned row = width * 3;
-    testsupport::Bytes out = {'B', 'M'};
-    PutLe32(out, 54 + row * height);
-    PutLe32(out, 0);
-    PutLe32(out, 54);
-    PutLe32(out, 40);
-    PutLe32(out, width);
-    PutLe32(out, height);
-    PutLe16(out, 1);
-    PutLe16(out, 24);
-    for (int i = 0; i < 6; ++i) PutLe32(out, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t c = elDraw::ReadPixel(x, y);
-            out.push_back((c >> 16) & 0xFF);
-            out.push_back((c >> 8) & 0xFF);
-            out.push_back(c & 0xFF);
-        }
-    }
-    return testsupport::WriteFile(std::string(MATCH_SHOTS_DIR) + "/" + name, out);
+    return testsupport::SaveScreenBmp(std::string(MATCH_SHOTS_DIR) + "/" + name, 640, 480);
 }
 
 class Shots : public MatchTest {
