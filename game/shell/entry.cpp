@@ -7,6 +7,7 @@
 #include "game/shell/frame_stats.h"
 #include "game/shell/random.h"
 #include "game/shell/startup.h"
+#include "platform/report_request.h"
 
 const char* const GameWindowClass = "DEFAULT";
 const char* const GameWindowTitle = "elサンプル";
@@ -75,7 +76,10 @@ platform::WindowHandle CreateGameWindow() {
 int RunGame(const SceneFunction scenes[SceneCount], const char* instanceTitle) {
     elSystem::ResetState();
     if (gameOptions.window) elSystem::SelectWindowed();
-    if (gameOptions.frameStats) StartFrameStats();
+    if (gameOptions.frameStats) {
+        StartFrameStats();
+        platform::CatchReportRequests();
+    }
     if (elSystem::CheckSingleInstance(instanceTitle ? instanceTitle : GameWindowTitle) == 0) return 0;
     if (CreateGameWindow() == nullptr) return 0;
     SeedRandomFromClock();

@@ -4,6 +4,7 @@
 #include "el/system.h"
 #include "game/shell/frame_stats.h"
 #include "platform/clock.h"
+#include "platform/report_request.h"
 
 int windowShutdownCalls = 0;
 
@@ -51,7 +52,11 @@ void RunFrame(const SceneFunction scenes[SceneCount]) {
         if (scene != nullptr) scene();
         if (FrameStatsRunning()) MarkFirstFrameDrawn(platform::ProcessAgeMicroseconds());
         elSystem::FrameWait();
-        if (FrameStatsRunning()) MarkFrameEnd(platform::Microseconds());
+        if (FrameStatsRunning()) {
+            MarkFrameEnd(platform::Microseconds());
+            // Asked from outside (SIGUSR1): the figures so far, as at exit.
+            if (platform::TakeReportRequest()) WriteFrameStats(stderr);
+        }
     }
     sceneEntered = currentScene != previousScene ? 1 : 0;
     previousScene = currentScene;

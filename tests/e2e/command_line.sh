@@ -9,70 +9,32 @@
 # (an inner run "sh command_line.sh --window-only <bin> <work> <w> <h>" checks
 # one window size on the display it is given)
 set -u
-export LC_ALL=C.UTF-8
-export SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/lib.sh"
 TITLE="elサンプル"
-PID=""
+WITH_XVFB="$E2E_LIB_DIR/../../tools/with_xvfb.sh"
 
-cleanup() {
-    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -9 "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; fi
-    PID=""
-}
-fail() {
-    echo "command_line: FAIL: $*" >&2
-    for log in "$WORK"/*.log; do [ -s "$log" ] && { echo "--- $log" >&2; tail -20 "$log" >&2; }; done
-    cleanup
-    exit 1
-}
-trap cleanup EXIT
-
-# The game's window, empty while there is none.
-find_window() {
-    WID=""
-    for w in $(xdotool search --pid "$PID" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
-    done
-}
-# Starts the game with the given options and waits for its window; sets PID.
+# Starts the game with the given options and waits for its window, drawn and
+# settled (the display set-up may make the window anew); sets PID and WID.
 start_game() {
+    E2E_BEFORE=$(picture)
     (cd / && exec "$WORK/game" "$@") >"$WORK/game.out" 2>"$WORK/game.log" &
     PID=$!
-    WID=""
-    n=0
-    while [ -z "$WID" ]; do
-        n=$((n + 1))
-        [ "$n" -gt 150 ] && fail "no game window with options: $*"
-        kill -0 "$PID" 2>/dev/null || fail "the game ended at start with options: $*"
-        sleep 0.1
-        find_window
-    done
+    wait_window "$TITLE"
 }
 # Ends the game with a close request and expects exit code 0.
 close_game() {
     "$XCLOSE" "$TITLE" >/dev/null || fail "could not send the close request"
-    n=0
-    while kill -0 "$PID" 2>/dev/null; do
-        n=$((n + 1))
-        [ "$n" -gt 100 ] && fail "the game did not end on the close request"
-        sleep 0.1
-    done
-    wait "$PID"
-    status=$?
-    PID=""
-    [ "$status" = 0 ] || fail "the game ended with $status"
+    wait_exit 20 "on the close request"
+    [ "$STATUS" = 0 ] || fail "the game ended with $STATUS"
 }
-# The window's size once it has settled (the display set-up may make the
-# window anew): "WIDTHxHEIGHT".
+# The window's size: "WIDTHxHEIGHT".
 window_size() {
-    sleep 1
-    find_window
-    [ -n "$WID" ] || fail "the game window went away"
+    find_window "$PID" "$TITLE" || fail "the game window went away"
     xwininfo -id "$WID" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
 if [ "${1:-}" = "--window-only" ]; then
-    BIN=$2
-    WORK=$3
+    e2e_attach command_line "$2" "$3"
     start_game --window
     got=$(window_size)
     [ "$got" = "$4x$5" ] || fail "--window on $(xdpyinfo | awk '/dimensions:/ { print $2 }'): window $got, expected $4x$5"
@@ -80,10 +42,7 @@ if [ "${1:-}" = "--window-only" ]; then
     exit 0
 fi
 
-BIN=${1:?folder of the built programs}
-WORK=${2:?scratch folder}
-rm -rf "$WORK"
-mkdir -p "$WORK" || fail "no scratch folder"
+e2e_init command_line "$@"
 cp "$BIN/game" "$BIN/keytool" "$WORK/" && cp -R "$BIN/data" "$WORK/" || fail "no programs in $BIN"
 VERSION=$("$WORK/game" --version | awk '{ print $NF }')
 
@@ -93,7 +52,7 @@ for program in game keytool; do
     while IFS='|' read -r arguments code out err; do
         [ -z "$arguments" ] && continue
         # shellcheck disable=SC2086
-        (cd / && timeout 10 "$WORK/$program" $arguments) >"$WORK/out.txt" 2>"$WORK/err.txt"
+        (cd / && timeout "$(seconds 20)" "$WORK/$program" $arguments) >"$WORK/out.txt" 2>"$WORK/err.txt"
         status=$?
         [ "$status" = "$code" ] || fail "$program $arguments ended with $status, expected $code"
         [ "$(head -n 1 "$WORK/out.txt")" = "$out" ] || fail "$program $arguments wrote: $(head -n 1 "$WORK/out.txt")"
@@ -123,19 +82,22 @@ grep -q "frame-stats" "$WORK/game.log" && fail "figures written without --frame-
 # --window on this screen (1280 x 720: scale 1) and on a bigger one (scale 2).
 [ "$SCREEN" = 1280x720 ] || fail "the test expects a 1280x720 screen, not $SCREEN"
 sh "$0" --window-only "$BIN" "$WORK" 640 480 || exit 1
-xvfb-run -a -s "-screen 0 1600x1200x24" sh "$0" --window-only "$BIN" "$WORK" 1280 960 || fail "--window at scale 2"
+sh "$WITH_XVFB" -screen 1600x1200x24 sh "$0" --window-only "$BIN" "$WORK" 1280 960 || fail "--window at scale 2"
 
-# --frame-stats: one line at exit, on standard error only.
+# --frame-stats: one line at exit, on standard error only; 60 frames or more
+# first (the title's picture stands still, so the game counts them itself:
+# asked with SIGUSR1, it writes its figures so far).
 start_game --frame-stats --window
-sleep 2
+frames_run "$PID" "$WORK/game.log" 60 || fail "60 frames did not run"
+asked=$(grep -c "frame-stats" "$WORK/game.log")
 close_game
 lines=$(grep -c "frame-stats" "$WORK/game.log")
-[ "$lines" = 1 ] || fail "$lines lines of figures"
-line=$(grep "frame-stats" "$WORK/game.log")
+[ "$lines" = $((asked + 1)) ] || fail "$((lines - asked)) lines of figures at exit"
+line=$(grep "frame-stats" "$WORK/game.log" | tail -n 1)
 echo "$line" | grep -Eq '^frame-stats: [0-9]+ frames, median [0-9]+\.[0-9]{2} ms, 99th percentile [0-9]+\.[0-9]{2} ms, longest [0-9]+\.[0-9]{2} ms, [0-9]+ over 17 ms, first frame [0-9]+ ms after start$' ||
     fail "figures line: $line"
 frames=$(echo "$line" | awk '{ print $2 }')
-[ "$frames" -ge 60 ] || fail "only $frames frames in two seconds: $line"
+[ "$frames" -ge 60 ] || fail "only $frames frames: $line"
 [ -s "$WORK/game.out" ] && fail "the game wrote to standard output"
 echo "command_line: $line"
 echo PASS

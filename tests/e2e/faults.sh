@@ -11,42 +11,52 @@
 # frames ran; cases with keys run under this X display with xdotool.
 # usage: sh faults.sh <folder of the built programs> <scratch folder>
 set -u
-BIN=${1:?folder of the built programs}
-WORK=${2:?scratch folder}
+. "$(dirname "$0")/lib.sh"
+e2e_init faults "$@"
 PROBE="$BIN/../tests-bin/keyconfig_probe"
 TITLE="elサンプル"
 KEYTOOL_TITLE="きーこんふぃぐ"
 WARNING="エラー発生"
-export LC_ALL=C.UTF-8
-export SDL_AUDIODRIVER=dummy
-PID=""
 
-cleanup() {
-    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -9 "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; fi
-    PID=""
-    [ -d "$WORK" ] && chmod -R u+rwX "$WORK" 2>/dev/null
-}
-trap cleanup EXIT
 # A failed case is reported and the next one runs; the script fails at the
-# end. Failures go to a file, since cases also run in background groups.
+# end. Failures go to a file, since cases also run in background groups; so
+# do cases skipped for want of another user.
 case_fail() {
     echo "faults: FAIL [$CASE]: $*" >&2
     [ -s "$LOG" ] && sed 's/^/    /' "$LOG" | tail -8 >&2
     echo "$CASE: $*" >>"$WORK/failures"
 }
-fatal() {
-    echo "faults: $*" >&2
-    exit 1
+case_skip() {
+    echo "faults: [$CASE] skipped: $*"
+    echo "$CASE: $*" >>"$WORK/skipped"
 }
-
-rm -rf "$WORK"
-mkdir -p "$WORK/pristine" "$WORK/cwd" || fatal "no scratch folder"
-cp "$BIN/game" "$BIN/keytool" "$WORK/pristine/" && cp -R "$BIN/data" "$WORK/pristine/" || fatal "no programs in $BIN"
-[ -x "$PROBE" ] || fatal "no key file probe at $PROBE"
-cp "$PROBE" "$WORK/pristine/"
-RUN="$WORK/run"
-LOG="$WORK/run.log"
 : >"$WORK/failures"
+: >"$WORK/skipped"
+
+# The programs run from PLACE. As the superuser, cases run as other users,
+# who may not enter the checkout's folders (a home folder of mode 0700): then
+# PLACE is a fresh folder under /tmp that they can enter. Where this shell
+# cannot switch users at all (inside `unshare -r`), those cases are skipped.
+PLACE=$WORK
+SWITCH=0
+if [ "$(id -u)" = 0 ]; then
+    if other_user_works 61000 && other_user_works 65534; then
+        SWITCH=1
+        shared_scratch
+        PLACE=$SCRATCH
+    else
+        note "this shell cannot run programs as another user: those cases are skipped"
+    fi
+fi
+mkdir -p "$PLACE/pristine" "$PLACE/cwd" || fail "no scratch folder"
+cp "$BIN/game" "$BIN/keytool" "$PLACE/pristine/" && cp -R "$BIN/data" "$PLACE/pristine/" || fail "no programs in $BIN"
+[ -x "$PROBE" ] || fail "no key file probe at $PROBE"
+cp "$PROBE" "$PLACE/pristine/"
+chmod 755 "$PLACE" "$PLACE/pristine"
+chmod 777 "$PLACE/cwd"
+RUN="$PLACE/run"
+LOG="$WORK/run.log"
+RUNAS=""
 # FAULT_SECTIONS picks sections (data audio instance keys match); all by default.
 SECTIONS=${FAULT_SECTIONS:-data audio instance keys match}
 wanted() {
@@ -60,39 +70,35 @@ OWNER=""
 fresh() {
     chmod -R u+rwX "$RUN" 2>/dev/null
     rm -rf "$RUN"
-    cp -R "$WORK/pristine" "$RUN"
+    cp -R "$PLACE/pristine" "$RUN"
     [ -n "$OWNER" ] && chown -R "$OWNER:$OWNER" "$RUN"
 }
 
-# Runs the game headless from another folder until it has had $DELAY seconds,
-# or until it ends by itself, then ends it with SIGTERM. Sets STATUS (its exit
-# code; "hang" when SIGTERM did not end it in 10 s), FRAMES (frames run, from
-# --frame-stats) and WARNINGS (warnings written). Extra arguments go first,
-# as environment settings (VAR=value) for the run.
+# Runs the game headless from another folder with --frame-stats until it has
+# run MIN_FRAMES frames (60 s at most, scaled), or until it ends by itself,
+# then ends it with SIGTERM. Sets STATUS (its exit code; "hang" when SIGTERM
+# did not end it in 20 s), FRAMES (frames run, from --frame-stats) and
+# WARNINGS (warnings written). Extra arguments go first, as environment
+# settings (VAR=value) for the run.
+MIN_FRAMES=5
 run_headless() {
-    (cd "$WORK/cwd" && exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
-    PID=$!
-    waited=0
-    while kill -0 "$PID" 2>/dev/null && [ "$waited" -lt "$DELAY_TENTHS" ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    kill -TERM "$PID" 2>/dev/null
-    n=0
+    (cd "$PLACE/cwd" && exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
+    GAME=$!
+    frames_run "$GAME" "$LOG" "$MIN_FRAMES"
+    kill -TERM "$GAME" 2>/dev/null
     STATUS=hang
-    while kill -0 "$PID" 2>/dev/null; do
+    ended=0
+    n=0
+    while [ "$n" -lt $(($(seconds 20) * 10)) ]; do
+        kill -0 "$GAME" 2>/dev/null || { ended=1; break; }
         n=$((n + 1))
-        if [ "$n" -gt 100 ]; then
-            kill -9 "$PID" 2>/dev/null
-            break
-        fi
         sleep 0.1
     done
-    wait "$PID"
+    [ "$ended" = 1 ] || kill -9 "$GAME" 2>/dev/null
+    wait "$GAME"
     code=$?
-    [ "$n" -le 100 ] && STATUS=$code
-    PID=""
-    FRAMES=$(sed -n 's/^frame-stats: \([0-9]*\) frames.*/\1/p' "$LOG")
+    [ "$ended" = 1 ] && STATUS=$code
+    FRAMES=$(last_frames "$LOG")
     [ -n "$FRAMES" ] || FRAMES=none
     WARNINGS=$(grep -c "$WARNING" "$LOG")
 }
@@ -101,16 +107,14 @@ run_headless() {
 # program folder; the game allows one copy per user, so as the superuser each
 # group runs as a user of its own, else there is one group.
 GROUPS=1
-[ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1 && GROUPS=4
-chmod 755 "$WORK" "$WORK/pristine"
-chmod 777 "$WORK/cwd"
+[ "$SWITCH" = 1 ] && GROUPS=4
 # Sets RUN, LOG, OWNER and RUNAS for group $1.
 use_group() {
-    RUN="$WORK/run-$1"
+    RUN="$PLACE/run-$1"
     LOG="$WORK/run-$1.log"
     if [ "$GROUPS" -gt 1 ]; then
         OWNER=$((61000 + $1))
-        RUNAS="setpriv --reuid=$OWNER --regid=$OWNER --clear-groups"
+        RUNAS=$(runas "$OWNER")
     fi
 }
 # Runs the function $1 for every case of the list in $2 (one a line), the
@@ -131,28 +135,19 @@ in_groups() {
     wait
 }
 
-# How long a clean start-up needs on this machine (sanitizer builds are slow),
-# with every group starting at once: the time in which each clean start runs
-# at least 5 frames, and a half more.
-calibrate() {
-    CASE="calibration"
+# A clean start in every group first: it runs its frames, ends with 0 on
+# SIGTERM and warns of nothing.
+clean_start() {
+    CASE="clean start, group $1"
     fresh
     run_headless
-    echo "$STATUS $FRAMES $WARNINGS" >"$WORK/calibration-$1"
+    [ "$STATUS" = 0 ] && [ "$FRAMES" != none ] && [ "$FRAMES" -ge "$MIN_FRAMES" ] && [ "$WARNINGS" = 0 ] ||
+        echo "$CASE: status $STATUS, $FRAMES frames, $WARNINGS warnings" >>"$WORK/failures"
 }
 seq 0 $((GROUPS - 1)) >"$WORK/groups"
-DELAY_TENTHS=5
-while :; do
-    in_groups calibrate "$WORK/groups"
-    slow=$(cat "$WORK"/calibration-* | awk '$2 == "none" || $2 < 5' | head -n 1)
-    [ -z "$slow" ] && break
-    DELAY_TENTHS=$((DELAY_TENTHS * 2))
-    [ "$DELAY_TENTHS" -gt 160 ] && fatal "a clean start did not run 5 frames in 16 s: $slow"
-done
-bad=$(cat "$WORK"/calibration-* | awk '$1 != 0 || $3 != 0' | head -n 1)
-[ -z "$bad" ] || fatal "a clean start ended with status, frames, warnings $bad: $(cat "$WORK"/run-*.log)"
-DELAY_TENTHS=$((DELAY_TENTHS * 3 / 2))
-echo "faults: start-up cases run $((DELAY_TENTHS / 10)).$((DELAY_TENTHS % 10)) s each, in $GROUPS group(s)"
+in_groups clean_start "$WORK/groups"
+[ -s "$WORK/failures" ] && fail "a clean start failed: $(cat "$WORK/failures")"
+note "start-up cases run until $MIN_FRAMES frames, in $GROUPS group(s)"
 
 # --- Data files: each one missing, garbage (every byte changed) and cut in half.
 # The four sprite files end the program at once with exit code 1 and a warning
@@ -161,7 +156,7 @@ echo "faults: start-up cases run $((DELAY_TENTHS / 10)).$((DELAY_TENTHS % 10)) s
 data_case() {
     file=$1
     kind=$2
-    path="$WORK/pristine/$file"
+    path="$PLACE/pristine/$file"
     size=$(wc -c <"$path")
     CASE="$file $kind"
     fresh
@@ -194,7 +189,7 @@ data_case() {
 }
 if wanted data; then
 : >"$WORK/data-cases"
-for path in "$WORK"/pristine/data/*; do
+for path in "$PLACE"/pristine/data/*; do
     for kind in missing garbage half; do echo "data/$(basename "$path") $kind" >>"$WORK/data-cases"; done
 done
 in_groups data_case "$WORK/data-cases"
@@ -204,8 +199,7 @@ fi
 # each, however many frames run (a longer run than the others).
 if wanted audio; then
 use_group 0
-SAVED_DELAY=$DELAY_TENTHS
-DELAY_TENTHS=$((DELAY_TENTHS + 15))
+MIN_FRAMES=60
 while IFS='|' read -r name settings max; do
     [ -z "$name" ] && continue
     CASE="$name"
@@ -213,13 +207,13 @@ while IFS='|' read -r name settings max; do
     # shellcheck disable=SC2086
     run_headless $settings
     [ "$STATUS" = 0 ] || case_fail "exit code $STATUS"
-    [ "$FRAMES" != none ] && [ "$FRAMES" -ge 20 ] || case_fail "only $FRAMES frames"
+    [ "$FRAMES" != none ] && [ "$FRAMES" -ge "$MIN_FRAMES" ] || case_fail "only $FRAMES frames"
     [ "$WARNINGS" -ge 1 ] && [ "$WARNINGS" -le "$max" ] || case_fail "$WARNINGS warnings, expected 1 to $max"
 done <<EOF
 no audio device|SDL_AUDIODRIVER=no-such-driver|1
 no soundfont|SDL_SOUNDFONTS=$WORK/no-such.sf2|1
 EOF
-DELAY_TENTHS=$SAVED_DELAY
+MIN_FRAMES=5
 fi
 
 # --- One copy per user: a second copy ends at once with 0 and leaves the first
@@ -228,10 +222,13 @@ fi
 if wanted instance; then
 CASE="second copy, killed first copy"
 fresh
-(cd "$WORK/cwd" && exec env SDL_VIDEODRIVER=dummy $RUNAS "$RUN/game") >"$WORK/first.log" 2>&1 &
+(cd "$PLACE/cwd" && exec env SDL_VIDEODRIVER=dummy $RUNAS "$RUN/game" --frame-stats) >"$WORK/first.log" 2>&1 &
 FIRST=$!
-sleep "$((DELAY_TENTHS / 10)).$((DELAY_TENTHS % 10))"
+E2E_KILL=$FIRST
+# Once it runs frames it holds the one copy's place.
+frames_run "$FIRST" "$WORK/first.log" 1
 kill -0 "$FIRST" 2>/dev/null || case_fail "the first copy ended"
+[ -n "$(last_frames "$WORK/first.log")" ] || case_fail "the first copy ran no frame"
 run_headless
 [ "$STATUS" = 0 ] || case_fail "the second copy ended with $STATUS"
 [ "$FRAMES" = 0 ] || case_fail "the second copy ran $FRAMES frames"
@@ -265,55 +262,27 @@ default_file() {
 
 # The probe's reading of the key file, as RUNAS.
 probe_load() {
-    (cd "$WORK/cwd" && timeout 20 $RUNAS "$RUN/keyconfig_probe" load) 2>&1
+    (cd "$PLACE/cwd" && timeout "$(seconds 20)" $RUNAS "$RUN/keyconfig_probe" load) 2>&1
 }
 
-# The window of process $PID named $1; sets WID (empty when there is none).
-find_window() {
-    WID=""
-    for w in $(xdotool search --pid "$PID" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && WID=$w && break
-    done
-}
-# Waits for that window, lets start-up finish (the display set-up may make the
-# window anew), then finds it again and gives it the focus; sets WID.
-window_of() {
-    WID=""
-    n=0
-    while [ -z "$WID" ]; do
-        n=$((n + 1))
-        [ "$n" -gt 150 ] && return 1
-        kill -0 "$PID" 2>/dev/null || return 1
-        sleep 0.1
-        find_window "$1"
-    done
-    sleep 1.5
-    find_window "$1"
-    [ -n "$WID" ] || return 1
-    xdotool windowmap --sync "$WID" 2>/dev/null
-    timeout 10 xdotool windowfocus --sync "$WID" 2>/dev/null
+# Starts program $1 (game or keytool) under X, with the rest as its options,
+# and waits for its window, focused; false (the case failed) without one.
+start_x() {
+    program=$1
+    shift
+    start_program "$LOG" "$RUN/$program" "$@"
+    title=$TITLE
+    [ "$program" = keytool ] && title=$KEYTOOL_TITLE
+    poll 30 e2e_window_up "$title" || { case_fail "no $program window"; stop_program; return 1; }
+    wait_window "$title"
     return 0
 }
-# A key held for $2 seconds: over a few frames, but shorter than the menus'
-# auto-repeat (12 frames of the game).
-press() {
-    xdotool keydown "$1"
-    sleep "$2"
-    xdotool keyup "$1"
-    sleep 0.25
-}
-# Waits up to 10 s for $PID to end; sets STATUS ("running" if it did not).
-wait_end() {
-    n=0
-    STATUS=running
-    while kill -0 "$PID" 2>/dev/null; do
-        n=$((n + 1))
-        [ "$n" -gt 100 ] && return
-        sleep 0.1
-    done
-    wait "$PID"
-    STATUS=$?
-    PID=""
+e2e_window_up() { kill -0 "$PID" 2>/dev/null && find_window "$PID" "$1"; }
+# The game under X has drawn its title: it has run frames (with --frame-stats)
+# and the picture stands still.
+title_up() {
+    frames_run "$PID" "$LOG" 2 && [ -n "$(last_frames "$LOG")" ] || { case_fail "the title did not come up"; return 1; }
+    still 300
 }
 
 # The state of key.ini: its kind and, for a file, its bytes.
@@ -331,7 +300,7 @@ key_state() {
 
 if wanted keys; then
 # name | how the probe reads it | whether the key tool's write lands
-RUN="$WORK/run"
+RUN="$PLACE/run"
 LOG="$WORK/run.log"
 while IFS='|' read -r name reads written; do
     [ -z "$name" ] && continue
@@ -348,10 +317,9 @@ while IFS='|' read -r name reads written; do
         # The superuser reads anything: an ordinary user then, on the dummy
         # driver, since that user may not open this display.
         if [ "$(id -u)" = 0 ]; then
-            command -v setpriv >/dev/null 2>&1 || { echo "faults: no setpriv, $CASE skipped"; continue; }
-            RUNAS="setpriv --reuid=65534 --regid=65534 --clear-groups"
+            [ "$SWITCH" = 1 ] || { case_skip "the superuser reads any file, and no other user is at hand"; continue; }
+            RUNAS=$(runas 65534)
             # That user's own program folder, so that key.ini stays beside the program.
-            chmod 755 "$WORK"
             chown -R 65534:65534 "$RUN"
             WITH_X=0
         fi
@@ -359,9 +327,9 @@ while IFS='|' read -r name reads written; do
     directory) mkdir "$RUN/key.ini" && echo keep >"$RUN/key.ini/inside" ;;
     fifo) mkfifo "$RUN/key.ini" ;;
     symbolic-link)
-        mkdir -p "$WORK/elsewhere"
-        default_file >"$WORK/elsewhere/keys.ini"
-        ln -s "$WORK/elsewhere/keys.ini" "$RUN/key.ini"
+        mkdir -p "$PLACE/elsewhere"
+        default_file >"$PLACE/elsewhere/keys.ini"
+        ln -s "$PLACE/elsewhere/keys.ini" "$RUN/key.ini"
         ;;
     esac
     before=$(key_state)
@@ -380,35 +348,22 @@ while IFS='|' read -r name reads written; do
         continue
     fi
 
-    # The game: its window, then Esc twice on the title ends it with 0.
-    (cd "$WORK/cwd" && exec "$RUN/game") >"$LOG" 2>&1 &
-    PID=$!
-    if ! window_of "$TITLE"; then
-        case_fail "no game window"
-        cleanup
-        continue
-    fi
-    presses=0
-    while kill -0 "$PID" 2>/dev/null && [ "$presses" -lt 10 ]; do
-        press Escape 0.1
-        presses=$((presses + 1))
-    done
-    wait_end
+    # The game: its window and title, then Esc twice on the title ends it
+    # with 0: the first moves the cursor to the exit item.
+    start_x game --frame-stats || continue
+    title_up || { stop_program; continue; }
+    press Escape "the cursor on the exit item"
+    kill -0 "$PID" 2>/dev/null || case_fail "one Esc ended the game"
+    hold Escape "the game to end on the second Esc" e2e_ended
+    wait_exit 20 "after Esc twice"
     [ "$STATUS" = 0 ] || case_fail "the game did not end with 0 on Esc twice ($STATUS)"
-    [ "$presses" -ge 2 ] || case_fail "one Esc ended the game"
     [ "$(key_state)" = "$before" ] || case_fail "the game changed key.ini: $(key_state)"
 
     # The key tool: Enter, five keys for 1P, Escape.
-    (cd "$WORK/cwd" && exec "$RUN/keytool") >"$LOG" 2>&1 &
-    PID=$!
-    if ! window_of "$KEYTOOL_TITLE"; then
-        case_fail "no key tool window"
-        cleanup
-        continue
-    fi
-    for key in Return l j k i z; do press "$key" 0.3; done
-    press Escape 0.3
-    wait_end
+    start_x keytool || continue
+    for key in Return l j k i z; do press "$key" "the key tool taking $key"; done
+    hold Escape "the key tool to end on Escape" e2e_ended
+    wait_exit 20 "the key tool after Escape"
     [ "$STATUS" = 0 ] || case_fail "the key tool ended with $STATUS"
     got=$(probe_load)
     if [ "$written" = yes ]; then
@@ -435,30 +390,35 @@ fi
 # a key held when focus went and let go while away is not held afterwards.
 
 # Takes the game (window $WID) from the title into a match of four computer
-# players on the first map.
+# players on the first map; each key waits for the picture it changes.
 into_match() {
+    title_up || return 1
     for key in Return Down Down Return Right Down Right Down Right Down Right Return Return; do
-        press "$key" 0.1
+        press "$key" "the menus on the way into the match"
     done
-    sleep 1
-}
-# A picture of the screen (the game covers it; the other window stays put).
-shot() {
-    timeout 20 import -window root "$1" 2>/dev/null || case_fail "no screenshot"
-}
-# Whether two pictures are the same, pixel for pixel.
-same() {
-    [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
-}
-start_game_x() {
-    (cd "$WORK/cwd" && exec "$RUN/game" "$@") >"$LOG" 2>&1 &
-    PID=$!
-    window_of "$TITLE" || { case_fail "no game window"; return 1; }
     return 0
+}
+# Whether the picture stands still for $1 ms (within a few seconds).
+stands_still() { "$XPICTURE" still "$1" "$(($(seconds 5) * 1000))"; }
+# Whether the picture changes $1 times within the deadline of $2 s (scaled).
+picture_changes() { "$XPICTURE" changes "$1" "$(($(seconds "$2") * 1000))"; }
+# Whether window $1 has the focus; gives it the focus otherwise.
+focus_on() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    timeout 10 xdotool windowfocus --sync "$1" >/dev/null 2>&1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+# Whether the game has run $1 more frames than $FROM (asked with SIGUSR1).
+ran_more() {
+    e2e_has_run "$PID" "$LOG" $((FROM + $1))
+}
+other_window() {
+    OTHER_WID=$(xdotool search --classname faults-other 2>/dev/null | head -n 1)
+    [ -n "$OTHER_WID" ]
 }
 
 if wanted match; then
-RUN="$WORK/run"
+RUN="$PLACE/run"
 LOG="$WORK/run.log"
 OWNER=""
 RUNAS=""
@@ -466,25 +426,22 @@ while IFS='|' read -r name how; do
     [ -z "$name" ] && continue
     CASE="$name during a match"
     fresh
-    start_game_x || continue
-    into_match
-    shot "$WORK/a.png"
-    sleep 0.5
-    shot "$WORK/b.png"
-    same "$WORK/a.png" "$WORK/b.png" && case_fail "the match does not run (the picture stands still)"
+    start_x game --frame-stats || continue
+    into_match || { stop_program; continue; }
+    picture_changes 10 30 || case_fail "the match does not run (the picture stands still)"
     cp "$RUN/key.ini" "$WORK/key.saved"
     saved_time=$(stat -c %Y "$RUN/key.ini")
     case $how in
     term) kill -TERM "$PID" ;;
     close) "$XCLOSE" "$TITLE" >/dev/null || case_fail "no close request sent" ;;
     esac
-    wait_end
+    wait_exit 20 "after $name"
     [ "$STATUS" = 0 ] || case_fail "the game ended with $STATUS"
     cmp -s "$RUN/key.ini" "$WORK/key.saved" && [ "$(stat -c %Y "$RUN/key.ini")" = "$saved_time" ] ||
         case_fail "key.ini was touched"
     [ "$(ls -A "$RUN" | tr '\n' ' ')" = "data game key.ini keyconfig_probe keytool " ] ||
         case_fail "stray files: $(ls -A "$RUN")"
-    cleanup
+    stop_program
 done <<EOF
 SIGTERM|term
 window manager's close|close
@@ -492,49 +449,49 @@ EOF
 
 CASE="focus lost and regained during a match"
 fresh
-if start_game_x --frame-stats; then
+if start_x game --frame-stats && into_match; then
     GAME_WID=$WID
-    into_match
+    picture_changes 10 30 || case_fail "the match does not run"
     xlogo -name faults-other -geometry 200x200+10+10 >/dev/null 2>&1 &
     OTHER=$!
-    sleep 1
-    OTHER_WID=$(xdotool search --classname faults-other 2>/dev/null | head -n 1)
-    [ -n "$OTHER_WID" ] || case_fail "no other window"
-    timeout 10 xdotool windowfocus --sync "$OTHER_WID" 2>/dev/null
-    sleep 0.5
-    shot "$WORK/away1.png"
-    sleep 1.5
-    shot "$WORK/away2.png"
-    same "$WORK/away1.png" "$WORK/away2.png" || case_fail "frames ran while away"
-    timeout 10 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null
-    sleep 0.5
-    shot "$WORK/back.png"
-    same "$WORK/away2.png" "$WORK/back.png" && case_fail "play did not go on after focus came back"
+    E2E_KILL=$OTHER
+    wait_for 30 "the other window" other_window
+    wait_for 30 "the focus on the other window" focus_on "$OTHER_WID"
+    # Away, the frames stop: the picture comes to stand still, and stays so.
+    poll 30 stands_still 500 || case_fail "frames went on while away"
+    "$XPICTURE" changes 1 1500 && case_fail "frames ran while away"
+    wait_for 30 "the focus back on the game" focus_on "$GAME_WID"
+    picture_changes 10 30 || case_fail "play did not go on after focus came back"
     # Back to the title (Esc), then Down held while focus goes and let go away.
-    press Escape 0.1
-    sleep 0.5
+    hold Escape "the title after Esc (a picture standing still)" stands_still 300
+    before=$(picture)
     xdotool keydown Down
-    sleep 0.1
-    timeout 10 xdotool windowfocus --sync "$OTHER_WID" 2>/dev/null
-    sleep 0.3
+    "$XPICTURE" changed "$before" "$(($(seconds 30) * 1000))" >/dev/null || case_fail "Down did not move the cursor"
+    wait_for 30 "the focus on the other window" focus_on "$OTHER_WID"
     xdotool keyup Down
-    sleep 0.3
-    timeout 10 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null
-    sleep 0.5
-    shot "$WORK/title1.png"
-    sleep 1
-    shot "$WORK/title2.png"
-    same "$WORK/title1.png" "$WORK/title2.png" || case_fail "a key stayed held after focus came back (the cursor runs)"
+    wait_for 30 "the focus back on the game" focus_on "$GAME_WID"
+    # Some frames for the title to settle, then 60 more frames in which a key
+    # still held would run the cursor.
+    FROM=0
+    wait_for 30 "a frame after focus came back" ran_more 0
+    FROM=$(last_frames "$LOG")
+    wait_for 30 "frames after focus came back" ran_more 5
+    settled=$(picture)
+    FROM=$(last_frames "$LOG")
+    wait_for 60 "60 frames on the title" ran_more 60
+    [ "$(picture)" = "$settled" ] || case_fail "a key stayed held after focus came back (the cursor runs)"
     kill "$OTHER" 2>/dev/null
     wait "$OTHER" 2>/dev/null
+    E2E_KILL=""
     "$XCLOSE" "$TITLE" >/dev/null
-    wait_end
+    wait_exit 20 "after the close request"
     [ "$STATUS" = 0 ] || case_fail "the game ended with $STATUS"
     grep -q frame-stats "$LOG" || case_fail "no figures"
 fi
 fi
 
 failures=$(wc -l <"$WORK/failures")
-[ "$failures" = 0 ] || fatal "$failures failure(s)"
+[ "$failures" = 0 ] || fail "$failures failure(s): $(cat "$WORK/failures")"
+[ -s "$WORK/skipped" ] && skip "every other case passed; skipped: $(cat "$WORK/skipped")"
 echo PASS
 exit 0

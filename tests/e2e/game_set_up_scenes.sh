@@ -10,30 +10,14 @@
 # DOCS_DIR names that folder.
 # usage: sh game_set_up_scenes.sh <folder of the built programs> <scratch folder>
 set -u
-BIN=${1:?folder of the built programs}
-WORK=${2:?scratch folder}
+. "$(dirname "$0")/lib.sh"
+e2e_init game_set_up_scenes "$@"
 TITLE="elサンプル"
-export LC_ALL=C.UTF-8
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-PID=""
 # The 640 x 480 picture, centred unscaled on the 1280 x 720 screen.
 OX=320
 OY=120
 
-cleanup() {
-    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; fi
-    PID=""
-}
-fail() {
-    echo "game_set_up_scenes: $*" >&2
-    [ -s "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2
-    cleanup
-    exit 1
-}
-trap cleanup EXIT
-
-rm -rf "$WORK"
-mkdir -p "$WORK/run" "$WORK/cwd" "$WORK/shots" || fail "no scratch folder"
+mkdir -p "$WORK/run" "$WORK/shots" || fail "no scratch folder"
 cp "$BIN/game" "$WORK/run/" || fail "no game in $BIN"
 cp -R "$BIN/data" "$WORK/run/" || fail "no data in $BIN"
 DATA="$WORK/run/data"
@@ -98,14 +82,6 @@ differing() { # capture width height x y picture sx sy
         compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 | cut -d' ' -f1
 }
 
-# A key held for a few frames, then time for the frame that follows.
-press() {
-    xdotool keydown "$1"
-    sleep 0.08
-    xdotool keyup "$1"
-    sleep 0.25
-}
-
 # The pointer: a probe texel in its middle row, found in cursor.bmp.
 CW=$(identify -format '%w' "$DATA/cursor.bmp")
 CH=$(identify -format '%h' "$DATA/cursor.bmp")
@@ -118,30 +94,12 @@ while [ $u -lt "$CW" ]; do
 done
 [ -n "$PU" ] || fail "cursor.bmp has no opaque texel in its middle row"
 
-cd "$WORK/cwd" || fail "no working directory"
-"$WORK/run/game" >"$WORK/game.log" 2>&1 &
-PID=$!
-WID=""
-n=0
-while [ -z "$WID" ]; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && fail "no game window"
-    # Exit 0 without a window is what a copy does while another copy runs.
-    kill -0 "$PID" 2>/dev/null || fail "game ended before showing its window"
-    sleep 0.1
-    for w in $(xdotool search --pid "$PID" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
-    done
-done
-xdotool windowfocus --sync "$WID" 2>/dev/null
+start_program "$WORK/game.log" "$WORK/run/game"
+wait_window "$TITLE"
 # The title is up once its first item shows opaque over the backdrop.
-n=0
-until capture title0 && [ "$(pixel "$WORK/title0.png" 198 246)" = "$(pixel "$DATA/menu.bmp" 6 54)" ]; do
-    n=$((n + 1))
-    [ $n -gt 50 ] && fail "the title did not show"
-    sleep 0.2
-done
-sleep 0.3
+title_up() { capture title0 && [ "$(pixel "$WORK/title0.png" 198 246)" = "$(pixel "$DATA/menu.bmp" 6 54)" ]; }
+wait_for 30 "the title" title_up
+still 300
 
 # Title -> player count: two players under the cursor.
 press Return
@@ -191,8 +149,8 @@ press Return
 capture match
 [ "$(differing match 520 380 60 100 "$WORK/shots/map3.bmp" 60 100)" != 0 ] || fail "still the map select after Enter"
 kill -0 "$PID" 2>/dev/null || fail "game ended in the match"
-press Escape
-sleep 0.3
+hold Escape "the title after Esc" title_up
+still 300
 capture title1
 expect_texel title1 menu.bmp 6 54 198 246 opaque
 
@@ -213,23 +171,15 @@ expect_region controllers sub.bmp 336 96 96 48 504 184     # joystick 3 for 2P
 expect_texel controllers sub.bmp 6 342 158 382 half       # back
 press Escape
 
-# The exit item ends the game with 0 within a second.
+# The exit item ends the game with 0 within a second (longer where E2E_SLOW
+# says the build is slow).
 press Up
-xdotool keydown Return
 START=$(date +%s%N)
-n=0
-while kill -0 "$PID" 2>/dev/null; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && { xdotool keyup Return; fail "game still running 1 s after the exit item"; }
-    sleep 0.01
-done
-xdotool keyup Return
-wait "$PID"
-RC=$?
+hold Return "the game to end on the exit item" e2e_ended
 END=$(date +%s%N)
-PID=""
-[ $RC -eq 0 ] || fail "game ended with $RC"
-[ $(((END - START) / 1000000)) -le 1000 ] || fail "game took $(((END - START) / 1000000)) ms to end"
+wait_exit 20 "on the exit item"
+[ "$STATUS" -eq 0 ] || fail "game ended with $STATUS"
+[ $(((END - START) / 1000000)) -le $(($(seconds 1) * 1000)) ] || fail "game took $(((END - START) / 1000000)) ms to end"
 
 if [ -n "${DOCS_DIR:-}" ]; then
     for shot in title:title players:players kinds:kinds controllers:controllers map3:map_select \

@@ -7,32 +7,22 @@
 # ~/.config instead, and agree on it.
 # usage: sh installed_tree.sh <folder of the built programs> <scratch folder>
 set -u
-BIN=${1:?folder of the built programs}
-WORK=${2:?scratch folder}
+. "$(dirname "$0")/lib.sh"
+e2e_init installed_tree "$@"
 BUILD=$(cd "$BIN/.." && pwd)
-PREFIX="$WORK/prefix"
+# As the superuser, the read-only case runs the programs as another user, who
+# may not enter the checkout's folders (a home folder of mode 0700): the tree
+# is installed into a fresh folder under /tmp that any user can enter.
+SWITCH=0
+PLACE=$WORK
+if [ "$(id -u)" = 0 ] && other_user_works 65534; then
+    SWITCH=1
+    shared_scratch
+    PLACE=$SCRATCH
+fi
+PREFIX="$PLACE/prefix"
 PROGRAMS="$PREFIX/lib/trail-arena"
 TITLE="elサンプル"
-export LC_ALL=C.UTF-8
-export SDL_AUDIODRIVER=dummy
-PID=""
-
-cleanup() {
-    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill -9 "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; fi
-    PID=""
-    [ -d "$PROGRAMS" ] && chmod -R u+w "$PROGRAMS" 2>/dev/null
-}
-fail() {
-    echo "installed_tree: FAIL: $*" >&2
-    for log in "$WORK"/*.log; do [ -s "$log" ] && { echo "--- $log" >&2; tail -20 "$log" >&2; }; done
-    cleanup
-    exit 1
-}
-trap cleanup EXIT
-
-chmod -R u+w "$WORK" 2>/dev/null
-rm -rf "$WORK"
-mkdir -p "$WORK/cwd" || fail "no scratch folder"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || fail "cmake --install failed"
 
 for f in lib/trail-arena/game lib/trail-arena/keytool lib/trail-arena/data/spr0.spr \
@@ -53,49 +43,14 @@ for entry in trail-arena trail-arena-keytool; do
     grep -qx "Type=Application" "$desktop" || fail "$entry.desktop is no application entry"
 done
 
-# Waits up to $2 tenths of a second for process $1 to end; sets STATUS.
-wait_exit() {
-    n=0
-    while kill -0 "$1" 2>/dev/null; do
-        n=$((n + 1))
-        [ "$n" -gt "$2" ] && return 1
-        sleep 0.1
-    done
-    wait "$1"
-    STATUS=$?
-    return 0
-}
-# Waits up to 10 s for a file.
-wait_file() {
-    n=0
-    while [ ! -s "$1" ]; do
-        n=$((n + 1))
-        [ "$n" -gt 100 ] && return 1
-        sleep 0.1
-    done
-    return 0
-}
-
 # The game from another working directory under X: its window comes up, no
 # file is missing, key.ini lands beside the program, a close request ends it with 0.
-(cd "$WORK/cwd" && exec "$PREFIX/bin/trail-arena") >"$WORK/game.log" 2>&1 &
-PID=$!
-n=0
-WID=""
-while [ -z "$WID" ]; do
-    n=$((n + 1))
-    [ "$n" -gt 150 ] && fail "no game window"
-    kill -0 "$PID" 2>/dev/null || fail "the installed game ended at start"
-    sleep 0.1
-    for w in $(xdotool search --pid "$PID" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
-    done
-done
-wait_file "$PROGRAMS/key.ini" || fail "key.ini not written beside the installed program"
-sleep 1
+start_program "$WORK/game.log" "$PREFIX/bin/trail-arena" --frame-stats
+wait_for 30 "the installed game's window" e2e_has_window "$TITLE"
+wait_file 30 "$PROGRAMS/key.ini"
+frames_run "$PID" "$WORK/game.log" 1 || fail "the installed game ran no frame"
 "$XCLOSE" "$TITLE" || fail "could not send the close request"
-wait_exit "$PID" 100 || fail "the game did not end on the close request"
-PID=""
+wait_exit 20 "on the close request"
 [ "$STATUS" = 0 ] || fail "the installed game ended with $STATUS"
 grep -q "エラー発生" "$WORK/game.log" && fail "the installed game warned: $(grep エラー発生 "$WORK/game.log" | head -1)"
 [ -z "$(ls -A "$WORK/cwd")" ] || fail "files written into the working directory: $(ls -A "$WORK/cwd")"
@@ -106,32 +61,35 @@ grep -q "エラー発生" "$WORK/game.log" && fail "the installed game warned: $
 rm -f "$PROGRAMS/key.ini"
 RUNAS=""
 if [ "$(id -u)" = 0 ]; then
-    command -v setpriv >/dev/null 2>&1 || { echo "installed_tree: no setpriv, read-only case skipped"; echo PASS; exit 0; }
-    RUNAS="setpriv --reuid=65534 --regid=65534 --clear-groups"
-    chmod 755 "$WORK"
+    [ "$SWITCH" = 1 ] || skip "the superuser writes into a read-only folder, and this shell cannot run the programs as another user: read-only case not run"
+    RUNAS=$(runas 65534)
 fi
 chmod -R a-w "$PROGRAMS"
-HOMEDIR="$WORK/home"
-mkdir -p "$HOMEDIR" && chmod 777 "$HOMEDIR"
+HOMEDIR="$PLACE/home"
+mkdir -p "$HOMEDIR" "$PLACE/cwd" && chmod 777 "$HOMEDIR" "$PLACE/cwd"
 
 # Runs an installed command ($1) as that user with the given environment
-# settings ($2...) until $FILE exists, then ends it with SIGTERM; sets STATUS.
+# settings ($2...) until $FILE exists and the program is past reading it,
+# then ends it with SIGTERM; sets STATUS. The game tells its frames (it reads
+# the keys before the first); the key tool reads them on its first frame and
+# tells nothing, so it is given a few seconds.
 run_until_file() {
     command=$1
     shift
-    (cd "$WORK/cwd" && exec env -u XDG_CONFIG_HOME "$@" HOME="$HOMEDIR" SDL_VIDEODRIVER=dummy $RUNAS "$PREFIX/bin/$command") \
-        >"$WORK/$command-ro.log" 2>&1 &
+    log="$WORK/$command-ro.log"
+    options=""
+    [ "$command" = trail-arena ] && options=--frame-stats
+    (cd "$PLACE/cwd" && exec env -u XDG_CONFIG_HOME "$@" HOME="$HOMEDIR" SDL_VIDEODRIVER=dummy $RUNAS "$PREFIX/bin/$command" $options) \
+        >"$log" 2>&1 &
     PID=$!
-    n=0
-    while [ ! -s "$FILE" ] || [ "$n" -lt 10 ]; do
-        n=$((n + 1))
-        [ "$n" -gt 100 ] && fail "$command: $FILE not there after 10 s"
-        kill -0 "$PID" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_file 30 "$FILE"
+    if [ "$command" = trail-arena ]; then
+        frames_run "$PID" "$log" 1 || fail "$command ran no frame"
+    else
+        poll 2 e2e_ended
+    fi
     kill -TERM "$PID" 2>/dev/null
-    wait_exit "$PID" 100 || fail "$command did not end on SIGTERM"
-    PID=""
+    wait_exit 20 "$command on SIGTERM"
 }
 
 for case in xdg home; do

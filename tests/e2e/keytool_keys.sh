@@ -4,26 +4,11 @@
 # started beside it reads the file and leaves it byte for byte as it was.
 # usage: sh keytool_keys.sh <folder of the built programs> <scratch folder>
 set -u
-BIN=${1:?folder of the built programs}
-WORK=${2:?scratch folder}
+. "$(dirname "$0")/lib.sh"
+e2e_init keytool_keys "$@"
 TITLE="きーこんふぃぐ"
 INI="$WORK/key.ini"
-PID=""
 
-cleanup() {
-    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; fi
-    PID=""
-}
-fail() {
-    echo "keytool_keys: $*" >&2
-    for log in "$WORK"/*.log; do [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }; done
-    cleanup
-    exit 1
-}
-trap cleanup EXIT
-
-rm -rf "$WORK"
-mkdir -p "$WORK" || fail "cannot make $WORK"
 [ -x "$BIN/keytool" ] || fail "no keytool in $BIN"
 cp "$BIN/keytool" "$WORK/"
 [ -x "$BIN/game" ] && cp "$BIN/game" "$WORK/"
@@ -38,65 +23,15 @@ ini_get() {
     ' "$INI"
 }
 
-# Waits up to $2 tenths of a second for process $1 to end; sets STATUS.
-wait_exit() {
-    n=0
-    while kill -0 "$1" 2>/dev/null; do
-        n=$((n + 1))
-        [ "$n" -gt "$2" ] && return 1
-        sleep 0.1
-    done
-    wait "$1"
-    STATUS=$?
-    return 0
-}
-
-# Starts keytool, waits for its window and its first frame (key.ini exists
-# afterwards) and gives the window the keyboard focus; sets PID and WID.
+# Starts keytool from /, waits for its window and its first frame (key.ini
+# exists afterwards) and gives the window the keyboard focus; sets PID and WID.
 start_keytool() {
+    E2E_BEFORE=$(picture)
     (cd / && exec "$WORK/keytool") >"$WORK/keytool-$1.log" 2>&1 &
     PID=$!
-    find_window
-    n=0
-    while [ ! -f "$INI" ]; do
-        n=$((n + 1))
-        [ "$n" -gt 50 ] && fail "key.ini not written on the first frame"
-        sleep 0.1
-    done
-    # A slow start (the sanitizer build) can replace the first X window it
-    # made before showing the real one: look again until focusing works.
-    n=0
-    until xdotool windowmap --sync "$WID" 2>/dev/null && xdotool windowfocus --sync "$WID" 2>/dev/null; do
-        n=$((n + 1))
-        [ "$n" -gt 20 ] && fail "cannot focus the keytool window"
-        sleep 0.2
-        find_window
-    done
-    sleep 0.3
-}
-
-# Sets WID to the keytool window of process PID.
-find_window() {
-    WID=""
-    tries=0
-    while [ -z "$WID" ]; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 100 ] && fail "keytool window did not appear"
-        kill -0 "$PID" 2>/dev/null || fail "keytool ended at start"
-        sleep 0.1
-        # By process: xdotool's name search does not match a UTF-8-only title.
-        for w in $(xdotool search --pid "$PID" 2>/dev/null); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
-        done
-    done
-}
-
-# Holds a key over several of the program's 60 ms frames, so that its polling sees it.
-press() {
-    xdotool keydown "$1"
-    sleep 0.3
-    xdotool keyup "$1"
-    sleep 0.25
+    wait_for 30 "the key tool's window" e2e_has_window "$TITLE"
+    wait_file 30 "$INI"
+    wait_window "$TITLE"
 }
 
 # Without a display the window cannot be made: the program says so and fails.
@@ -118,10 +53,10 @@ for player in 0 1 2 3; do
 done
 [ "$(ini_get PLAYER0 key0)" = 39 ] || fail "default 1P right is not 39"
 press Return
-for key in l j k i z; do press "$key"; done
+for key in l j k i z; do press "$key" "the key tool taking $key"; done
 # The window as the player sees it now: 1P holds L J K I Z. It must be the
 # README's picture of it (a few stray pixels allowed, no moved text).
-sleep 0.3
+still 300
 import -window "$WID" "$WORK/keytool.png" 2>/dev/null || fail "screenshot failed"
 if [ -n "${KEYTOOL_PICTURE:-}" ]; then
     differ=$(compare -metric AE "$WORK/keytool.png" "$KEYTOOL_PICTURE" "$WORK/keytool-diff.png" 2>&1 >/dev/null)
@@ -131,9 +66,8 @@ if [ -n "${KEYTOOL_PICTURE:-}" ]; then
     esac
     [ "$differ" -le 16 ] || fail "screenshot differs from $KEYTOOL_PICTURE in $differ pixels (see $WORK/keytool-diff.png)"
 fi
-press Escape
-wait_exit "$PID" 50 || fail "keytool did not end on Escape"
-PID=""
+hold Escape "the key tool to end on Escape" e2e_ended
+wait_exit 20 "the key tool on Escape"
 [ "$STATUS" = 0 ] || fail "keytool ended with $STATUS"
 expected="76 74 75 73 90 -128 -128 -128"
 got=""
@@ -145,10 +79,9 @@ cp "$INI" "$WORK/key.saved"
 # Run 2: three of five keys, then Escape: nothing is saved.
 start_keytool 2
 press Return
-for key in a s d; do press "$key"; done
-press Escape
-wait_exit "$PID" 50 || fail "keytool did not end on Escape (second run)"
-PID=""
+for key in a s d; do press "$key" "the key tool taking $key"; done
+hold Escape "the key tool to end on Escape (second run)" e2e_ended
+wait_exit 20 "the key tool on Escape (second run)"
 cmp -s "$INI" "$WORK/key.saved" || fail "key.ini changed by an incomplete entry"
 
 # The game beside it reads the file and leaves it as it was.
@@ -156,26 +89,14 @@ if [ ! -x "$WORK/game" ]; then
     echo "keytool_keys: no game in $BIN, game step skipped"
     exit 0
 fi
-# The game runs as a single copy per user: a copy started elsewhere on the
-# machine at the same time makes ours end at once with 0. Try again then.
-tries=0
-while :; do
-    tries=$((tries + 1))
-    (cd / && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} exec "$WORK/game") >"$WORK/game.log" 2>&1 &
-    PID=$!
-    sleep 2
-    kill -0 "$PID" 2>/dev/null && break
-    wait "$PID"
-    STATUS=$?
-    PID=""
-    cmp -s "$INI" "$WORK/key.saved" || fail "the game changed key.ini"
-    [ "$STATUS" = 0 ] && [ "$tries" -lt 10 ] || fail "game ended by itself with $STATUS"
-    echo "keytool_keys: the game ended at once (another copy running?), trying again" >&2
-    sleep 3
-done
+# The game reads the keys before its first frame: it counts its frames
+# (--frame-stats), then ends on SIGTERM.
+(cd / && exec "$WORK/game" --frame-stats) >"$WORK/game.log" 2>&1 &
+PID=$!
+frames_run "$PID" "$WORK/game.log" 1 || fail "the game ran no frame"
+kill -0 "$PID" 2>/dev/null || fail "game ended by itself"
 kill -TERM "$PID"
-wait_exit "$PID" 50 || { kill -KILL "$PID"; fail "game did not end on SIGTERM"; }
-PID=""
+wait_exit 20 "the game on SIGTERM"
 cmp -s "$INI" "$WORK/key.saved" || fail "the game changed key.ini"
 [ "$ROOT_INI" = 1 ] || [ ! -e /key.ini ] || fail "a key.ini appeared in the working directory /"
 echo "keytool_keys: passed"

@@ -6,20 +6,10 @@
 # ends the game with 0.
 # usage: sh match_computers.sh <folder of the built programs> <scratch folder>
 set -u
-BIN=$1
-WORK=$2
+. "$(dirname "$0")/lib.sh"
+e2e_init match_computers "$@"
 TITLE="elサンプル"
-export LC_ALL=C.UTF-8
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-fail() {
-    echo "FAIL: $*"
-    [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" | tail -20
-    [ -n "${GAME:-}" ] && kill "$GAME" 2>/dev/null
-    exit 1
-}
-
-rm -rf "$WORK"
 mkdir -p "$WORK/run" "$WORK/shots" || fail "no scratch folder"
 cp "$BIN/game" "$WORK/run/" || fail "no game in $BIN"
 cp -r "$BIN/data" "$WORK/run/" || fail "no data in $BIN"
@@ -101,53 +91,31 @@ shot() {
     echo "$WORK/shots/$1.ppm"
 }
 
-tap() {
-    xdotool keydown "$1"
-    sleep 0.12
-    xdotool keyup "$1"
-    sleep 0.2
+# Whether the screen shows the title (its top 200 rows are the backdrop).
+title_shown() { [ "$(probe title "$(shot title)")" -eq 0 ]; }
+# Whether the trail squares are fewer than a third of $BEFORE.
+trails_cleared() {
+    AFTER=$(probe count "$(shot space-after)" gomi)
+    [ "$AFTER" -lt $((BEFORE / 3)) ]
 }
 
-"$WORK/run/game" >"$WORK/game.log" 2>&1 &
-GAME=$!
-WID=""
-i=0
-while [ -z "$WID" ]; do
-    i=$((i + 1))
-    [ $i -gt 200 ] && fail "no window named $TITLE"
-    if ! kill -0 "$GAME" 2>/dev/null; then
-        GAME=""
-        # Exit 0 without a window is also what a copy does when another copy
-        # of the game already runs on this machine.
-        fail "game ended before showing its window"
-    fi
-    sleep 0.1
-    for w in $(xdotool search --pid "$GAME" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
-    done
-done
-xdotool windowfocus --sync "$WID" 2>/dev/null
-
+start_program "$WORK/game.log" "$WORK/run/game"
+wait_window "$TITLE"
 # The title shows once start-up has loaded everything.
-i=0
-while [ "$(probe title "$(shot title)")" -ne 0 ]; do
-    i=$((i + 1))
-    [ $i -gt 60 ] && fail "the title never showed"
-    sleep 0.25
-done
+wait_for 30 "the title" title_shown
 
 # Start; four players; every row a computer player; map 0; the match.
-tap Return
-tap Down
-tap Down
-tap Return
+press Return "the player count"
+press Down
+press Down
+press Return "the player kinds"
 for row in 1 2 3 4; do
-    tap Right
-    [ $row -lt 4 ] && tap Down
+    press Right "row $row a computer"
+    [ $row -lt 4 ] && press Down
 done
-tap Return
-tap Return
-sleep 0.3
+press Return "the map select"
+press Return "the match"
+frames 5
 FIRST=$(shot first)
 [ "$(probe title "$FIRST")" -gt 1000 ] || fail "still on a backdrop screen after choosing the match"
 figures=0
@@ -156,12 +124,13 @@ for p in 0 1 2 3; do
 done
 [ $figures -eq 4 ] || fail "the first match frame shows $figures figures, not 4"
 
-# Ten seconds of play: every shot differs from the one before; trails grow.
+# Ten stretches of play of 60 frames or more each (the picture changed that
+# often): every shot differs from the one before; trails grow.
 previous=$FIRST
 most_trail=0
 for n in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 1
-    kill -0 "$GAME" 2>/dev/null || fail "game ended during the match"
+    frames 60
+    kill -0 "$PID" 2>/dev/null || fail "game ended during the match"
     current=$(shot "play$n")
     changed=$(probe differ "$previous" "$current")
     [ "$changed" -gt 100 ] || fail "screenshot $n differs from the one before in $changed pixels only"
@@ -174,41 +143,30 @@ done
 # Space: a new round at once, so the trails are gone (a round may also end on
 # its own meanwhile; try again on a later round if there were few trails).
 restarted=0
-for attempt in 1 2 3 4 5 6; do
-    before=$(probe count "$(shot "space$attempt-before")" gomi)
-    if [ "$before" -lt 1500 ]; then
-        sleep 1
+for attempt in 1 2 3 4 5 6 7 8 9 10 11 12; do
+    BEFORE=$(probe count "$(shot "space$attempt-before")" gomi)
+    if [ "$BEFORE" -lt 1500 ]; then
+        frames 30
         continue
     fi
-    tap space
-    after=$(probe count "$(shot "space$attempt-after")" gomi)
-    if [ "$after" -lt $((before / 3)) ]; then
-        restarted=1
-        break
-    fi
-    sleep 1
+    xdotool keydown space
+    poll 20 trails_cleared && restarted=1
+    xdotool keyup space
+    [ $restarted -eq 1 ] && break
 done
-[ $restarted -eq 1 ] || fail "Space did not clear the trails (before $before, after $after)"
+[ $restarted -eq 1 ] || fail "Space did not clear the trails (before $BEFORE, after ${AFTER:-none})"
 
 # Esc: back to the title with its menu.
-tap Escape
-sleep 0.3
+hold Escape "the title after Esc" title_shown
+still 300
 BACK=$(shot back)
 [ "$(probe title "$BACK")" -eq 0 ] || fail "Esc did not return to the title"
 [ "$(probe menu "$BACK")" -gt 1000 ] || fail "the title shows no menu items"
 
 # The title's exit item ends the game with 0.
-tap Up
-tap Return
-i=0
-while kill -0 "$GAME" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 100 ] && fail "game still running 10 s after the exit item"
-    sleep 0.1
-done
-wait "$GAME"
-RC=$?
-GAME=""
-[ $RC -eq 0 ] || fail "game left by the exit item ended with $RC"
+press Up "the cursor on the exit item"
+hold Return "the game to end on the exit item" e2e_ended
+wait_exit 30 "after the exit item"
+[ "$STATUS" -eq 0 ] || fail "game left by the exit item ended with $STATUS"
 echo "PASS"
 exit 0

@@ -1,0 +1,292 @@
+# Shared lines of the end-to-end scripts (tests/e2e/*.sh), sourced as
+#   . "$(dirname "$0")/lib.sh"
+#   e2e_init <name> "$@"
+#
+# Every step waits for the state it needs (a window, a changed picture, a
+# file, a process that ended) up to a deadline, never for a fixed time, and a
+# step that times out says what it waited for. Deadlines are generous, and
+# E2E_SLOW (a factor, 4 in the sanitizer build) stretches them further; on a
+# success a wait ends as soon as the state is there, so a long deadline costs
+# nothing.
+#
+# Set by e2e_init:
+#   BIN, WORK   the folder of the built programs and a fresh scratch folder
+#               (the script's two arguments; WORK is emptied)
+#   E2E_NAME    the script's name, the prefix of every message
+#   (e2e_attach <name> <bin> <work>: the same without emptying WORK, for an
+#   inner run of a script on another display)
+#   PID         the program under test, started by start_program; cleanup
+#               kills it (and E2E_KILL, a list of other process ids)
+# Functions:
+#   fail MSG            report, show the logs of $WORK (*.log), clean up, exit 1
+#   stop_program        kills $PID and $E2E_KILL (cleanup does this too, and
+#                       removes the shared scratch folders)
+#   skip MSG            say why, exit 77 (CTest's skip code for these tests)
+#   note MSG            one line of progress on standard output
+#   seconds N           N scaled by E2E_SLOW (whole seconds)
+#   wait_for N WHAT CMD...  runs CMD every 0.1 s until it succeeds; after N
+#                       seconds (scaled) fails with "timed out after N s
+#                       waiting for WHAT"
+#   poll N CMD...       the same, returning 1 at the deadline instead of failing
+#   start_program LOG PROGRAM [ARG...]  starts PROGRAM from $WORK/cwd (made
+#                       here) with output to LOG; sets PID (and remembers the
+#                       picture, for wait_window)
+#   find_window PID TITLE   sets WID to that process's window of that exact
+#                       name (xdotool cannot match UTF-8 names), or empty
+#   wait_window TITLE   waits for $PID's window TITLE and its first picture,
+#                       maps and focuses it once the picture stands still
+#                       (start-up may make the window anew); sets WID
+#   picture             prints a checksum of the screen's picture
+#   press KEY [WHAT]    holds KEY until the picture changes (the program has
+#                       read it and drawn the next frame), then lets it go
+#   hold KEY WHAT CMD...  holds KEY until CMD succeeds, then lets it go
+#   frames N            waits until the picture has changed N times
+#   still MS            waits until the picture has not changed for MS ms
+#   wait_exit N WHAT    waits up to N s (scaled) for $PID to end; sets STATUS
+#                       and clears PID; fails with WHAT when it does not
+#   wait_file N FILE    waits for FILE to exist and be non-empty
+#   frames_run PID LOG N  waits up to 60 s (scaled) until the game PID, started
+#                       with --frame-stats and its output in LOG, has run N
+#                       frames, or has ended; asks with SIGUSR1 (once the game
+#                       catches it), so the count is the game's own; returns 1
+#                       at the deadline
+#   last_frames LOG     the last frame count the game wrote to LOG, or empty
+#   shared_scratch      sets SCRATCH to a fresh mktemp -d folder of mode 0755
+#                       under /tmp that any user can enter (the checkout's
+#                       parents may be 0700); removed by cleanup
+#   other_user_works UID  whether this shell can run a program as UID (needs
+#                       root and setpriv, which fails inside `unshare -r`)
+#   runas UID           prints the command prefix that runs a program as UID
+#
+# Programs under test: SDL's dummy audio; the software GL rasteriser draws in
+# the calling thread (LP_NUM_THREADS=0), so that a loaded machine cannot
+# starve its worker threads while the game itself keeps running. Tools: XCLOSE
+# (close request to a window by name) and XPICTURE (the picture watcher)
+# come from the test registration, or are built here from tests/e2e/tools.
+
+E2E_LIB_DIR=$(cd "$(dirname "$0")" && pwd)
+PID=""
+E2E_KILL=""
+E2E_SCRATCH=""
+WID=""
+STATUS=""
+
+e2e_init() {
+    e2e_attach "$@"
+    [ -d "$WORK" ] && chmod -R u+rwX "$WORK" 2>/dev/null
+    rm -rf "$WORK"
+    mkdir -p "$WORK/cwd" || fail "cannot make the scratch folder $WORK"
+    e2e_tool XCLOSE xclose
+    e2e_tool XPICTURE xpicture
+}
+
+# e2e_init without emptying WORK: for an inner run of a script (on another
+# display) that shares its outer run's scratch folder.
+e2e_attach() {
+    E2E_NAME=$1
+    BIN=${2:?folder of the built programs}
+    WORK=${3:?scratch folder}
+    case $BIN in /*) ;; *) BIN="$PWD/$BIN" ;; esac
+    case $WORK in /*) ;; *) WORK="$PWD/$WORK" ;; esac
+    export LC_ALL=C.UTF-8
+    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+    E2E_SLOW=${E2E_SLOW:-1}
+    trap cleanup EXIT
+    trap 'exit 1' INT TERM HUP
+    [ -n "${XCLOSE:-}" ] && [ -x "$XCLOSE" ] || XCLOSE="$WORK/xclose"
+    [ -n "${XPICTURE:-}" ] && [ -x "$XPICTURE" ] || XPICTURE="$WORK/xpicture"
+}
+
+# Puts the path of tool $2 into variable $1: as given, else built into $WORK.
+e2e_tool() {
+    eval "given=\${$1:-}"
+    if [ -z "$given" ] || [ ! -x "$given" ]; then
+        given="$WORK/$2"
+        cc -O2 -o "$given" "$E2E_LIB_DIR/tools/$2.c" -lX11 || fail "cannot build $2"
+    fi
+    eval "$1=\$given"
+}
+
+stop_program() {
+    for e2e_p in $PID $E2E_KILL; do
+        if kill -0 "$e2e_p" 2>/dev/null; then
+            kill -9 "$e2e_p" 2>/dev/null
+            wait "$e2e_p" 2>/dev/null
+        fi
+    done
+    PID=""
+    E2E_KILL=""
+}
+
+cleanup() {
+    stop_program
+    [ -d "${WORK:-}" ] && chmod -R u+rwX "$WORK" 2>/dev/null
+    if [ -n "$E2E_SCRATCH" ]; then
+        for d in $E2E_SCRATCH; do chmod -R u+rwX "$d" 2>/dev/null; rm -rf "$d"; done
+        E2E_SCRATCH=""
+    fi
+}
+
+fail() {
+    echo "$E2E_NAME: FAIL: $*" >&2
+    for log in "${WORK:-/nonexistent}"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; tail -20 "$log" >&2; }
+    done
+    cleanup
+    exit 1
+}
+
+skip() {
+    echo "$E2E_NAME: SKIPPED: $*"
+    cleanup
+    exit 77
+}
+
+note() { echo "$E2E_NAME: $*"; }
+
+seconds() { echo $(($1 * E2E_SLOW)); }
+
+poll() {
+    e2e_limit=$(($(seconds "$1") * 10))
+    shift
+    e2e_n=0
+    until "$@"; do
+        e2e_n=$((e2e_n + 1))
+        [ "$e2e_n" -gt "$e2e_limit" ] && return 1
+        sleep 0.1
+    done
+    return 0
+}
+
+wait_for() {
+    e2e_s=$1
+    e2e_what=$2
+    shift 2
+    poll "$e2e_s" "$@" || fail "timed out after $(seconds "$e2e_s") s waiting for $e2e_what"
+}
+
+start_program() {
+    e2e_log=$1
+    shift
+    mkdir -p "$WORK/cwd"
+    # The picture before, to tell when the program has drawn its own.
+    E2E_BEFORE=""
+    [ -n "${DISPLAY:-}" ] && E2E_BEFORE=$(picture 2>/dev/null)
+    (cd "$WORK/cwd" && exec "$@") >"$e2e_log" 2>&1 &
+    PID=$!
+}
+
+find_window() {
+    WID=""
+    for e2e_w in $(xdotool search --pid "$1" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$e2e_w" 2>/dev/null)" = "$2" ] && WID=$e2e_w && return 0
+    done
+    return 1
+}
+
+e2e_has_window() {
+    kill -0 "$PID" 2>/dev/null || fail "the program ended before showing its window '$1'"
+    find_window "$PID" "$1"
+}
+
+e2e_focused() {
+    find_window "$PID" "$1" || return 1
+    xdotool windowmap --sync "$WID" >/dev/null 2>&1 || return 1
+    timeout 10 xdotool windowfocus --sync "$WID" >/dev/null 2>&1 || return 1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ]
+}
+
+e2e_drawn() { [ "$(picture)" != "$E2E_BEFORE" ]; }
+
+wait_window() {
+    wait_for 30 "the window '$1'" e2e_has_window "$1"
+    # The display set-up may make the window anew: once the program has drawn
+    # (the picture is not the one from before its start) and the picture has
+    # stood still a moment, focus what is there, and check that it took.
+    [ -n "${E2E_BEFORE:-}" ] && wait_for 30 "the first picture of '$1'" e2e_drawn
+    still 300
+    wait_for 30 "the focus on the window '$1'" e2e_focused "$1"
+}
+
+picture() { "$XPICTURE" sum; }
+
+# Waits for a changed picture from checksum $1, up to $2 s (scaled).
+e2e_changed() {
+    "$XPICTURE" changed "$1" "$(($(seconds "$2") * 1000))" >/dev/null
+}
+
+press() {
+    e2e_before=$(picture) || fail "cannot read the screen"
+    xdotool keydown "$1"
+    if ! e2e_changed "$e2e_before" 30; then
+        xdotool keyup "$1"
+        fail "timed out after $(seconds 30) s waiting for the picture to change on $1${2:+ ($2)}"
+    fi
+    xdotool keyup "$1"
+}
+
+hold() {
+    e2e_key=$1
+    e2e_hwhat=$2
+    shift 2
+    xdotool keydown "$e2e_key"
+    if ! poll 30 "$@"; then
+        xdotool keyup "$e2e_key"
+        fail "timed out after $(seconds 30) s holding $e2e_key, waiting for $e2e_hwhat"
+    fi
+    xdotool keyup "$e2e_key"
+}
+
+frames() {
+    "$XPICTURE" changes "$1" "$(($(seconds 60) * 1000))" ||
+        fail "timed out after $(seconds 60) s waiting for $1 changes of the picture"
+}
+
+still() {
+    "$XPICTURE" still "$1" "$(($(seconds 60) * 1000))" ||
+        fail "timed out after $(seconds 60) s waiting for the picture to stand still for $1 ms"
+}
+
+e2e_ended() { ! kill -0 "$PID" 2>/dev/null; }
+
+wait_exit() {
+    poll "$1" e2e_ended || fail "timed out after $(seconds "$1") s waiting for the program to end ($2)"
+    wait "$PID"
+    STATUS=$?
+    PID=""
+}
+
+e2e_file() { [ -s "$1" ]; }
+
+wait_file() { wait_for "$1" "$2 to be written" e2e_file "$2"; }
+
+last_frames() { sed -n 's/^frame-stats: \([0-9]*\) frames.*/\1/p' "$1" | tail -n 1; }
+
+# Whether process $1 catches SIGUSR1 (bit 10 of its caught-signal mask).
+e2e_catches_report() {
+    e2e_mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null)
+    [ -n "$e2e_mask" ] && [ $((0x$e2e_mask & 0x200)) != 0 ]
+}
+
+e2e_has_run() {
+    kill -0 "$1" 2>/dev/null || return 0
+    e2e_catches_report "$1" && kill -USR1 "$1" 2>/dev/null
+    e2e_f=$(last_frames "$2")
+    [ -n "$e2e_f" ] && [ "$e2e_f" -ge "$3" ]
+}
+
+frames_run() { poll 60 e2e_has_run "$1" "$2" "$3"; }
+
+shared_scratch() {
+    SCRATCH=$(mktemp -d /tmp/trail-e2e-scratch.XXXXXX) || fail "no scratch folder under /tmp"
+    E2E_SCRATCH="$E2E_SCRATCH $SCRATCH"
+    chmod 0755 "$SCRATCH" || fail "cannot open $SCRATCH to other users"
+}
+
+other_user_works() {
+    [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1 &&
+        setpriv --reuid="$1" --regid="$1" --clear-groups true >/dev/null 2>&1
+}
+
+runas() { echo "setpriv --reuid=$1 --regid=$1 --clear-groups"; }
