@@ -148,12 +148,10 @@ note() { echo "$E2E_NAME: $*"; }
 seconds() { echo $(($1 * E2E_SLOW)); }
 
 poll() {
-    e2e_limit=$(($(seconds "$1") * 10))
+    e2e_end=$(($(date +%s) + $(seconds "$1")))
     shift
-    e2e_n=0
     until "$@"; do
-        e2e_n=$((e2e_n + 1))
-        [ "$e2e_n" -gt "$e2e_limit" ] && return 1
+        [ "$(date +%s)" -ge "$e2e_end" ] && return 1
         sleep 0.1
     done
     return 0

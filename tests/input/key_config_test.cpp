@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/other_user.h"
 #include "tests/support/scratch_program.h"
 
 namespace fs = std::filesystem;
@@ -91,7 +92,7 @@ protected:
     // The superuser writes anywhere: the probe runs as an ordinary user then.
     bool RunAsOrdinaryUser() {
         if (geteuid() != 0) return true;
-        if (std::system("command -v setpriv >/dev/null 2>&1") != 0) return false;
+        if (!testsupport::SetprivWorks()) return false;
         runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
@@ -222,7 +223,7 @@ TEST_F(KeyConfig, FailedWriteLeavesTheOldFileAsItWas) {
 }
 
 TEST_F(KeyConfig, ReadOnlyProgramFolderUsesOnePerUserFile) {
-    if (!RunAsOrdinaryUser()) GTEST_SKIP() << "no setpriv to drop root";
+    if (!RunAsOrdinaryUser()) GTEST_SKIP() << testsupport::NoOtherUser;
     // A file left beside the program in a folder that cannot be written.
     const std::string old = DefaultFileText() + "[Other]\r\nkeep=1\r\n";
     WriteIni(old);
@@ -263,7 +264,7 @@ TEST_F(KeyConfig, ReadOnlyProgramFolderUsesOnePerUserFile) {
 }
 
 TEST_F(KeyConfig, NoWritableFolderAnywhereKeepsTheOldFileAndTheProgramGoesOn) {
-    if (!RunAsOrdinaryUser()) GTEST_SKIP() << "no setpriv to drop root";
+    if (!RunAsOrdinaryUser()) GTEST_SKIP() << testsupport::NoOtherUser;
     const std::string locked = userDir + "/locked";
     fs::create_directory(locked);
     fs::permissions(locked, readOnly);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/profile.h"
+#include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace platform;
@@ -210,10 +211,13 @@ TEST_F(Profile, WriteIntoReadOnlyDirectoryFailsAndLeavesTheFile) {
     Put(before);
     chmod(path.c_str(), 0644);
     // Root ignores permission bits, so the write runs as nobody in a child.
+    if (geteuid() == 0 && !testsupport::CanBecomeOrdinaryUser()) GTEST_SKIP() << testsupport::NoOtherUser;
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        if (geteuid() == 0 &&
+            (setgid(testsupport::OrdinaryUser) != 0 || setuid(testsupport::OrdinaryUser) != 0))
+            _exit(3);
         if (access(dir.c_str(), W_OK) == 0) _exit(4);  // the directory must refuse
         _exit(ProfileWriteString("A", "x", "2", path.c_str()) ? 1 : 0);
     }
