@@ -62,7 +62,9 @@ void StepPad(PadState& pad, std::int32_t bits) {
     }
 }
 
-void UpdatePad(PadState& pad, const std::int32_t keys[8], int device) { StepPad(pad, ReadPadBits(keys, device)); }
+void UpdatePad(PadState& pad, const std::int32_t keys[8], int device) {
+    StepPad(pad, ReadPadBits(keys, device));
+}
 
 int IsKeyDown(int code) {
     const unsigned index = static_cast<unsigned>(code) % 256u;

@@ -31,7 +31,8 @@ void TakeMenuPad() {
 }
 
 void TakePlayerPad(int player) {
-    const std::uint8_t bits = givenInput != nullptr ? givenInput->players[player] : ReadDevicePlayerBits(player);
+    const std::uint8_t bits =
+        givenInput != nullptr ? givenInput->players[player] : ReadDevicePlayerBits(player);
     lastFrameInput.players[player] = bits;
     StepPad(playerPad[player], bits);
 }

@@ -155,7 +155,8 @@ std::uint64_t MatchFingerprint(const MatchSnapshot& snapshot) {
     std::uint64_t h = 0x6A09E667F3BCC908ull ^ sizeof snapshot;
     for (std::size_t i = 0; i < Words; ++i) h = MixWord(h, LittleEndianWord(bytes + 8 * i));
     std::uint64_t tail = 0;
-    for (std::size_t i = Words * 8; i < sizeof snapshot; ++i) tail |= std::uint64_t{bytes[i]} << (8 * (i - Words * 8));
+    for (std::size_t i = Words * 8; i < sizeof snapshot; ++i)
+        tail |= std::uint64_t{bytes[i]} << (8 * (i - Words * 8));
     h = MixWord(h, tail);
     h ^= h >> 31;
     h *= 0x94D049BB133111EBull;

@@ -102,7 +102,8 @@ struct MatchSnapshot {
 };
 
 static_assert(std::is_trivially_copyable_v<MatchSnapshot>);
-static_assert(std::has_unique_object_representations_v<MatchSnapshot>, "no padding: equal states, equal bytes");
+static_assert(std::has_unique_object_representations_v<MatchSnapshot>,
+              "no padding: equal states, equal bytes");
 
 // Writes every global listed above into the snapshot.
 void SaveMatchState(MatchSnapshot& snapshot);
