@@ -117,7 +117,8 @@ void Link::Send(int peer, const std::uint8_t* data, std::size_t size, bool relia
     if (!ValidPeer(host_, peer) || size == 0 || size > MaxPacketSize) return;
     ENetPeer& p = host_->peers[peer];
     if (p.state != ENET_PEER_STATE_CONNECTED) return;
-    ENetPacket* packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    ENetPacket* packet =
+        enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
     if (packet == nullptr) return;
     if (enet_peer_send(&p, reliable ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
 }
@@ -144,9 +145,7 @@ bool Link::Poll(LinkEvent& event) {
             enet_peer_timeout(e.peer, 32, SilentLimitMs, SilentLimitMs);
             event.kind = LinkEventKind::Connected;
             return true;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            event.kind = LinkEventKind::Closed;
-            return true;
+        case ENET_EVENT_TYPE_DISCONNECT: event.kind = LinkEventKind::Closed; return true;
         case ENET_EVENT_TYPE_RECEIVE: {
             const std::size_t size = e.packet->dataLength;
             const bool fits = size >= 2 && size <= MaxPacketSize;
@@ -157,8 +156,7 @@ bool Link::Poll(LinkEvent& event) {
             event.kind = LinkEventKind::Received;
             return true;
         }
-        case ENET_EVENT_TYPE_NONE:
-            break;
+        case ENET_EVENT_TYPE_NONE: break;
         }
     }
     return false;

@@ -65,7 +65,8 @@ public:
 
 private:
     void Put(std::uint64_t v, std::size_t n) {
-        for (std::size_t i = 0; i < n && at_ < MaxPacketSize; ++i) buffer_[at_++] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (std::size_t i = 0; i < n && at_ < MaxPacketSize; ++i)
+            buffer_[at_++] = static_cast<std::uint8_t>(v >> (8 * i));
     }
     std::uint8_t* buffer_;
     std::size_t at_ = 0;
@@ -94,9 +95,7 @@ bool ValidOwner(std::uint8_t owner) { return owner < MaxMachines || owner == Com
 // One function per direction per type keeps each layout in one place.
 bool Read(Reader& r, Packet& p) {
     switch (p.type) {
-    case PacketType::Hello:
-        p.hello.protocol = r.U16();
-        return ReadProgram(r, p.hello.program);
+    case PacketType::Hello: p.hello.protocol = r.U16(); return ReadProgram(r, p.hello.program);
     case PacketType::Welcome:
         p.welcome.session = r.U32();
         p.welcome.yourIndex = r.U8();
@@ -246,7 +245,8 @@ bool DecodePacket(const std::uint8_t* data, std::size_t size, Packet& out) {
     Reader r(data, size);
     if (r.U8() != PacketMagic) return false;
     const std::uint8_t type = r.U8();
-    if (type < static_cast<std::uint8_t>(PacketType::Hello) || type > static_cast<std::uint8_t>(PacketType::End))
+    if (type < static_cast<std::uint8_t>(PacketType::Hello) ||
+        type > static_cast<std::uint8_t>(PacketType::End))
         return false;
     out.type = static_cast<PacketType>(type);
     return Read(r, out) && r.Done();

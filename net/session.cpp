@@ -18,16 +18,11 @@ constexpr std::uint32_t HelloRepeatMs = 250;
 
 const char* RefusalText(RefuseReason reason) {
     switch (reason) {
-    case RefuseReason::Version:
-        return "it runs another version of the game";
-    case RefuseReason::Data:
-        return "its data files differ";
-    case RefuseReason::Full:
-        return "the session is full (four machines)";
-    case RefuseReason::Protocol:
-        return "it speaks another network protocol";
-    case RefuseReason::InMatch:
-        return "a match is being played";
+    case RefuseReason::Version: return "it runs another version of the game";
+    case RefuseReason::Data: return "its data files differ";
+    case RefuseReason::Full: return "the session is full (four machines)";
+    case RefuseReason::Protocol: return "it speaks another network protocol";
+    case RefuseReason::InMatch: return "a match is being played";
     }
     return "unknown reason";
 }
@@ -106,7 +101,9 @@ int Session::JoinOrder(int order[MaxMachines - 1]) const {
     return count;
 }
 
-Address Session::MachineAddress(int machine) const { return Present(machine) ? members_[machine].address : Address{}; }
+Address Session::MachineAddress(int machine) const {
+    return Present(machine) ? members_[machine].address : Address{};
+}
 
 void Session::Send(int machine, const Packet& packet, bool reliable) {
     if (machine == selfIndex_ || !Linked(machine)) return;
@@ -174,16 +171,14 @@ bool Session::HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEven
             slot.since = nowMs;
         }
         return false;
-    case LinkEventKind::Closed:
-        return HandleClosed(link.peer, event);
+    case LinkEventKind::Closed: return HandleClosed(link.peer, event);
     case LinkEventKind::Received: {
         if (slot.role == PeerRole::None) return false;
         if (!DecodePacket(link.data, link.size, event.packet)) return false;
         return host_ ? HandleHostPacket(link.peer, event.packet, event)
                      : HandleJoinedPacket(link.peer, event.packet, nowMs, event);
     }
-    case LinkEventKind::None:
-        break;
+    case LinkEventKind::None: break;
     }
     return false;
 }
@@ -200,11 +195,11 @@ void Session::Refuse(int peer, RefuseReason reason, const ProgramIdentity& their
     FormatAddress(link_.PeerAddress(peer), where, sizeof where);
     event.kind = SessionEventKind::Notice;
     if (reason == RefuseReason::Version || reason == RefuseReason::Data) {
-        std::snprintf(event.message, sizeof event.message,
-                      "refused the machine at %s: %s (it runs %s, data %016llx; this machine %s, data %016llx)",
-                      where, RefusalText(reason), theirs.version,
-                      static_cast<unsigned long long>(theirs.dataHash), self_.version,
-                      static_cast<unsigned long long>(self_.dataHash));
+        std::snprintf(
+            event.message, sizeof event.message,
+            "refused the machine at %s: %s (it runs %s, data %016llx; this machine %s, data %016llx)", where,
+            RefusalText(reason), theirs.version, static_cast<unsigned long long>(theirs.dataHash),
+            self_.version, static_cast<unsigned long long>(self_.dataHash));
     } else {
         std::snprintf(event.message, sizeof event.message, "refused the machine at %s: %s", where,
                       RefusalText(reason));
@@ -270,11 +265,12 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
             ended_ = true;
             event.kind = SessionEventKind::Refused;
             if (r.reason == RefuseReason::Version || r.reason == RefuseReason::Data) {
-                std::snprintf(event.message, sizeof event.message,
-                              "the host refused this machine: %s (host %s, data %016llx; this machine %s, data "
-                              "%016llx)",
-                              RefusalText(r.reason), r.host.version, static_cast<unsigned long long>(r.host.dataHash),
-                              self_.version, static_cast<unsigned long long>(self_.dataHash));
+                std::snprintf(
+                    event.message, sizeof event.message,
+                    "the host refused this machine: %s (host %s, data %016llx; this machine %s, data "
+                    "%016llx)",
+                    RefusalText(r.reason), r.host.version, static_cast<unsigned long long>(r.host.dataHash),
+                    self_.version, static_cast<unsigned long long>(self_.dataHash));
             } else {
                 std::snprintf(event.message, sizeof event.message, "the host refused this machine: %s",
                               RefusalText(r.reason));
@@ -406,13 +402,10 @@ bool Session::GamePacketAllowed(int fromMachine, PacketType type) const {
     switch (type) {
     case PacketType::Inputs:
     case PacketType::Fingerprint:
-    case PacketType::End:
-        return true;
+    case PacketType::End: return true;
     case PacketType::Start:
-    case PacketType::Leave:
-        return fromMachine == 0;
-    default:
-        return false;
+    case PacketType::Leave: return fromMachine == 0;
+    default: return false;
     }
 }
 

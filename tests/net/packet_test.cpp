@@ -48,12 +48,15 @@ Bytes Encode(const net::Packet& p) {
     return Bytes(buffer, buffer + size);
 }
 
-bool Decodes(const Bytes& bytes, net::Packet& out) { return net::DecodePacket(bytes.data(), bytes.size(), out); }
+bool Decodes(const Bytes& bytes, net::Packet& out) {
+    return net::DecodePacket(bytes.data(), bytes.size(), out);
+}
 
 const net::PacketType allTypes[] = {
-    net::PacketType::Hello,  net::PacketType::Welcome,     net::PacketType::Refuse, net::PacketType::Roster,
-    net::PacketType::PeerHello, net::PacketType::Start,    net::PacketType::Inputs, net::PacketType::Fingerprint,
-    net::PacketType::Leave,  net::PacketType::End,
+    net::PacketType::Hello,  net::PacketType::Welcome,     net::PacketType::Refuse,
+    net::PacketType::Roster, net::PacketType::PeerHello,   net::PacketType::Start,
+    net::PacketType::Inputs, net::PacketType::Fingerprint, net::PacketType::Leave,
+    net::PacketType::End,
 };
 
 struct SizeCase {
@@ -62,10 +65,11 @@ struct SizeCase {
 };
 // Every type has one size (the input packet one per frame count).
 const SizeCase sizes[] = {
-    {net::PacketType::Hello, 28},      {net::PacketType::Welcome, 7},  {net::PacketType::Refuse, 27},
-    {net::PacketType::Roster, 34},     {net::PacketType::PeerHello, 33}, {net::PacketType::Start, 14},
-    {net::PacketType::Inputs, 18 + 5 * 16}, {net::PacketType::Fingerprint, 16}, {net::PacketType::Leave, 169},
-    {net::PacketType::End, 9},
+    {net::PacketType::Hello, 28},           {net::PacketType::Welcome, 7},
+    {net::PacketType::Refuse, 27},          {net::PacketType::Roster, 34},
+    {net::PacketType::PeerHello, 33},       {net::PacketType::Start, 14},
+    {net::PacketType::Inputs, 18 + 5 * 16}, {net::PacketType::Fingerprint, 16},
+    {net::PacketType::Leave, 169},          {net::PacketType::End, 9},
 };
 
 TEST(Packet, EveryTypeHasItsSizeAndSurvivesARoundTrip) {

@@ -15,7 +15,8 @@ namespace {
 
 std::uint32_t NowMs() {
     using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 net::ProgramIdentity Identity(const char* version, std::uint64_t hash) {
@@ -138,8 +139,9 @@ TEST_F(SessionOnLoopback, AMismatchIsRefusedWithAMessageOnBothSides) {
     for (const RefusalCase& c : refusals) {
         net::Session other;
         ASSERT_TRUE(Join(other, Identity(c.version, c.hash)));
-        ASSERT_TRUE(machines.Until([&] { return machines.Find(1, net::SessionEventKind::Refused) != nullptr; }))
-            << c.what;
+        ASSERT_TRUE(machines.Until([&] {
+            return machines.Find(1, net::SessionEventKind::Refused) != nullptr;
+        })) << c.what;
         const std::string theirs = machines.Find(1, net::SessionEventKind::Refused)->message;
         const net::SessionEvent* notice = machines.Find(0, net::SessionEventKind::Notice);
         ASSERT_NE(notice, nullptr) << c.what;
@@ -213,23 +215,25 @@ TEST_F(SessionOnLoopback, ALinkWithoutAHelloIsDropped) {
     const int peer = stranger.Connect(Loopback(port));
     ASSERT_GE(peer, 0);
     bool connected = false, closed = false;
-    ASSERT_TRUE(machines.Until([&] {
-        net::LinkEvent e;
-        while (stranger.Poll(e)) {
-            if (e.kind == net::LinkEventKind::Connected) {
-                connected = true;
-                net::Packet inputs;
-                inputs.type = net::PacketType::Inputs;
-                inputs.inputs.count = 1;
-                stranger.SendPacket(peer, inputs, true);  // a game packet before any hello
-                const std::uint8_t junk[] = {1, 2, 3, 4, 5};
-                stranger.Send(peer, junk, sizeof junk, false);
+    ASSERT_TRUE(machines.Until(
+        [&] {
+            net::LinkEvent e;
+            while (stranger.Poll(e)) {
+                if (e.kind == net::LinkEventKind::Connected) {
+                    connected = true;
+                    net::Packet inputs;
+                    inputs.type = net::PacketType::Inputs;
+                    inputs.inputs.count = 1;
+                    stranger.SendPacket(peer, inputs, true);  // a game packet before any hello
+                    const std::uint8_t junk[] = {1, 2, 3, 4, 5};
+                    stranger.Send(peer, junk, sizeof junk, false);
+                }
+                if (e.kind == net::LinkEventKind::Closed) closed = true;
             }
-            if (e.kind == net::LinkEventKind::Closed) closed = true;
-        }
-        stranger.Flush();
-        return closed;
-    }, 10000));
+            stranger.Flush();
+            return closed;
+        },
+        10000));
     EXPECT_TRUE(connected);
     for (const auto& s : machines.seen) EXPECT_NE(s.event.kind, net::SessionEventKind::Received);
     EXPECT_FALSE(host.Present(1));
@@ -241,9 +245,15 @@ struct AddressCase {
     std::uint16_t port;
 };
 const AddressCase addresses[] = {
-    {"127.0.0.1", true, net::DefaultPort}, {"127.0.0.1:5000", true, 5000}, {"127.0.0.1:65535", true, 65535},
-    {"127.0.0.1:0", false, 0},             {"127.0.0.1:65536", false, 0},  {"127.0.0.1:", false, 0},
-    {":5000", false, 0},                   {"127.0.0.1:50x0", false, 0},   {"", false, 0},
+    {"127.0.0.1", true, net::DefaultPort},
+    {"127.0.0.1:5000", true, 5000},
+    {"127.0.0.1:65535", true, 65535},
+    {"127.0.0.1:0", false, 0},
+    {"127.0.0.1:65536", false, 0},
+    {"127.0.0.1:", false, 0},
+    {":5000", false, 0},
+    {"127.0.0.1:50x0", false, 0},
+    {"", false, 0},
     {"127.0.0.1:123456", false, 0},
 };
 
