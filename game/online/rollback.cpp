@@ -102,12 +102,11 @@ void RollbackEngine::Receive(int machine, const net::Packet& packet, std::uint32
             Stop(text, true);
         } else if (machine == 0) {
             Stop(packet.end.reason == net::EndReason::HostLeft ? "the host left; the session is over"
-                                                                : "the host ended the match",
+                                                               : "the host ended the match",
                  false);
         }
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -288,7 +287,8 @@ void RollbackEngine::AnnounceLeave(int machine) {
 
 void RollbackEngine::ApplyLeave(const net::LeavePacket& leave) {
     const int machine = leave.machine;
-    if (machine < 0 || machine >= net::MaxMachines || !match_.machineIn[machine] || leftAt_[machine] != 0) return;
+    if (machine < 0 || machine >= net::MaxMachines || !match_.machineIn[machine] || leftAt_[machine] != 0)
+        return;
     if (machine == match_.self) {
         Stop("the host dropped this machine from the match", false);
         return;

@@ -9,14 +9,15 @@ void FakeNetwork::Port::Send(int machine, const net::Packet& packet, bool reliab
     const LinkConditions& c = network_.link[self_][machine];
     if (!reliable && std::uniform_real_distribution<double>(0, 1)(network_.random_) < c.loss) return;
     InFlight f;
-    const int jitter = c.jitterMs == 0 ? 0
-                                       : std::uniform_int_distribution<int>(-static_cast<int>(c.jitterMs),
-                                                                            static_cast<int>(c.jitterMs))(
-                                             network_.random_);
+    const int jitter =
+        c.jitterMs == 0 ? 0
+                        : std::uniform_int_distribution<int>(-static_cast<int>(c.jitterMs),
+                                                             static_cast<int>(c.jitterMs))(network_.random_);
     f.at = network_.now + static_cast<std::uint32_t>(std::max(0, static_cast<int>(c.delayMs) + jitter));
     if (reliable) {
         // A lost reliable datagram comes later, after its resend; in order.
-        if (std::uniform_real_distribution<double>(0, 1)(network_.random_) < c.loss) f.at += 3 * c.delayMs + 50;
+        if (std::uniform_real_distribution<double>(0, 1)(network_.random_) < c.loss)
+            f.at += 3 * c.delayMs + 50;
         std::uint32_t& last = network_.lastReliable_[self_][machine];
         f.at = std::max(f.at, last);
         last = f.at;
@@ -70,7 +71,8 @@ std::vector<std::uint64_t> FakeNetwork::StraightRun(std::uint32_t frames) const 
         for (int s = 0; s < match.playerCount; ++s) {
             const int owner = match.seatOwner[s];
             if (owner >= net::MaxMachines) continue;
-            if (f >= static_cast<std::uint32_t>(match.inputDelay)) in.pad[s] = Script(owner, f, match.playerCount).pad[s];
+            if (f >= static_cast<std::uint32_t>(match.inputDelay))
+                in.pad[s] = Script(owner, f, match.playerCount).pad[s];
         }
         if (f >= static_cast<std::uint32_t>(match.inputDelay)) in.menu = Script(0, f, match.playerCount).menu;
         straight.Run(in, false);
@@ -79,7 +81,8 @@ std::vector<std::uint64_t> FakeNetwork::StraightRun(std::uint32_t frames) const 
 }
 
 void FakeNetwork::Deliver() {
-    std::stable_sort(flight_.begin(), flight_.end(), [](const InFlight& a, const InFlight& b) { return a.at < b.at; });
+    std::stable_sort(flight_.begin(), flight_.end(),
+                     [](const InFlight& a, const InFlight& b) { return a.at < b.at; });
     std::size_t done = 0;
     while (done < flight_.size() && flight_[done].at <= now) {
         const InFlight& f = flight_[done++];

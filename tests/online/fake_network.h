@@ -30,13 +30,14 @@ public:
         int self_;
     };
     struct Machine {
-        Machine(FakeNetwork& network, int index, std::uint32_t frames) : port(network, index), simulation(frames) {}
+        Machine(FakeNetwork& network, int index, std::uint32_t frames)
+            : port(network, index), simulation(frames) {}
         Port port;
         ToySimulation simulation;
         RollbackEngine engine;
         double periodMs = 16.0;
         double nextTick = 0.0;
-        bool running = true;       // ticks and answers
+        bool running = true;  // ticks and answers
         std::vector<TickResult> results;
     };
 

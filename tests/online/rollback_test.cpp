@@ -82,9 +82,7 @@ TEST(Rollback, WithoutAGuessToMakeEveryShownFrameIsTheStraightRun) {
     const std::vector<std::uint64_t> straight = network.StraightRun(600);
     for (auto& m : network.machines) {
         for (const auto& s : m->simulation.shownFrames) {
-            if (s.frame < 600) {
-                ASSERT_EQ(s.hash, straight[s.frame]) << "frame " << s.frame;
-            }
+            if (s.frame < 600) { ASSERT_EQ(s.hash, straight[s.frame]) << "frame " << s.frame; }
         }
         EXPECT_EQ(m->engine.Stats().rollbacks, 0u);
     }
@@ -124,7 +122,8 @@ TEST(Rollback, AMachineThatRunsFastWaitsAFrameNowAndThenNeverTwoInARow) {
     const auto& results = network.machines[0]->results;
     int waits = 0;
     for (std::size_t i = 1; i < results.size(); ++i) {
-        ASSERT_FALSE(results[i] == TickResult::WaitedForTime && results[i - 1] == TickResult::WaitedForTime) << i;
+        ASSERT_FALSE(results[i] == TickResult::WaitedForTime && results[i - 1] == TickResult::WaitedForTime)
+            << i;
         if (results[i] == TickResult::WaitedForTime) ++waits;
     }
     EXPECT_GT(waits, 50);  // about one frame in sixteen
@@ -173,7 +172,8 @@ TEST(Rollback, ASilentMachineIsPlayedByTheComputerFromTheAnnouncedFrame) {
     const std::vector<std::uint64_t> straight = network.StraightRun(400);
     for (std::uint32_t f = 1; f < confirmed; ++f)
         ASSERT_EQ(network.machines[0]->simulation.after[f], network.machines[1]->simulation.after[f]) << f;
-    for (std::uint32_t f = 1; f < 380; ++f) ASSERT_EQ(network.machines[0]->simulation.after[f], straight[f]) << f;
+    for (std::uint32_t f = 1; f < 380; ++f)
+        ASSERT_EQ(network.machines[0]->simulation.after[f], straight[f]) << f;
 }
 
 TEST(Rollback, TheHostFallingSilentEndsTheMatchForTheOthers) {
