@@ -11,7 +11,6 @@
 #include "game/match/motion.h"
 #include "game/match/round.h"
 #include "game/match/trails.h"
-#include "game/scenes/scenes.h"
 #include "game/shell/random.h"
 #include "game/shell/resources.h"
 #include "game/shell/scene_state.h"

@@ -1,5 +1,5 @@
-// The match scene: a seeding frame, then playing frames in a fixed order.
-// MatchScene itself is declared with the other scenes.
+// The match scene (scene number SceneMatch): a seeding frame, then playing
+// frames in a fixed order.
 //
 // A playing frame is the rules, then the drawing. The rules run from the
 // devices (the local game), from given input (replays, online play), or
@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "game/match/match_input.h"
+
+// The scene, run once a frame: MatchSeed on the first frame, then MatchPlay.
+void MatchScene();
 
 // The scene's first frame: seeds the random generator from the clock.
 // Returns the next matchState (1).

@@ -1,11 +1,13 @@
 // Keyboard or joystick for each player, and which joystick.
+#include "game/scenes/controller_setup_scene.h"
+
 #include "el/el.h"
 #include "game/match/match_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/scenes/scenes.h"
 #include "game/shell/resources.h"
+#include "game/shell/scene_state.h"
 
 std::int32_t setupCursor = 0;
 

@@ -1,11 +1,13 @@
 // The map select: each map as the match will show it, or random on black.
+#include "game/scenes/map_select_scene.h"
+
 #include "el/el.h"
 #include "game/content/bg.h"
 #include "game/match/match_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
-#include "game/scenes/scenes.h"
 #include "game/shell/resources.h"
+#include "game/shell/scene_state.h"
 
 namespace {
 

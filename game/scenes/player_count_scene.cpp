@@ -1,10 +1,12 @@
 // The choice of two, three or four players.
+#include "game/scenes/player_count_scene.h"
+
 #include "game/match/match_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/scenes/scenes.h"
 #include "game/shell/resources.h"
+#include "game/shell/scene_state.h"
 
 std::int32_t countCursor = 0;
 

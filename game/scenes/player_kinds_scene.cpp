@@ -1,11 +1,13 @@
 // Human or computer for each player in the match.
+#include "game/scenes/player_kinds_scene.h"
+
 #include "el/el.h"
 #include "game/match/match_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/scenes/scenes.h"
 #include "game/shell/resources.h"
+#include "game/shell/scene_state.h"
 
 std::int32_t kindCursor = 0;
 

@@ -1,10 +1,12 @@
 // The title menu: start, controller set-up, exit.
+#include "game/scenes/title_scene.h"
+
 #include "el/el.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/scenes/scenes.h"
 #include "game/shell/resources.h"
+#include "game/shell/scene_state.h"
 
 std::int32_t titleCursor = 0;
 

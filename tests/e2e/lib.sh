@@ -38,7 +38,8 @@
 #                       (start-up may make the window anew); sets WID
 #   picture             prints a checksum of the screen's picture
 #   press KEY [WHAT]    holds KEY until the picture changes (the program has
-#                       read it and drawn the next frame), then lets it go
+#                       read it and drawn the next frame), lets it go, and
+#                       gives the frame a moment to be whole on the screen
 #   hold KEY WHAT CMD...  holds KEY until CMD succeeds, then lets it go
 #   frames N            waits until the picture has changed N times
 #   still MS            waits until the picture has not changed for MS ms
@@ -221,7 +222,10 @@ press() {
         xdotool keyup "$1"
         fail "timed out after $(seconds 30) s waiting for the picture to change on $1${2:+ ($2)}"
     fi
+    # Let go at once: held for 12 frames the menus would repeat it. A frame
+    # reaches the screen in parts; the next press starts from a whole one.
     xdotool keyup "$1"
+    "$XPICTURE" still 50 300 || :
 }
 
 hold() {
@@ -267,14 +271,31 @@ e2e_catches_report() {
     [ -n "$e2e_mask" ] && [ $((0x$e2e_mask & 0x200)) != 0 ]
 }
 
+# One request at a time: a new SIGUSR1 only once the last one was answered,
+# so that none is left over when the wait ends.
+E2E_ASKED=""
 e2e_has_run() {
     kill -0 "$1" 2>/dev/null || return 0
-    e2e_catches_report "$1" && kill -USR1 "$1" 2>/dev/null
+    e2e_lines=$(grep -c '^frame-stats: ' "$2" 2>/dev/null)
+    if [ "$E2E_ASKED" != "$1:$e2e_lines" ] && e2e_catches_report "$1"; then
+        E2E_ASKED="$1:$e2e_lines"
+        kill -USR1 "$1" 2>/dev/null
+    fi
     e2e_f=$(last_frames "$2")
     [ -n "$e2e_f" ] && [ "$e2e_f" -ge "$3" ]
 }
 
-frames_run() { poll 60 e2e_has_run "$1" "$2" "$3"; }
+# Waits for the answer to a request still open, so that no line comes later.
+e2e_answered() {
+    kill -0 "$1" 2>/dev/null || return 0
+    [ "$E2E_ASKED" != "$1:$(grep -c '^frame-stats: ' "$2" 2>/dev/null)" ]
+}
+
+frames_run() {
+    poll 60 e2e_has_run "$1" "$2" "$3" || return 1
+    [ -z "$E2E_ASKED" ] || poll 60 e2e_answered "$1" "$2" || return 1
+    E2E_ASKED=""
+}
 
 shared_scratch() {
     SCRATCH=$(mktemp -d /tmp/trail-e2e-scratch.XXXXXX) || fail "no scratch folder under /tmp"

@@ -6,22 +6,28 @@ set -u
 ROOT=${1:?source root}
 WORK=${2:?scratch folder}
 rm -rf "$WORK"
-mkdir -p "$WORK/game/match" "$WORK/el" "$WORK/keytool" "$WORK/net" || exit 1
+mkdir -p "$WORK/game/match" "$WORK/game/shell" "$WORK/el" "$WORK/keytool" "$WORK/net" || exit 1
 SAMPLES="$ROOT/tests/rules/samples"
 cp "$SAMPLES/game_bad.cpp.txt" "$WORK/game/match/bad.cpp"
 cp "$SAMPLES/game_bad.h.txt" "$WORK/game/match/bad.h"
 cp "$SAMPLES/el_good.cpp.txt" "$WORK/el/good.cpp"
 cp "$SAMPLES/keytool_no_opening_line.cpp.txt" "$WORK/keytool/first.cpp"
 cp "$SAMPLES/net_bad.cpp.txt" "$WORK/net/bad.cpp"
+cp "$SAMPLES/match_up_floor.cpp.txt" "$WORK/game/match/up.cpp"
+cp "$SAMPLES/shell_main.cpp.txt" "$WORK/game/shell/main.cpp"
+cp "$SAMPLES/keytool_apart.cpp.txt" "$WORK/keytool/apart.cpp"
+cp "$SAMPLES/el_beside_common.cpp.txt" "$WORK/el/beside.cpp"
 
-expected=$(cd "$WORK" && grep -n "FINDING" game/match/bad.cpp game/match/bad.h el/good.cpp keytool/first.cpp net/bad.cpp |
-           cut -d: -f1,2 | sort)
+# (game/shell/main.cpp is the floors' one exemption: it has no FINDING.)
+expected=$(cd "$WORK" && grep -n "FINDING" game/match/bad.cpp game/match/bad.h el/good.cpp keytool/first.cpp net/bad.cpp \
+           game/match/up.cpp game/shell/main.cpp keytool/apart.cpp el/beside.cpp | cut -d: -f1,2 | sort)
 if python3 "$ROOT/tools/check-sources" "$WORK" >"$WORK/out" 2>&1; then
     echo "check-sources passed a tree with findings" >&2
     cat "$WORK/out" >&2
     exit 1
 fi
-found=$(grep -E '^[^ ]+:[0-9]+: ' "$WORK/out" | cut -d: -f1,2 | sort)
+# A line may break two rules: it counts once.
+found=$(grep -E '^[^ ]+:[0-9]+: ' "$WORK/out" | cut -d: -f1,2 | sort -u)
 if [ "$found" != "$expected" ]; then
     echo "expected findings:" >&2; echo "$expected" >&2
     echo "reported:" >&2; cat "$WORK/out" >&2

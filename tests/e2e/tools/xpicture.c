@@ -3,11 +3,7 @@
  * usage:
  *   xpicture [-g WxH+X+Y] sum                  prints a checksum of the picture
  *   xpicture [-g ...] changed SUM MS           waits until the picture differs
- *                                              from SUM and has then stood
- *                                              still for 50 ms, or 300 ms have
- *                                              passed (a frame is sent in parts:
- *                                              so it is whole); prints the new
- *                                              checksum
+ *                                              from SUM; prints the new checksum
  *   xpicture [-g ...] changes N MS             waits until the picture has
  *                                              changed N times (N frames drawn)
  *   xpicture [-g ...] still QUIET_MS MS        waits until the picture has not
@@ -37,7 +33,8 @@ static void Nap(void) {
     nanosleep(&t, NULL);
 }
 
-/* FNV-1a over the pixels of the rectangle. */
+/* FNV-1a over the pixels of the rectangle, 8 bytes a step (the tail byte by
+ * byte): a 1280 x 720 screen takes a few milliseconds. */
 static uint64_t Sum(void) {
     XImage* image = XGetImage(display, DefaultRootWindow(display), gx, gy, gw, gh, AllPlanes, ZPixmap);
     if (image == NULL) {
@@ -48,8 +45,15 @@ static uint64_t Sum(void) {
     for (unsigned y = 0; y < gh; ++y) {
         const unsigned char* row =
             (const unsigned char*)image->data + (size_t)y * (size_t)image->bytes_per_line;
-        size_t bytes = (size_t)gw * (size_t)image->bits_per_pixel / 8u;
-        for (size_t i = 0; i < bytes; ++i) {
+        const size_t bytes = (size_t)gw * (size_t)image->bits_per_pixel / 8u;
+        size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            uint64_t word;
+            memcpy(&word, row + i, sizeof word);
+            h ^= word;
+            h *= 1099511628211ull;
+        }
+        for (; i < bytes; ++i) {
             h ^= row[i];
             h *= 1099511628211ull;
         }
@@ -111,20 +115,6 @@ int main(int argc, char** argv) {
             return Usage();
         if (t >= deadline) return 1;
         Nap();
-    }
-    /* Changed: now until it stands still, or keeps changing (a running match). */
-    const uint64_t settled = lastChange + 300;
-    for (;;) {
-        Nap();
-        const uint64_t now = Sum();
-        const uint64_t t = NowMs();
-        if (now != last) {
-            last = now;
-            lastChange = t;
-        } else if (t - lastChange >= 50) {
-            break;
-        }
-        if (t >= settled) break;
     }
     printf("%016llx\n", (unsigned long long)last);
     return 0;

@@ -1,0 +1,4 @@
+// The title menu (scene SceneTitle): start, controller set-up, exit.
+#pragma once
+
+void TitleScene();
