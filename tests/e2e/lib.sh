@@ -199,6 +199,7 @@ e2e_focused() {
 e2e_drawn() { [ "$(picture)" != "$E2E_BEFORE" ]; }
 
 wait_window() {
+    E2E_TITLE=$1
     wait_for 30 "the window '$1'" e2e_has_window "$1"
     # The display set-up may make the window anew: once the program has drawn
     # (the picture is not the one from before its start) and the picture has
@@ -215,12 +216,29 @@ e2e_changed() {
     "$XPICTURE" changed "$1" "$(($(seconds "$2") * 1000))" >/dev/null
 }
 
+# Keys go to the focused window. A slow start may still make the window anew
+# after it was focused: before a key, the program's window (found again) must
+# have the focus, and gets it back if it lost it that way.
+e2e_keep_focus() {
+    [ -n "${E2E_TITLE:-}" ] && [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null || return 0
+    find_window "$PID" "$E2E_TITLE" && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ] && return 0
+    note "the window '$E2E_TITLE' had lost the focus; focused again"
+    wait_for 30 "the focus on the window '$E2E_TITLE'" e2e_focused "$E2E_TITLE"
+}
+
+# What the screen shows of the program under test, for a message.
+e2e_state() {
+    echo "focus on $(xdotool getwindowfocus 2>/dev/null), the program's window ${WID:-none}," \
+        "its processor time $(awk '{ print $14 + $15 }' "/proc/$PID/stat" 2>/dev/null) ticks"
+}
+
 press() {
+    e2e_keep_focus
     e2e_before=$(picture) || fail "cannot read the screen"
     xdotool keydown "$1"
     if ! e2e_changed "$e2e_before" 30; then
         xdotool keyup "$1"
-        fail "timed out after $(seconds 30) s waiting for the picture to change on $1${2:+ ($2)}"
+        fail "timed out after $(seconds 30) s waiting for the picture to change on $1${2:+ ($2)}; $(e2e_state)"
     fi
     # Let go at once: held for 12 frames the menus would repeat it. A frame
     # reaches the screen in parts; the next press starts from a whole one.
@@ -232,10 +250,11 @@ hold() {
     e2e_key=$1
     e2e_hwhat=$2
     shift 2
+    e2e_keep_focus
     xdotool keydown "$e2e_key"
     if ! poll 30 "$@"; then
         xdotool keyup "$e2e_key"
-        fail "timed out after $(seconds 30) s holding $e2e_key, waiting for $e2e_hwhat"
+        fail "timed out after $(seconds 30) s holding $e2e_key, waiting for $e2e_hwhat; $(e2e_state)"
     fi
     xdotool keyup "$e2e_key"
 }
