@@ -1,0 +1,25 @@
+// The real match behind the rollback engine's simulation seam: snapshots in
+// a fixed ring, a frame's input as the match's pad bits, the computer taking
+// over a seat whose machine left, silent reruns.
+#pragma once
+#include <cstdint>
+
+#include "game/match/match_snapshot.h"
+#include "game/online/frame_input.h"
+#include "net/packet.h"
+
+class MatchSimulation : public Simulation {
+public:
+    void Save(int slot) override;
+    void Load(int slot) override;
+    void Run(const FrameInput& input, bool shown) override;
+    std::uint64_t Fingerprint(int slot) const override;
+
+private:
+    MatchSnapshot slots_[SnapshotSlots] = {};
+};
+
+// Puts the match globals into the state every machine starts an online
+// match from: nothing left from earlier matches or the menus; the settings,
+// the wins and the seed the host sent (the same on every machine).
+void LoadOnlineStartState(const net::StartPacket& start);
