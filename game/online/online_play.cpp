@@ -85,9 +85,7 @@ net::ProgramIdentity ThisProgram() {
     return id;
 }
 
-int PadDevice(int player) {
-    return online.localDevice[player] == 1 ? online.localJoystick[player] + 1 : 0;
-}
+int PadDevice(int player) { return online.localDevice[player] == 1 ? online.localJoystick[player] + 1 : 0; }
 
 void KeepLocalSetUp() {
     online.localCount = playerCount;
@@ -136,7 +134,9 @@ net::StartPacket HostStartPacket() {
     net::StartPacket s;
     s.match = ++online.matchNumber;
     s.seed = static_cast<std::uint32_t>(platform::CalendarSeconds()) ^ (platform::Milliseconds() << 8);
-    s.playerCount = static_cast<std::uint8_t>(playerCount < 2 ? 2 : playerCount > MaxPlayers ? MaxPlayers : playerCount);
+    s.playerCount = static_cast<std::uint8_t>(playerCount < 2            ? 2
+                                              : playerCount > MaxPlayers ? MaxPlayers
+                                                                         : playerCount);
     s.mapChoice = static_cast<std::uint8_t>(mapChoice >= 0 && mapChoice <= MapRandom ? mapChoice : 0);
     for (int seat = 0; seat < MaxPlayers; ++seat) s.wins[seat] = static_cast<std::uint32_t>(playerWins[seat]);
     int order[net::MaxMachines - 1];
@@ -212,9 +212,7 @@ void HandleEvent(const net::SessionEvent& e) {
         SetMessage(e.message);
         if (online.inMatch) online.engine.Closed(0);
         break;
-    case net::SessionEventKind::Notice:
-        std::fprintf(stderr, "online: %s\n", e.message);
-        break;
+    case net::SessionEventKind::Notice: std::fprintf(stderr, "online: %s\n", e.message); break;
     case net::SessionEventKind::MachineLeft:
         std::fprintf(stderr, "online: machine %d left\n", e.machine + 1);
         if (online.inMatch) online.engine.Closed(e.machine);
@@ -237,8 +235,7 @@ void HandleEvent(const net::SessionEvent& e) {
             online.engine.Receive(e.machine, e.packet, platform::Milliseconds());
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -311,7 +308,10 @@ int OnlineScreenLines(char lines[OnlineLineCount][OnlineLineSize]) {
         char address[32] = "";
         if (m != self) net::FormatAddress(online.session.MachineAddress(m), address, sizeof address);
         std::snprintf(lines[n++], OnlineLineSize, "machine %d%s%s %s", m + 1, m == 0 ? " (host)" : "",
-                      m == self ? " (this machine)" : "", m == self ? "" : online.session.Linked(m) ? address : "linking ...");
+                      m == self ? " (this machine)" : "",
+                      m == self                  ? ""
+                      : online.session.Linked(m) ? address
+                                                 : "linking ...");
     }
     // The message, over two lines when it is long.
     const std::size_t length = std::strlen(online.message);

@@ -13,10 +13,10 @@ void Served() {
 }  // namespace
 
 const SceneFunction gameScenes[SceneCount] = {
-    LocalOrOnlineMatchScene,         // SceneMatch
-    TitleOrWaitingScene,             // SceneTitle
-    Served<PlayerCountScene>,        // ScenePlayerCount
-    Served<PlayerKindsScene>,        // ScenePlayerKinds
-    Served<ControllerSetupScene>,    // SceneControllerSetup
-    Served<MapSelectScene>,          // SceneMapSelect
+    LocalOrOnlineMatchScene,       // SceneMatch
+    TitleOrWaitingScene,           // SceneTitle
+    Served<PlayerCountScene>,      // ScenePlayerCount
+    Served<PlayerKindsScene>,      // ScenePlayerKinds
+    Served<ControllerSetupScene>,  // SceneControllerSetup
+    Served<MapSelectScene>,        // SceneMapSelect
 };
