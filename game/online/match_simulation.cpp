@@ -13,6 +13,12 @@ void MatchSimulation::Load(int slot) { LoadMatchState(slots_[slot]); }
 
 std::uint64_t MatchSimulation::Fingerprint(int slot) const { return MatchFingerprint(slots_[slot]); }
 
+void MatchSimulation::Confirmed(int slot, std::uint32_t frame) {
+    if (!keepPictures || frame % PictureEvery != 0) return;
+    pictureState = slots_[slot];
+    pictureFrame = frame;
+}
+
 void MatchSimulation::Run(const FrameInput& input, bool shown) {
     // A seat whose machine left is the computer's from now on; the setting is
     // part of the state, so a rewind before that frame gives the seat back.

@@ -14,6 +14,14 @@ public:
     void Load(int slot) override;
     void Run(const FrameInput& input, bool shown) override;
     std::uint64_t Fingerprint(int slot) const override;
+    void Confirmed(int slot, std::uint32_t frame) override;
+
+    // Keeps the state of every PictureEvery-th confirmed frame for a picture.
+    bool keepPictures = false;
+    static constexpr std::uint32_t PictureEvery = 600;
+    // A kept frame's state, not yet drawn: its frame number (0: none).
+    std::uint32_t pictureFrame = 0;
+    MatchSnapshot pictureState = {};
 
 private:
     MatchSnapshot slots_[SnapshotSlots] = {};

@@ -14,6 +14,7 @@
 #include "game/online/data_hash.h"
 #include "game/online/match_simulation.h"
 #include "game/online/online_settings.h"
+#include "game/online/picture_file.h"
 #include "game/online/rollback.h"
 #include "game/shell/random.h"
 #include "game/shell/resources.h"
@@ -171,6 +172,8 @@ void BeginMatch(const net::StartPacket& start) {
     match.machineIn[match.self] = true;
     match.inputDelay = online.options.inputDelay;
     match.match = start.match;
+    online.simulation.keepPictures = online.options.picturesFolder[0] != '\0';
+    online.simulation.pictureFrame = 0;
     online.engine.Start(match, online.simulation, online.transport, platform::Milliseconds());
     std::fprintf(stderr, "online: match %u starts as machine %d; seats", static_cast<unsigned>(start.match),
                  match.self + 1);
@@ -199,6 +202,23 @@ net::MachineInput LocalInput() {
     }
     if (self == 0) in.menu = static_cast<std::uint8_t>(ReadPadBits(menuKeys, 0) & 0xFF);
     return in;
+}
+
+// The kept confirmed frame drawn and written (shown for one frame too),
+// then the present put back.
+void WriteKeptPicture() {
+    static MatchSnapshot present;
+    MatchSimulation& sim = online.simulation;
+    if (sim.pictureFrame == 0) return;
+    SaveMatchState(present);
+    LoadMatchState(sim.pictureState);
+    DrawMatch();
+    char path[600];
+    std::snprintf(path, sizeof path, "%s/match%u-frame%u.bmp", online.options.picturesFolder,
+                  static_cast<unsigned>(online.start.match), sim.pictureFrame);
+    if (!WriteBackBufferBmp(path)) std::fprintf(stderr, "online: cannot write %s\n", path);
+    sim.pictureFrame = 0;
+    LoadMatchState(present);
 }
 
 void HandleEvent(const net::SessionEvent& e) {
@@ -357,5 +377,6 @@ void OnlineMatchScene() {
         EndMatch();
         return;
     }
+    WriteKeptPicture();
     DrawMatch();
 }

@@ -212,6 +212,7 @@ void RollbackEngine::CheckFingerprints() {
         nextFingerprint_ += FingerprintEvery;
         if (frame_ - frame >= SnapshotSlots) continue;  // overwritten already: skipped
         const std::uint64_t hash = simulation_->Fingerprint(Slot(frame));
+        simulation_->Confirmed(Slot(frame), frame);
         ours_[(frame / FingerprintEvery) % PrintsKept] = {frame, hash, true};
         net::Packet packet;
         packet.type = net::PacketType::Fingerprint;

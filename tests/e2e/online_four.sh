@@ -103,6 +103,8 @@ wait_for 20 lab_log_has 1 "online: [0-9]* frames" || fail "no figures from the h
 for i in 1 2 3; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
 FRAMES=$(sed -n 's/^online: \([0-9]*\) frames.*/\1/p' "$LAB_DIR/run1/game.log" | head -1)
 [ "$FRAMES" -gt $((FROM + 120)) ] || fail "the match did not go on after machine 4 left ($FRAMES frames, left at $FROM)"
+SAME=$(lab_same_pictures 1 2 3) || fail "the machines drew a confirmed frame differently"
+[ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"
 kill -TERM "$GAME_3" "$GAME_2" "$GAME_1"
 for i in 1 2 3; do
     eval "pid=\$GAME_$i"
@@ -112,4 +114,4 @@ for i in 1 2 3; do
     echo "machine $i: $(grep '^online: [0-9]* frames' "$LAB_DIR/run$i/game.log" | head -1)"
     echo "machine $i: $(grep '^frame-stats' "$LAB_DIR/run$i/game.log" | tail -1)"
 done
-echo "online_four: passed ($SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss; machine 4 left at frame $FROM)"
+echo "online_four: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss; machine 4 left at frame $FROM)"

@@ -43,7 +43,7 @@ wait_for 30 lab_log_has 1 "machine 2 joined" || fail "machine 2 was not taken in
 wait_for 10 lab_log_has 2 "joined the session as machine 2" || fail "machine 2 does not know it joined"
 
 # Another machine with other data files is refused, and both say why.
-mkdir -p "$LAB_DIR/run3" "$LAB_DIR/run3/runtime" "$LAB_DIR/run3/share" && chmod 700 "$LAB_DIR/run3/runtime"
+mkdir -p "$LAB_DIR/run3/runtime" "$LAB_DIR/run3/share" "$LAB_DIR/run3/pictures" && chmod 700 "$LAB_DIR/run3/runtime"
 cp "$BIN/game" "$LAB_DIR/run3/" && cp -r "$BIN/data" "$LAB_DIR/run3/" || fail "no copy for machine 3"
 printf 'x' >>"$LAB_DIR/run3/data/cursor.bmp"
 lab_game 3 "$BIN" --join "$HOST" || fail "no third game"
@@ -65,6 +65,8 @@ key_and_change() { # machine key: presses it and waits for the screen to change
         [ \"\$(compare -metric AE \"\$2\" \"\$3\" null: 2>&1 | cut -d' ' -f1)\" != 0 ]; }; lab_changed $(eval echo \$LAB_DISPLAY_$1) $LAB_DIR/after$shot.png $LAB_DIR/before$shot.png"
 }
 wait_for 30 sh -c "import -display $LAB_DISPLAY_1 -window root $LAB_DIR/title.png && [ \"\$(compare -metric AE $LAB_DIR/title.png xc:black null: 2>&1 | cut -d' ' -f1)\" != 0 ]" 2>/dev/null
+# The joined machine's waiting screen (README's picture comes from here).
+import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/waiting.png" 2>/dev/null
 for k in Return Return Down Right Right Return; do key_and_change 1 $k || fail "the host's screen did not answer $k"; done
 lab_key 1 Return
 wait_for 20 lab_log_has 1 "match 1 starts as machine 1; seats 1P machine 1 2P machine 2" || fail "the match did not start on the host"
@@ -80,6 +82,7 @@ while [ "$(date +%s)" -lt "$end" ] && [ "$n" -lt 2000 ]; do
         lab_key $i $k
     done
     kill -0 "$GAME_1" && kill -0 "$GAME_2" || fail "a game ended during the match"
+    [ "$n" = 20 ] && import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/joined.png" 2>/dev/null
     if lab_log_has 1 "out of step" || lab_log_has 2 "out of step"; then fail "the match went out of step"; fi
 done
 
@@ -87,6 +90,8 @@ lab_key 1 Escape
 wait_for 20 lab_log_has 2 "the host ended the match" || fail "Escape on the host did not end the match on machine 2"
 wait_for 20 lab_log_has 1 "online: [0-9]* frames" || fail "no figures from the host"
 for i in 1 2; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
+SAME=$(lab_same_pictures 1 2) || fail "the machines drew a confirmed frame differently"
+[ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"
 kill -TERM "$GAME_2" "$GAME_1"
 for i in 1 2; do
     eval "pid=\$GAME_$i"
@@ -96,4 +101,4 @@ for i in 1 2; do
     echo "machine $i: $(grep '^online: [0-9]* frames' "$LAB_DIR/run$i/game.log" | tail -1)"
     echo "machine $i: $(grep '^frame-stats' "$LAB_DIR/run$i/game.log" | tail -1)"
 done
-echo "online_two: passed ($SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss)"
+echo "online_two: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss)"

@@ -118,12 +118,12 @@ lab_game() {
     shift 2
     run="$LAB_DIR/run$i"
     if [ ! -d "$run" ]; then
-        mkdir -p "$run/runtime" "$run/share" && chmod 700 "$run/runtime" || return 1
+        mkdir -p "$run/runtime" "$run/share" "$run/pictures" && chmod 700 "$run/runtime" || return 1
         cp "$bin/game" "$run/" && cp -r "$bin/data" "$run/" || return 1
     fi
     eval "display=\$LAB_DISPLAY_$i"
     ip netns exec "${LAB}m$i" env DISPLAY="$display" XDG_RUNTIME_DIR="$run/runtime" XDG_DATA_HOME="$run/share" \
-        SDL_AUDIODRIVER=dummy "$run/game" --window --frame-stats "$@" </dev/null >"$run/out.log" 2>"$run/game.log" &
+        SDL_AUDIODRIVER=dummy "$run/game" --window --frame-stats "$@" --online-pictures "$run/pictures" </dev/null >"$run/out.log" 2>"$run/game.log" &
     eval "GAME_$i=$!"
     LAB_PIDS="$LAB_PIDS $!"
 }
@@ -149,6 +149,24 @@ lab_shot() { # I FILE: machine I's screen as PNG
 
 lab_log_has() { # I TEXT: machine I's standard error says TEXT
     grep -q -- "$2" "$LAB_DIR/run$1/game.log" 2>/dev/null
+}
+
+# lab_same_pictures I J...: every picture of a confirmed frame that machine I
+# and another machine both wrote is the same; prints how many were compared.
+lab_same_pictures() {
+    first=$1
+    shift
+    compared=0
+    for p in "$LAB_DIR/run$first/pictures"/*.bmp; do
+        [ -f "$p" ] || continue
+        for j in "$@"; do
+            q="$LAB_DIR/run$j/pictures/$(basename "$p")"
+            [ -f "$q" ] || continue
+            cmp -s "$p" "$q" || { lab_log "$(basename "$p") differs between machines $first and $j"; return 1; }
+            compared=$((compared + 1))
+        done
+    done
+    echo "$compared"
 }
 
 lab_dump_logs() {
