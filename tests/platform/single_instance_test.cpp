@@ -321,7 +321,7 @@ TEST(SingleInstance, OnlyWholeRequestsAreParsed) {
         {std::string("\0\0", 2), true, ""},
         {std::string("DEFAULT\0front", 13), false, nullptr},
         {std::string("DEFAULT\0front\0x", 15), false, nullptr},
-        {std::string("DEFAULT\0fr\0nt\0", 16), false, nullptr},
+        {std::string("DEFAULT\0fr\0nt\0", 14), false, nullptr},
         {std::string("no terminator"), false, nullptr},
         {std::string(), false, nullptr},
     };
