@@ -49,6 +49,8 @@ void PlayFrame() {
     std::uint64_t print = 0;
     if (!NextReplayFrame(cursor, input, hasPrint, print)) {
         ended = true;
+        std::printf("game: %s: the replay ended after %u frames\n", shownPath.c_str(), cursor.frame);
+        std::fflush(stdout);
         elDraw::Present();
         return;
     }

@@ -2,7 +2,8 @@
 // every frame through the match rules, checked against the recorded
 // fingerprints. Space pauses and goes on, Right steps one frame while
 // paused (held, it repeats), Escape ends the game. At the end of the replay
-// the last frame stays on the screen.
+// the last frame stays on the screen, and one line on standard output says
+// that it ended.
 #pragma once
 #include <cstdio>
 
