@@ -1,6 +1,9 @@
 // Replay files: the check of the whole file, the frame-by-frame reading, and
 // a few frames of the rules run silently from the state and input it gives.
+// Each input is also tried with its checksum made right, so that changes get
+// past the checksum into the records and the state.
 #include <cstdlib>
+#include <vector>
 
 #include "game/match/match_scene.h"
 #include "game/match/match_snapshot.h"
@@ -12,10 +15,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void Play(const std::uint8_t* data, std::size_t size) {
     ReplayHeader header;
     std::uint32_t frames = 0;
-    if (CheckReplay(data, size, header, frames) != ReplayProblem::None) return 0;
+    if (CheckReplay(data, size, header, frames) != ReplayProblem::None) return;
     LoadMatchState(header.start);
     ReplayCursor cursor;
     StartReplayCursor(cursor, data, size);
@@ -28,5 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++read;
     }
     if (read != frames) std::abort();  // a checked file reads to its end
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Play(data, size);
+    if (size < 8) return 0;
+    std::vector<std::uint8_t> sealed(data, data + size);
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (std::size_t i = 0; i + 8 < size; ++i) {
+        h ^= sealed[i];
+        h *= 0x100000001B3ull;
+    }
+    for (int i = 0; i < 8; ++i) sealed[size - 8 + i] = static_cast<std::uint8_t>(h >> (8 * i));
+    Play(sealed.data(), size);
     return 0;
 }
