@@ -1,7 +1,6 @@
 // The snapshot's fields in a replay file, written and read by one walk over them.
 #include "game/replay/replay_state.h"
 
-#include <climits>
 #include <initializer_list>
 
 namespace {
@@ -95,7 +94,8 @@ void Walk(Io& io, S& s) {
             io.I32(t.h, -Near, Near);
         }
     }
-    I32s(io, s.trailCount, 0, INT32_MAX);
+    // Far more squares than any round drops, and far from the wrap of the count.
+    I32s(io, s.trailCount, 0, 1 << 24);
     I32s(io, s.trailDistance, -Near, Near);
 
     io.I32(s.comTimer, Any);

@@ -201,6 +201,7 @@ TEST(ReplayState, ValuesTheGameCannotReachAreRefused) {
         {"five players", [](MatchSnapshot& s) { s.playerCount = 5; }},
         {"a map beyond random", [](MatchSnapshot& s) { s.mapChoice = 6; }},
         {"a negative trail count", [](MatchSnapshot& s) { s.trailCount[2] = -1; }},
+        {"a trail count near its wrap", [](MatchSnapshot& s) { s.trailCount[1] = INT32_MAX - 1; }},
         {"a direction of 4", [](MatchSnapshot& s) { s.figures[1].direction = 4; }},
         {"a figure far away", [](MatchSnapshot& s) { s.figures[0].x = 1 << 24; }},
         {"a speed of 7", [](MatchSnapshot& s) { s.playerSpeed[3] = 7; }},
