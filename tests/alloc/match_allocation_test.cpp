@@ -5,9 +5,9 @@
 #include "game/match/match_maps.h"
 #include "game/match/match_snapshot.h"
 #include "game/replay/replay_recorder.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/alloc/allocation_counter.h"
 #include "tests/match/match_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace matchtest {
 namespace {
