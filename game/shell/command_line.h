@@ -3,9 +3,12 @@
 #pragma once
 #include <cstdio>
 
+#include "game/shell/online_options.h"
+
 struct GameOptions {
     bool window = false;      // an ordinary window instead of the full-screen pop-up
     bool frameStats = false;  // frame period figures on standard error at exit
+    OnlineOptions online;     // --host, --join and theirs
 };
 
 // The options the game was started with.
