@@ -234,7 +234,7 @@ TEST_F(System, PresentAfterFramesThatDrewNothingShowsThePicture) {
         const int x = (step.width - 640) / 2;
         EXPECT_EQ(shown.At(x + 320, 240), step.centre);
         EXPECT_EQ(shown.At(x, 0), step.corner);
-        if (x > 0) EXPECT_EQ(shown.At(x - 1, 240), 0u);
+        if (x > 0) { EXPECT_EQ(shown.At(x - 1, 240), 0u); }
     }
     elSystem::Shutdown();
     platform::DestroyWindow(window);
