@@ -14,9 +14,19 @@ void MatchSimulation::Load(int slot) { LoadMatchState(slots_[slot]); }
 std::uint64_t MatchSimulation::Fingerprint(int slot) const { return MatchFingerprint(slots_[slot]); }
 
 void MatchSimulation::Confirmed(int slot, std::uint32_t frame) {
+    const int at = static_cast<int>((frame / 60) % PrintsKept);
+    printFrame_[at] = frame;
+    print_[at] = MatchFingerprint(slots_[slot]);
     if (!keepPictures || frame % PictureEvery != 0) return;
     pictureState = slots_[slot];
     pictureFrame = frame;
+}
+
+bool MatchSimulation::PrintOf(std::uint32_t frame, std::uint64_t& print) const {
+    const int at = static_cast<int>((frame / 60) % PrintsKept);
+    if (frame == 0 || printFrame_[at] != frame) return false;
+    print = print_[at];
+    return true;
 }
 
 void MatchSimulation::Run(const FrameInput& input, bool shown) {

@@ -16,6 +16,10 @@ public:
     std::uint64_t Fingerprint(int slot) const override;
     void Confirmed(int slot, std::uint32_t frame) override;
 
+    // The fingerprint of a confirmed frame compared lately; false when it is
+    // not kept any more (or was never compared).
+    bool PrintOf(std::uint32_t frame, std::uint64_t& print) const;
+
     // Keeps the state of every PictureEvery-th confirmed frame for a picture.
     bool keepPictures = false;
     static constexpr std::uint32_t PictureEvery = 600;
@@ -25,6 +29,9 @@ public:
 
 private:
     MatchSnapshot slots_[SnapshotSlots] = {};
+    static constexpr int PrintsKept = 8;
+    std::uint32_t printFrame_[PrintsKept] = {};
+    std::uint64_t print_[PrintsKept] = {};
 };
 
 // Puts the match globals into the state every machine starts an online

@@ -13,6 +13,7 @@
 #include "game/match/match_state.h"
 #include "game/online/data_hash.h"
 #include "game/online/match_simulation.h"
+#include "game/online/online_replay.h"
 #include "game/online/online_settings.h"
 #include "game/online/picture_file.h"
 #include "game/online/rollback.h"
@@ -62,6 +63,7 @@ struct Online {
     std::int32_t localMap = 0;
     std::uint8_t lastMenuBits = 0;
     bool leaveTold[net::MaxMachines] = {};
+    std::uint32_t recorded = 0;  // confirmed frames in the replay
 };
 
 Online online;
@@ -121,6 +123,10 @@ void AddTotals(const OnlineStats& match) {
 void EndMatch() {
     if (!online.inMatch) return;
     online.inMatch = false;
+    const std::uint32_t replayFrames = OnlineReplayFrames();
+    if (const char* kept = FinishOnlineReplay())
+        std::fprintf(stderr, "online: this machine's replay of the match (%u frames) is %s\n", replayFrames,
+                     kept);
     AddTotals(online.engine.Stats());
     online.engine.Stats().Write(stderr);
     if (online.role == Role::Host) online.session.SetInMatch(false);
@@ -160,6 +166,8 @@ net::StartPacket HostStartPacket() {
 void BeginMatch(const net::StartPacket& start) {
     KeepLocalSetUp();
     LoadOnlineStartState(start);
+    BeginOnlineReplay();
+    online.recorded = 0;
     online.start = start;
     OnlineMatch match;
     match.self = online.session.SelfIndex();
@@ -366,6 +374,14 @@ void OnlineMatchScene() {
     }
     if (!online.engine.Stopped()) online.engine.Tick(LocalInput(), platform::Milliseconds());
     online.session.Flush();
+    // The replay takes the frames as they are confirmed, up to a machine leaving.
+    for (; online.recorded < online.engine.Confirmed(); ++online.recorded) {
+        const FrameInput in = online.engine.InputOf(online.recorded);
+        if (in.computerSeats != 0) StopOnlineReplay();
+        std::uint64_t print = 0;
+        const bool hasPrint = online.simulation.PrintOf(online.recorded + 1, print);
+        AddOnlineReplayFrame(in, hasPrint, print);
+    }
     for (int m = 1; m < net::MaxMachines; ++m) {
         if (online.engine.LeftAt(m) == 0 || online.leaveTold[m]) continue;
         online.leaveTold[m] = true;
