@@ -12,15 +12,16 @@
 #include "game/content/content_path.h"
 #include "game/content/sprite_manager.h"
 
+const char* const figureFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
+
 namespace {
 
-const char* const spriteFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
-
-// Why a sprite file was refused: it cannot be opened, or it opens but is not
-// a sprite file the game can use.
+// Why a sprite file was refused: it cannot be opened, it is not a regular
+// file of a sane size, or it opens but is not a sprite file the game can use.
 const char* SpriteFailure(const char* file) {
-    std::FILE* opened = content::OpenForReading(file);
-    if (opened == nullptr) return "cannot open";
+    static platform::DataFileResult result;
+    std::FILE* opened = content::OpenForReading(file, content::MaxSpriteFileSize, result);
+    if (opened == nullptr) return result.reason;
     std::fclose(opened);
     return "not a sprite file";
 }
@@ -29,8 +30,8 @@ const char* SpriteFailure(const char* file) {
 // its name and the reason and returns false.
 bool LoadPlayerSprites() {
     for (int i = 0; i < 4; ++i) {
-        if (spriteManager.LoadSprite(i, spriteFiles[i]) == -1) {
-            elSystem::Warn(spriteFiles[i], SpriteFailure(spriteFiles[i]));
+        if (spriteManager.LoadSprite(i, figureFiles[i]) == -1) {
+            elSystem::Warn(figureFiles[i], SpriteFailure(figureFiles[i]));
             return false;
         }
         spriteTable[i].x = 2 * i;
