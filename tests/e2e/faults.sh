@@ -667,6 +667,32 @@ SIGTERM|term
 window manager's close|close
 EOF
 
+# The 30-byte MIDI file in the title's music: after its warning box, the
+# title's exit item (Esc twice) ends the game within 2 s.
+CASE="the 30-byte MIDI file, the exit item"
+fresh
+write_hex "$STUCK_MIDI" "$RUN/data/bgm0.mid"
+(cd "$WORK/cwd" && exec "$RUN/game") >"$LOG" 2>&1 &
+PID=$!
+if ! close_warning_box; then
+    case_fail "no warning box"
+elif window_of "$TITLE"; then
+    press Escape 0.1
+    xdotool keydown Escape
+    sleep 0.1
+    xdotool keyup Escape
+    n=0
+    while kill -0 "$PID" 2>/dev/null && [ "$n" -lt 100 ]; do
+        n=$((n + 1))
+        sleep 0.1
+    done
+    [ "$n" -le 20 ] || case_fail "the game took $n tenths of a second to end after the exit item"
+    grep -q "data/bgm0.mid: not a whole standard MIDI file" "$LOG" || case_fail "no word of the MIDI file"
+else
+    case_fail "no game window"
+fi
+cleanup
+
 CASE="focus lost and regained during a match"
 fresh
 if start_game_x --frame-stats; then
