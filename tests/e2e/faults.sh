@@ -75,7 +75,8 @@ fresh() {
 # --frame-stats) and WARNINGS (warnings written). Extra arguments go first,
 # as environment settings (VAR=value) for the run.
 run_headless() {
-    (cd "$WORK/cwd" && exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
+    (cd "$WORK/cwd" && { [ -z "${LIMIT_KB:-}" ] || ulimit -v "$LIMIT_KB"; } &&
+        exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
     PID=$!
     waited=0
     while kill -0 "$PID" 2>/dev/null && [ "$waited" -lt "$DELAY_TENTHS" ]; do
@@ -283,6 +284,25 @@ no audio device|SDL_AUDIODRIVER=no-such-driver|1
 no soundfont|SDL_SOUNDFONTS=$WORK/no-such.sf2|1
 EOF
 DELAY_TENTHS=$SAVED_DELAY
+
+# The game's own files with too little memory for the synthesiser (it then
+# fails in the audio thread, over and over): SIGTERM still ends the game
+# within 2 s, and standard error gets a few lines, not millions. Sanitizer
+# builds cannot run under a memory limit: skipped there.
+if grep -q __asan_init "$RUN/game" 2>/dev/null; then
+    echo "faults: a sanitizer build: memory limit cases skipped"
+else
+    for LIMIT_KB in 200000 300000 400000; do
+        CASE="the game's files in $LIMIT_KB KiB of memory"
+        fresh
+        run_headless
+        LIMIT_KB=""
+        [ "$STATUS" = hang ] && case_fail "SIGTERM did not end the game"
+        [ "$TERM_TENTHS" -le 20 ] || case_fail "it took $TERM_TENTHS tenths of a second to end after SIGTERM"
+        [ "$(wc -l <"$LOG")" -le 50 ] || case_fail "$(wc -l <"$LOG") lines on standard error"
+    done
+fi
+LIMIT_KB=""
 fi
 
 # --- One copy per user: a second copy ends at once with 0 and leaves the first
