@@ -544,6 +544,11 @@ while IFS='|' read -r name reads written word; do
         ln -s "$WORK/elsewhere/keys.ini" "$RUN/key.ini"
         ;;
     empty) : >"$RUN/key.ini" ;;
+    user-owned)
+        # The user's file, saved by the superuser: it stays the user's.
+        [ "$(id -u)" = 0 ] || { echo "faults: not the superuser, $CASE skipped"; continue; }
+        default_file >"$RUN/key.ini" && chown 65534:65534 "$RUN/key.ini" && chmod 640 "$RUN/key.ini"
+        ;;
     esac
     before=$(key_state)
     expected=$ALL_NONE
@@ -609,6 +614,8 @@ while IFS='|' read -r name reads written word; do
         [ "$got" = "$NEW_1P $rest" ] || case_fail "after the key tool the slots read '$got'"
         grep -c '^key[0-7]=' "$RUN/key.ini" | grep -qx 32 || case_fail "the key tool's file is not whole"
         [ "$name" = symbolic-link ] && { [ -L "$RUN/key.ini" ] || case_fail "the link was replaced by a file"; }
+        [ "$name" = user-owned ] && { [ "$(stat -c '%u %g %a' "$RUN/key.ini")" = "65534 65534 640" ] ||
+            case_fail "the superuser's save took key.ini from its user: $(stat -c '%u %g %a' "$RUN/key.ini")"; }
         grep -q "could not save" "$LOG" && case_fail "the key tool said: $(grep "could not save" "$LOG")"
     else
         [ "$(key_state)" = "$before" ] || case_fail "key.ini changed from '$before' to '$(key_state)'"
@@ -622,6 +629,7 @@ directory|defaults|no|not a regular file
 fifo|defaults|no|not a regular file
 symbolic-link|defaults|yes|
 empty|none|yes|
+user-owned|defaults|yes|
 EOF
 fi
 
