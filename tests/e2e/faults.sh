@@ -1,10 +1,13 @@
 #!/bin/sh
 # What a desktop throws at the real programs, case by case from tables: every
-# data file missing, replaced by garbage and cut in half; key.ini unreadable,
-# read-only, a directory, a FIFO, a symbolic link or garbage; no audio device
-# and no soundfont; a second copy and a first copy killed with SIGKILL. Each
-# case asserts that the program keeps working or fails with a clear message,
-# and that nothing saved is lost.
+# data file missing, replaced by garbage, cut in half, a FIFO, a link to
+# /dev/zero and a sparse file of 1 GiB; a MIDI file whose meta event runs past
+# its track, WAV headers that lie about the file; key.ini unreadable,
+# read-only, a directory, a FIFO, a symbolic link, empty or garbage; no audio
+# device and no soundfont; a second copy, a first copy killed with SIGKILL,
+# another user squatting the single-instance names. Each case asserts that
+# the program keeps working or fails with a clear message, and that nothing
+# saved is lost.
 #
 # Start-up cases run the game on SDL's dummy video driver (a warning box would
 # wait for a click on a real display) with --frame-stats, which tells how many
@@ -57,7 +60,8 @@ chmod 777 "$PLACE/cwd"
 RUN="$PLACE/run"
 LOG="$WORK/run.log"
 RUNAS=""
-# FAULT_SECTIONS picks sections (data audio instance keys match); all by default.
+# FAULT_SECTIONS picks sections (data audio instance keys match squatter); all
+# but squatter by default, which is a test of its own (it needs another user).
 SECTIONS=${FAULT_SECTIONS:-data audio instance keys match}
 wanted() {
     case " $SECTIONS " in *" $1 "*) return 0 ;; esac
@@ -77,12 +81,15 @@ fresh() {
 # Runs the game headless from another folder with --frame-stats until it has
 # run MIN_FRAMES frames (60 s at most, scaled), or until it ends by itself,
 # then ends it with SIGTERM. Sets STATUS (its exit code; "hang" when SIGTERM
-# did not end it in 20 s), FRAMES (frames run, from --frame-stats) and
-# WARNINGS (warnings written). Extra arguments go first, as environment
-# settings (VAR=value) for the run.
+# did not end it in 20 s), TERM_TENTHS (tenths of a second it took to end
+# after SIGTERM), FRAMES (frames run, from --frame-stats) and WARNINGS
+# (warnings written). With LIMIT_KB set, the game runs under that memory
+# limit. Extra arguments go first, as environment settings (VAR=value) for
+# the run.
 MIN_FRAMES=5
 run_headless() {
-    (cd "$PLACE/cwd" && exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
+    (cd "$PLACE/cwd" && { [ -z "${LIMIT_KB:-}" ] || ulimit -v "$LIMIT_KB"; } &&
+        exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
     GAME=$!
     frames_run "$GAME" "$LOG" "$MIN_FRAMES"
     kill -TERM "$GAME" 2>/dev/null
@@ -98,6 +105,7 @@ run_headless() {
     wait "$GAME"
     code=$?
     [ "$ended" = 1 ] && STATUS=$code
+    TERM_TENTHS=$n
     FRAMES=$(last_frames "$LOG")
     [ -n "$FRAMES" ] || FRAMES=none
     WARNINGS=$(grep -c "$WARNING" "$LOG")
@@ -160,10 +168,33 @@ in_groups clean_start "$WORK/groups"
 [ -s "$WORK/failures" ] && fail "a clean start failed: $(cat "$WORK/failures")"
 note "start-up cases run until $MIN_FRAMES frames, in $GROUPS group(s)"
 
-# --- Data files: each one missing, garbage (every byte changed) and cut in half.
-# The four sprite files end the program at once with exit code 1 and a warning
-# naming the file; with any other file the title comes up and runs, and every
-# warning names the file (maps are read only by the map select and the match).
+# The 30 bytes of a MIDI file whose meta event runs past its track; a WAV
+# header claiming 1 GiB of data in a file of 4 KiB.
+STUCK_MIDI=4d546864000000060000000100604d54726b0000000800ff7f7f00ff2f00
+write_hex() {
+    rest=$1
+    : >"$2"
+    while [ -n "$rest" ]; do
+        pair=${rest%"${rest#??}"}
+        rest=${rest#??}
+        # shellcheck disable=SC2059
+        printf "\\$(printf %03o "0x$pair")" >>"$2"
+    done
+}
+write_lying_wav() {
+    write_hex 524946462400004057415645666d742010000000010001002256000044ac0000020010006461746100000040 "$1"
+    head -c 4052 /dev/zero >>"$1"
+}
+
+# --- Data files: each one missing, garbage (every byte changed), cut in half,
+# a FIFO, a link to /dev/zero and a sparse file of 1 GiB; the MIDI files also
+# as the 30 bytes above, the WAV file with the lying header. None may block the
+# start-up. The four sprite files end the program at once with exit code 1 and
+# a warning naming the file; with any other file the title comes up and runs,
+# and every warning names the file (maps are read only by the map select and
+# the match); a file that is no regular file is said to be so. With the 30
+# bytes the game ends within 2 s of SIGTERM (longer where E2E_SLOW says the
+# build is slow).
 data_case() {
     file=$1
     kind=$2
@@ -175,7 +206,13 @@ data_case() {
     missing) rm -f "$RUN/$file" ;;
     garbage) LC_ALL=C tr '\000-\377' '\125-\377\000-\124' <"$path" >"$RUN/$file" ;;
     half) head -c $((size / 2)) "$path" >"$RUN/$file" ;;
+    fifo) rm -f "$RUN/$file" && mkfifo -m 644 "$RUN/$file" ;;
+    zero) rm -f "$RUN/$file" && ln -s /dev/zero "$RUN/$file" ;;
+    huge) rm -f "$RUN/$file" && truncate -s 1073741824 "$RUN/$file" ;;
+    stuck) write_hex "$STUCK_MIDI" "$RUN/$file" ;;
+    lying) write_lying_wav "$RUN/$file" ;;
     esac
+    [ -n "$OWNER" ] && chown -h "$OWNER:$OWNER" "$RUN/$file" 2>/dev/null
     run_headless
     case $STATUS in
     hang) case_fail "the game hangs"; return ;;
@@ -194,14 +231,32 @@ data_case() {
         [ "$STATUS" = 0 ] || case_fail "exit code $STATUS, expected 0"
         [ "$FRAMES" != none ] && [ "$FRAMES" -ge 1 ] || case_fail "the title did not come up ($FRAMES frames)"
         [ "$WARNINGS" -le 3 ] || case_fail "$WARNINGS warnings"
-        [ "$kind" = missing ] && [ "${file%.mpd}" = "$file" ] && [ "$WARNINGS" = 0 ] && case_fail "no warning"
+        case $kind in missing | fifo | zero | huge | stuck | lying)
+            [ "${file%.mpd}" = "$file" ] && [ "$WARNINGS" = 0 ] && case_fail "no warning" ;;
+        esac
         ;;
+    esac
+    case $kind in
+    fifo | zero)
+        [ "${file%.mpd}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "not a regular file" &&
+            case_fail "no word of a file that is not regular"
+        ;;
+    huge)
+        [ "${file%.mpd}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "1073741824 bytes, more than" &&
+            case_fail "no word of the size"
+        ;;
+    stuck) [ "$TERM_TENTHS" -le $((20 * E2E_SLOW)) ] || case_fail "it took $TERM_TENTHS tenths of a second to end after SIGTERM" ;;
     esac
 }
 if wanted data; then
 : >"$WORK/data-cases"
 for path in "$PLACE"/pristine/data/*; do
-    for kind in missing garbage half; do echo "data/$(basename "$path") $kind" >>"$WORK/data-cases"; done
+    name=data/$(basename "$path")
+    for kind in missing garbage half fifo zero huge; do echo "$name $kind" >>"$WORK/data-cases"; done
+    case $name in
+    *.mid) echo "$name stuck" >>"$WORK/data-cases" ;;
+    *.wav) echo "$name lying" >>"$WORK/data-cases" ;;
+    esac
 done
 in_groups data_case "$WORK/data-cases"
 fi
@@ -225,6 +280,26 @@ no audio device|SDL_AUDIODRIVER=no-such-driver|1
 no soundfont|SDL_SOUNDFONTS=$WORK/no-such.sf2|1
 EOF
 MIN_FRAMES=5
+
+# The game's own files with too little memory for the synthesiser (it then
+# fails in the audio thread, over and over): SIGTERM still ends the game
+# within 2 s, and standard error gets a few lines, not millions. Sanitizer
+# builds cannot run under a memory limit: skipped there.
+if grep -q __asan_init "$RUN/game" 2>/dev/null; then
+    echo "faults: a sanitizer build: memory limit cases skipped"
+else
+    for LIMIT_KB in 200000 300000 400000; do
+        CASE="the game's files in $LIMIT_KB KiB of memory"
+        fresh
+        MIN_FRAMES=5
+        run_headless
+        LIMIT_KB=""
+        [ "$STATUS" = hang ] && case_fail "SIGTERM did not end the game"
+        [ "$TERM_TENTHS" -le $((20 * E2E_SLOW)) ] || case_fail "it took $TERM_TENTHS tenths of a second to end after SIGTERM"
+        [ "$(wc -l <"$LOG")" -le 50 ] || case_fail "$(wc -l <"$LOG") lines on standard error"
+    done
+fi
+LIMIT_KB=""
 fi
 
 # --- One copy per user: a second copy ends at once with 0 and leaves the first
@@ -255,6 +330,87 @@ cmp -s "$RUN/key.ini" "$WORK/key.saved" || case_fail "key.ini changed"
 grep -c '^key[0-7]=' "$RUN/key.ini" | grep -qx 32 || case_fail "key.ini is not whole"
 fi
 
+# --- Another local user squats the single-instance names: the abstract
+# socket name anyone could bind, and (with no XDG_RUNTIME_DIR) the per-user
+# folder under TMPDIR, made first and open to all, with a socket in it. The
+# game starts all the same, and the squatter receives nothing, not even when
+# a second copy starts. Needs a user to act as: without one (inside a user
+# namespace, say) the case is skipped, never passed. What that user touches
+# lies in PLACE, which it can enter wherever the checkout lies.
+if wanted squatter; then
+SQUATTER_UID=65534
+if [ "$(id -u)" = "$SQUATTER_UID" ] || ! other_user_works "$SQUATTER_UID"; then
+    note "cannot act as another user here: squatter cases skipped"
+    [ "$SECTIONS" = squatter ] && skip "no other user to squat the names"
+else
+    [ "$PLACE" = "$WORK" ] && { shared_scratch; PLACE=$SCRATCH; }
+    RUN="$PLACE/run"
+    LOG="$WORK/run.log"
+    OWNER=""
+    RUNAS=""
+    mkdir -p "$PLACE/tmp" "$PLACE/cwd" && chmod 1777 "$PLACE/tmp" && chmod 777 "$PLACE/cwd"
+    [ -d "$PLACE/pristine" ] || { cp -R "$WORK/pristine" "$PLACE/pristine" 2>/dev/null || fail "no programs in $PLACE"; }
+    # The system's Python (one under the superuser's home is not the other
+    # user's to run), and a copy of the script that user can read.
+    SQUATTER_PYTHON=/usr/bin/python3
+    [ -x "$SQUATTER_PYTHON" ] || SQUATTER_PYTHON=$(command -v python3)
+    cp "$(dirname "$0")/tools/squatter.py" "$PLACE/squatter.py" && chmod 644 "$PLACE/squatter.py"
+    squatter_ready() { [ -e "$PLACE/squatter.ready" ]; }
+    while IFS='|' read -r name where; do
+        [ -z "$name" ] && continue
+        CASE="squatter: $name"
+        fresh
+        own_runtime squatter ""
+        rm -rf "$PLACE/tmp/trail-arena-$(id -u)" "$PLACE/squatter.ready" "$PLACE/squatter.ready.stop"
+        folder=""
+        settings=""
+        if [ "$where" = tmpdir ]; then
+            folder="$PLACE/tmp/trail-arena-$(id -u)"
+            settings="XDG_RUNTIME_DIR= TMPDIR=$PLACE/tmp"
+        fi
+        : >"$PLACE/squatter.result"
+        chmod 666 "$PLACE/squatter.result"
+        chmod 777 "$PLACE"
+        # It listens until told to stop (after both copies ran), a few minutes at most.
+        setpriv --reuid=$SQUATTER_UID --regid=$SQUATTER_UID --clear-groups \
+            "$SQUATTER_PYTHON" "$PLACE/squatter.py" "$(id -u)" "$TITLE:ElMutex" "$folder" \
+            "$PLACE/squatter.result" "$(seconds 300)" "$PLACE/squatter.ready" 2>"$WORK/squatter.log" &
+        SQUATTER=$!
+        E2E_KILL=$SQUATTER
+        poll 30 squatter_ready || case_fail "the squatter did not start: $(cat "$WORK/squatter.log")"
+        # The first copy holds the one copy's place once it runs frames.
+        # shellcheck disable=SC2086
+        (cd "$PLACE/cwd" && exec env $settings SDL_VIDEODRIVER=dummy "$RUN/game" --frame-stats) >"$WORK/first.log" 2>&1 &
+        FIRST=$!
+        frames_run "$FIRST" "$WORK/first.log" 1
+        # shellcheck disable=SC2086
+        run_headless $settings
+        kill -0 "$FIRST" 2>/dev/null || case_fail "the game did not start: $(cat "$WORK/first.log")"
+        kill -TERM "$FIRST" 2>/dev/null
+        wait "$FIRST" 2>/dev/null
+        : >"$PLACE/squatter.ready.stop"
+        wait "$SQUATTER"
+        E2E_KILL=""
+        got=$(cat "$PLACE/squatter.result")
+        [ "$got" = 0 ] || case_fail "the squatter received '$got' connection(s): $(cat "$WORK/squatter.log")"
+        case $where in
+        runtime)
+            [ "$STATUS" = 0 ] && [ "$FRAMES" = 0 ] || case_fail "the second copy ran $FRAMES frames ($STATUS)"
+            ;;
+        tmpdir)
+            grep -q "single instance: no lock" "$WORK/first.log" || case_fail "no word that the lock folder is not ours"
+            [ "$STATUS" = 0 ] && [ "$FRAMES" != none ] && [ "$FRAMES" -ge 1 ] ||
+                case_fail "a copy did not start ($STATUS, $FRAMES frames)"
+            ;;
+        esac
+        chmod 755 "$PLACE"
+    done <<EOF
+the abstract socket name|runtime
+the folder under TMPDIR|tmpdir
+EOF
+fi
+fi
+
 # --- key.ini damaged. For each case: how the probe (the programs' own key
 # file code) reads the slots; the game starts, answers the built-in menu keys
 # (Esc twice on the title ends it with 0) and leaves the file as it was; the
@@ -279,15 +435,27 @@ probe_load() {
 
 # Starts program $1 (game or keytool) under X, with the rest as its options,
 # and waits for its window, focused; false (the case failed) without one.
+# With BOX=1 a warning box comes first: it is closed as its user would.
+BOX=0
 start_x() {
     program=$1
     shift
     start_program "$LOG" "$RUN/$program" "$@"
+    if [ "$BOX" = 1 ] && ! poll 30 box_closed; then
+        case_fail "no warning box"
+        stop_program
+        return 1
+    fi
     title=$TITLE
     [ "$program" = keytool ] && title=$KEYTOOL_TITLE
     poll 30 e2e_window_up "$title" || { case_fail "no $program window"; stop_program; return 1; }
     wait_window "$title"
     return 0
+}
+# Whether the warning box was there and got the close request.
+box_closed() {
+    kill -0 "$PID" 2>/dev/null || return 1
+    "$XCLOSE" "$WARNING" >/dev/null 2>&1
 }
 e2e_window_up() { kill -0 "$PID" 2>/dev/null && find_window "$PID" "$1"; }
 # The game under X has drawn its title: it has run frames (with --frame-stats)
@@ -311,11 +479,12 @@ key_state() {
 }
 
 if wanted keys; then
-# name | how the probe reads it | whether the key tool's write lands
+# name | how the probe reads it | whether the key tool's write lands | the
+# game's word on key.ini, "" for none
 RUN="$PLACE/run"
 LOG="$WORK/run.log"
 own_runtime keys ""
-while IFS='|' read -r name reads written; do
+while IFS='|' read -r name reads written word; do
     [ -z "$name" ] && continue
     CASE="key.ini $name"
     OWNER=""
@@ -344,6 +513,12 @@ while IFS='|' read -r name reads written; do
         default_file >"$PLACE/elsewhere/keys.ini"
         ln -s "$PLACE/elsewhere/keys.ini" "$RUN/key.ini"
         ;;
+    empty) : >"$RUN/key.ini" ;;
+    user-owned)
+        # The user's file, saved by the superuser: it stays the user's.
+        [ "$(id -u)" = 0 ] || { echo "faults: not the superuser, $CASE skipped"; continue; }
+        default_file >"$RUN/key.ini" && chown 65534:65534 "$RUN/key.ini" && chmod 640 "$RUN/key.ini"
+        ;;
     esac
     before=$(key_state)
     expected=$ALL_NONE
@@ -357,13 +532,19 @@ while IFS='|' read -r name reads written; do
         [ "$STATUS" = 0 ] && [ "$FRAMES" != none ] && [ "$FRAMES" -ge 1 ] ||
             case_fail "the game ended with $STATUS after $FRAMES frames"
         [ "$(key_state)" = "$before" ] || case_fail "the game changed key.ini: $(key_state)"
+        [ -z "$word" ] || [ "$(grep -c "$WARNING: LoadKeyConfig : .*key.ini: $word" "$LOG")" = 1 ] ||
+            case_fail "no single warning that key.ini is '$word'"
         echo "faults: [$CASE] keys not typed (an ordinary user may not open this display)"
         continue
     fi
 
-    # The game: its window and title, then Esc twice on the title ends it
-    # with 0: the first moves the cursor to the exit item.
+    # The game: its window (and its warning box, closed) and title, then Esc
+    # twice on the title ends it with 0: the first moves the cursor to the
+    # exit item.
+    BOX=0
+    [ -n "$word" ] && BOX=1
     start_x game --frame-stats || continue
+    BOX=0
     title_up || { stop_program; continue; }
     press Escape "the cursor on the exit item"
     kill -0 "$PID" 2>/dev/null || case_fail "one Esc ended the game"
@@ -371,6 +552,12 @@ while IFS='|' read -r name reads written; do
     wait_exit 20 "after Esc twice"
     [ "$STATUS" = 0 ] || case_fail "the game did not end with 0 on Esc twice ($STATUS)"
     [ "$(key_state)" = "$before" ] || case_fail "the game changed key.ini: $(key_state)"
+    if [ -n "$word" ]; then
+        [ "$(grep -c "$WARNING: LoadKeyConfig : .*key.ini: $word; the built-in keys are used" "$LOG")" = 1 ] ||
+            case_fail "no single warning that key.ini is '$word'"
+    else
+        grep -q "$WARNING" "$LOG" && case_fail "a warning: $(grep "$WARNING" "$LOG")"
+    fi
 
     # The key tool: Enter, five keys for 1P, Escape.
     start_x keytool || continue
@@ -384,16 +571,22 @@ while IFS='|' read -r name reads written; do
         [ "$got" = "$NEW_1P $rest" ] || case_fail "after the key tool the slots read '$got'"
         grep -c '^key[0-7]=' "$RUN/key.ini" | grep -qx 32 || case_fail "the key tool's file is not whole"
         [ "$name" = symbolic-link ] && { [ -L "$RUN/key.ini" ] || case_fail "the link was replaced by a file"; }
+        [ "$name" = user-owned ] && { [ "$(stat -c '%u %g %a' "$RUN/key.ini")" = "65534 65534 640" ] ||
+            case_fail "the superuser's save took key.ini from its user: $(stat -c '%u %g %a' "$RUN/key.ini")"; }
+        grep -q "could not save" "$LOG" && case_fail "the key tool said: $(grep "could not save" "$LOG")"
     else
         [ "$(key_state)" = "$before" ] || case_fail "key.ini changed from '$before' to '$(key_state)'"
+        grep -q "keytool: could not save .*key.ini: " "$LOG" || case_fail "the key tool did not say the save failed"
     fi
 done <<EOF
-garbage|none|yes
-read-only|defaults|no
-unreadable|none|no
-directory|none|no
-fifo|none|no
-symbolic-link|defaults|yes
+garbage|none|yes|
+read-only|defaults|no|
+unreadable|defaults|no|cannot open (Permission denied)
+directory|defaults|no|not a regular file
+fifo|defaults|no|not a regular file
+symbolic-link|defaults|yes|
+empty|none|yes|
+user-owned|defaults|yes|
 EOF
 fi
 
@@ -460,6 +653,25 @@ done <<EOF
 SIGTERM|term
 window manager's close|close
 EOF
+
+# The 30-byte MIDI file in the title's music: after its warning box, the
+# title's exit item (Esc twice) ends the game within 2 s (longer where
+# E2E_SLOW says the build is slow).
+CASE="the 30-byte MIDI file, the exit item"
+fresh
+write_hex "$STUCK_MIDI" "$RUN/data/bgm0.mid"
+BOX=1
+if start_x game --frame-stats && title_up; then
+    press Escape "the cursor on the exit item"
+    START=$(date +%s%N)
+    hold Escape "the game to end on the exit item" e2e_ended
+    END=$(date +%s%N)
+    [ $(((END - START) / 1000000)) -le $((2000 * E2E_SLOW)) ] ||
+        case_fail "the game took $(((END - START) / 1000000)) ms to end after the exit item"
+    grep -q "data/bgm0.mid: not a whole standard MIDI file" "$LOG" || case_fail "no word of the MIDI file"
+fi
+BOX=0
+stop_program
 
 CASE="focus lost and regained during a match"
 fresh
