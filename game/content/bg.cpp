@@ -12,6 +12,17 @@ CBg mapBackground;
 
 CBg::~CBg() = default;
 
+void CBg::Reset() {
+    mapWidth = mapHeight = 0;
+    std::memset(tiles, 0, sizeof tiles);
+    workObject = tileSheet = workWidth = workHeight = 0;
+    rendered = false;
+    renderedWidth = 0;
+    std::memset(renderedTiles, 0, sizeof renderedTiles);
+}
+
+void ResetMap() { mapBackground.Reset(); }
+
 namespace {
 
 constexpr long MapHeaderSkip = 23;

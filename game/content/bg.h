@@ -35,6 +35,9 @@ public:
     // as a column or row past the far edge reads the last one.
     int TileAt(int column, int row) const;
 
+    // Every member back to its start value (the objects are el's to free).
+    void Reset();
+
     // Tile value stored at a grid index, 0 for any index outside the grid.
     int TileAtIndex(long index) const;
     // Sheet rectangle of a tile value.
@@ -56,6 +59,9 @@ private:
 };
 
 extern CBg mapBackground;
+
+// mapBackground back to its program-start value.
+void ResetMap();
 
 // Reads a map file into width, height and tiles (300 bytes, never more).
 // Returns false, with nothing written, when the file cannot be opened or is

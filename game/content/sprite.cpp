@@ -147,3 +147,13 @@ void CSprite::Draw() {
 }
 
 void CSprite::SetVisible(bool flag) { visible = flag; }
+
+void CSprite::Reset() {
+    delete[] frames;
+    frames = nullptr;
+    imageObject = x = y = sortKey = viewX = viewY = direction = 0;
+    imageName[0] = '\0';
+    for (int d = 0; d < 4; ++d) frameCount[d] = firstFrame[d] = 0;
+    totalFrames = currentFrame = frameTimer = animStep = 0;
+    visible = true;
+}

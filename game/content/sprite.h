@@ -30,6 +30,8 @@ public:
     void Update();
     void Draw();
     void SetVisible(bool flag);
+    // Frees the frames; every member back to its start value.
+    void Reset();
     int FrameWidth() const;
     int FrameHeight() const;
 

@@ -4,6 +4,14 @@
 CSprite spriteTable[SpriteTableSize];
 CSpriteManager spriteManager;
 
+void ResetSpriteManager() {
+    for (CSprite& sprite : spriteTable) sprite.Reset();
+    spriteManager.roundPlayers = 2;
+    spriteManager.roundAlive = 2;
+    spriteManager.spriteCount = 0;
+    for (std::int32_t& slot : spriteManager.drawOrder) slot = 0;
+}
+
 namespace {
 int CountedSprites(std::int32_t count) {
     if (count < 0) return 0;

@@ -31,3 +31,6 @@ public:
 };
 
 extern CSpriteManager spriteManager;
+
+// The sprite table and the manager back to their program-start values.
+void ResetSpriteManager();

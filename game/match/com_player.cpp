@@ -73,3 +73,8 @@ void ComSteer(int player) {
         }
     }
 }
+
+void ResetComPlayer() {
+    comTimer = 0;
+    for (std::int32_t& fast : comFast) fast = 0;
+}

@@ -17,3 +17,5 @@ constexpr std::int32_t ComTurnPeriod = 60;
 constexpr int ComMaxTries = 6;
 
 void ComSteer(int player);
+// comTimer and comFast back to their program-start values.
+void ResetComPlayer();

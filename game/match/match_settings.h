@@ -17,5 +17,7 @@ extern std::int32_t playerDevice[MaxPlayers];
 extern std::int32_t playerJoystick[MaxPlayers];
 // 0 to 4 the maps of mapFiles, 5 random.
 extern std::int32_t mapChoice;
+// The settings above back to their program-start values.
+void ResetMatchSettings();
 // The five map files, entry m for map m.
 extern const char* const mapFiles[MapCount];

@@ -28,6 +28,8 @@ extern std::int32_t playerSpeed[MaxPlayers];
 // Frames of the pause after a round is decided before the win is given.
 constexpr std::int32_t RoundEndFrames = 100;
 
+// Every table above back to its program-start value.
+void ResetMatchState();
 // The players of the round (spriteManager.roundPlayers), kept within the
 // tables whatever was stored there.
 int RoundPlayers();

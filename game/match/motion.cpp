@@ -53,3 +53,7 @@ void MovePlayer(int player) {
         sprite.y = WrapLow;
     }
 }
+
+void ResetMotion() {
+    for (std::int32_t& dir : lastMoveDir) dir = 0;
+}

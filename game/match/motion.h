@@ -9,6 +9,8 @@
 extern const std::int32_t dirStep[4];
 // Direction of the last step actually taken; not reset between rounds.
 extern std::int32_t lastMoveDir[MaxPlayers];
+// lastMoveDir back to its program-start value.
+void ResetMotion();
 
 // Figure positions run from -8 to 648 in x and -8 to 488 in y.
 // Speed of every step unless dashing (or a fast computer player).

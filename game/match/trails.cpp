@@ -39,6 +39,11 @@ void BuildTrailTable() {
     }
 }
 
+void ResetTrails() {
+    BuildTrailTable();
+    for (int i = 0; i < MaxPlayers; ++i) trailCount[i] = trailDistance[i] = 0;
+}
+
 int ActiveTrailSlots(int player) {
     const std::int32_t count = trailCount[player];
     if (count < 0) return 0;

@@ -25,6 +25,8 @@ extern std::int32_t trailDistance[MaxPlayers];
 
 // Puts every square back to its program-start value.
 void BuildTrailTable();
+// The squares, the counts and the distances back to their program-start values.
+void ResetTrails();
 // The player's active slots: 0 .. min(trailCount, 32) - 1.
 int ActiveTrailSlots(int player);
 

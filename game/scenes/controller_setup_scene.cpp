@@ -9,8 +9,6 @@
 #include "game/shell/resources.h"
 #include "game/shell/scene_state.h"
 
-std::int32_t setupCursor = 0;
-
 namespace {
 
 constexpr int BackRow = 4;

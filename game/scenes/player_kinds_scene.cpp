@@ -11,8 +11,6 @@
 #include "game/shell/resources.h"
 #include "game/shell/scene_state.h"
 
-std::int32_t kindCursor = 0;
-
 namespace {
 
 constexpr MenuAction kindChain[] = {MenuAction::Up, MenuAction::Down, MenuAction::Decide, MenuAction::Cancel,

@@ -10,3 +10,5 @@ extern std::int32_t countCursor;
 extern std::int32_t kindCursor;
 // Controller set-up row: 0 to 3 the players, 4 the back item.
 extern std::int32_t setupCursor;
+// Every cursor back to its program-start value.
+void ResetSceneCursors();

@@ -8,8 +8,6 @@
 #include "game/shell/resources.h"
 #include "game/shell/scene_state.h"
 
-std::int32_t titleCursor = 0;
-
 namespace {
 
 constexpr MenuAction titleChain[] = {MenuAction::Up, MenuAction::Down, MenuAction::Decide,

@@ -6,3 +6,5 @@ std::int32_t previousScene = 0;
 std::int32_t sceneEntered = 0;
 std::int32_t appActive = 0;
 std::int32_t closeState = 0;
+
+void ResetSceneState() { currentScene = previousScene = sceneEntered = appActive = closeState = 0; }

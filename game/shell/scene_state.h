@@ -21,6 +21,9 @@ extern std::int32_t appActive;
 // 0 running, 1 asked to close from outside, 2 elSystem::Shutdown has run.
 extern std::int32_t closeState;
 
+// The variables above back to their program-start values.
+void ResetSceneState();
+
 // A scene function; table entry n - 1 runs for scene number n.
 using SceneFunction = void (*)();
 

@@ -54,22 +54,8 @@ int SolidObject(int width, int height, std::uint32_t colour) {
 }
 
 void ResetContent() {
-    for (CSprite& s : spriteTable) {
-        delete[] s.frames;
-        s.frames = nullptr;
-        s.imageObject = s.x = s.y = s.sortKey = s.viewX = s.viewY = s.direction = 0;
-        s.imageName[0] = '\0';
-        for (int d = 0; d < 4; ++d) s.frameCount[d] = s.firstFrame[d] = 0;
-        s.totalFrames = s.currentFrame = s.frameTimer = s.animStep = 0;
-        s.visible = true;
-    }
-    spriteManager.roundPlayers = 2;
-    spriteManager.roundAlive = 2;
-    spriteManager.spriteCount = 0;
-    mapBackground.mapWidth = mapBackground.mapHeight = 0;
-    for (auto& t : mapBackground.tiles) t = 0;
-    mapBackground.workObject = mapBackground.tileSheet = 0;
-    mapBackground.workWidth = mapBackground.workHeight = 0;
+    ResetSpriteManager();
+    ResetMap();
 }
 
 void ContentTest::SetUp() {

@@ -3,49 +3,26 @@
 namespace matchtest {
 
 void ResetMatchTables() {
-    matchState = 0;
-    roundInitialised = false;
-    matchFrame = 0;
-    roundEndTimer = 0;
+    ResetMatchState();
+    ResetMatchSettings();
+    ResetTrails();
+    ResetComPlayer();
+    ResetMotion();
+    ResetSceneState();
     for (int i = 0; i < MaxPlayers; ++i) {
-        playerOut[i] = 0;
-        deathX[i] = deathY[i] = 0;
-        playerWins[i] = 0;
-        playerSpeed[i] = 0;
-        lastMoveDir[i] = 0;
-        trailCount[i] = 0;
-        trailDistance[i] = 0;
-        comFast[i] = 0;
-        playerIsCom[i] = 0;
-        playerDevice[i] = 0;
-        playerJoystick[i] = i;
         playerPad[i] = PadState{};
         for (int k = 0; k < 8; ++k) keyTable[i][k] = defaultKeyTable[i][k];
     }
-    BuildTrailTable();
-    comTimer = 0;
-    playerCount = 2;
-    mapChoice = 0;
     menuPad = PadState{};
     spriteManager.roundPlayers = 2;
     spriteManager.roundAlive = 2;
-    currentScene = 0;
-    previousScene = 0;
-    sceneEntered = 0;
     platform::ClearKeyboardState();
     SeedRandom(1);
 }
 
 void LoadFigures() {
     static const char* const files[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
-    for (CSprite& s : spriteTable) {
-        delete[] s.frames;
-        s.frames = nullptr;
-        s.x = s.y = s.sortKey = s.viewX = s.viewY = s.direction = 0;
-        s.totalFrames = s.currentFrame = s.frameTimer = s.animStep = 0;
-        for (int d = 0; d < 4; ++d) s.frameCount[d] = s.firstFrame[d] = 0;
-        s.visible = true;
-    }
+    for (CSprite& s : spriteTable) s.Reset();
     spriteManager.spriteCount = 0;
     for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(spriteManager.LoadSprite(i, files[i]), 1) << files[i];

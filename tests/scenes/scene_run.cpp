@@ -6,7 +6,12 @@
 #include "common/input/key_config.h"
 #include "el/el.h"
 #include "game/content/bg.h"
+#include "game/content/sprite_manager.h"
+#include "game/match/com_player.h"
 #include "game/match/match_settings.h"
+#include "game/match/match_state.h"
+#include "game/match/motion.h"
+#include "game/match/trails.h"
 #include "game/scenes/scene_cursors.h"
 #include "game/scenes/scenes.h"
 #include "game/shell/entry.h"
@@ -97,7 +102,16 @@ void SceneRun::SetUp() {
     elSystem::SetWarningBoxes(false);
     elSystem::SetClock({FakeNow, FakeSleep, nullptr});
     pictureCount = 0;
-    currentScene = previousScene = sceneEntered = appActive = closeState = 0;
+    // Every table of program-start state as the program starts.
+    ResetSceneState();
+    ResetSceneCursors();
+    ResetMatchSettings();
+    ResetMatchState();
+    ResetTrails();
+    ResetComPlayer();
+    ResetMotion();
+    ResetSpriteManager();
+    ResetMap();
     ASSERT_NE(CreateGameWindow(), nullptr);
     ASSERT_TRUE(StartUp());
     ASSERT_EQ(elSystem::WarningCount(), 0) << elSystem::LastWarning();
@@ -118,14 +132,8 @@ void SceneRun::Enter(std::int32_t scene) {
     playerPad[0] = PadState{};
     menuPad = PadState{};
     std::memcpy(keyTable, defaultKeyTable, sizeof(keyTable));
-    playerCount = 2;
-    for (int i = 0; i < MaxPlayers; ++i) {
-        playerIsCom[i] = 0;
-        playerDevice[i] = 0;
-        playerJoystick[i] = i;
-    }
-    mapChoice = 0;
-    titleCursor = countCursor = kindCursor = setupCursor = 0;
+    ResetMatchSettings();
+    ResetSceneCursors();
     SwitchScene(scene);
 }
 
