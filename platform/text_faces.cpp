@@ -1,6 +1,7 @@
 // Text rendered run by run, each run in the first installed face that has it.
 #include "platform/text_faces_internal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include "platform/font_lookup.h"
@@ -87,31 +88,47 @@ bool TextFaces::Size(const char* text, int& width, int& height) {
 SDL_Surface* TextFaces::Render(const char* text, SDL_Color colour) {
     int width = 0, height = 0;
     if (!Size(text, width, height) || width <= 0 || height <= 0) return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (out == nullptr) return nullptr;
-    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, colour.r, colour.g, colour.b, 0));
+    // The runs first: a glyph may reach below the line box ('_' in some
+    // faces), and the picture keeps it.
+    constexpr int MaxRuns = 64;
+    struct Piece {
+        SDL_Surface* surface;
+        int x, y;
+    } pieces[MaxRuns];
+    int count = 0;
     TTF_Font* primary = Face(0);
     const int ascent = TTF_FontAscent(primary);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     char run[1024];
     int pen = 0;
-    while (*p != 0) {
+    while (*p != 0 && count < MaxRuns) {
         int bytes = 0;
         TTF_Font* face = Face(Run(p, bytes));
         if (face == nullptr) face = primary;
+        // The last run takes the rest of the text.
+        if (count == MaxRuns - 1) bytes = static_cast<int>(std::strlen(reinterpret_cast<const char*>(p)));
         const int n = bytes < static_cast<int>(sizeof run) ? bytes : static_cast<int>(sizeof run) - 1;
         std::memcpy(run, p, n);
         run[n] = '\0';
         p += bytes;
         SDL_Surface* piece = TTF_RenderUTF8_Blended(face, run, colour);
         if (piece == nullptr) continue;
-        // On the primary face's baseline; straight copy, the target is empty there.
-        SDL_Rect at{pen, ascent - TTF_FontAscent(face), piece->w, piece->h};
-        SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(piece, nullptr, out, &at);
+        pieces[count++] = Piece{piece, pen, ascent - TTF_FontAscent(face)};
+        height = std::max(height, ascent - TTF_FontAscent(face) + piece->h);
         int w = 0, h = 0;
         pen += TTF_SizeUTF8(face, run, &w, &h) == 0 ? w : piece->w;
-        SDL_FreeSurface(piece);
+    }
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(width, pen), height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out != nullptr) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, colour.r, colour.g, colour.b, 0));
+    for (int i = 0; i < count; ++i) {
+        if (out != nullptr) {
+            // On the primary face's baseline; straight copy, the target is empty there.
+            SDL_Rect at{pieces[i].x, pieces[i].y, pieces[i].surface->w, pieces[i].surface->h};
+            SDL_SetSurfaceBlendMode(pieces[i].surface, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(pieces[i].surface, nullptr, out, &at);
+        }
+        SDL_FreeSurface(pieces[i].surface);
     }
     return out;
 }
