@@ -70,6 +70,7 @@ bool LoadBmp(const char* path, Image& image, char* reason, std::size_t reasonSiz
 platform::WindowHandle AttachedWindow();
 SDL_Window* AttachedSdlWindow();
 bool FullScreenSelected();
+bool IntegerScaleSelected();
 
 // Fills the rectangle [left, right) x [top, bottom) of the back buffer with
 // the pixel, clipped to the screen.

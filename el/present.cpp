@@ -1,10 +1,11 @@
 // elDraw::Present: the back buffer goes to one streaming texture on the
 // attached window's renderer, scaled to the window with the aspect ratio kept
-// (integer factor where it fits), nearest-neighbour, letterboxed, no vsync.
+// (el/scaling.cpp), letterboxed, no vsync.
 #include <SDL.h>
 #include <cstdio>
 #include "el/draw.h"
 #include "el/internal.h"
+#include "el/scaling.h"
 #include "el/system.h"
 
 namespace el {
@@ -26,23 +27,13 @@ void WarnOnce(const char* reason) {
     elSystem::Warn("elDraw::Screen", reason);
 }
 
-SDL_Rect Placement(int outWidth, int outHeight) {
-    const int w = elDraw::ScreenWidth, h = elDraw::ScreenHeight;
-    int factor = outWidth / w < outHeight / h ? outWidth / w : outHeight / h;
-    SDL_Rect rect;
-    if (factor >= 1) {
-        rect.w = w * factor;
-        rect.h = h * factor;
-    } else if (static_cast<long long>(outWidth) * h <= static_cast<long long>(outHeight) * w) {
-        rect.w = outWidth;
-        rect.h = static_cast<int>(static_cast<long long>(outWidth) * h / w);
-    } else {
-        rect.h = outHeight;
-        rect.w = static_cast<int>(static_cast<long long>(outHeight) * w / h);
-    }
-    rect.x = (outWidth - rect.w) / 2;
-    rect.y = (outHeight - rect.h) / 2;
-    return rect;
+// Whole scales only: in a window (sized to one), when asked for, and on
+// SDL's software renderer, where the sharp enlargement's extra pass would
+// cost a core.
+bool WholeScalesOnly() {
+    if (!FullScreenSelected() || IntegerScaleSelected()) return true;
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 }  // namespace
 
@@ -77,6 +68,7 @@ bool CreateDisplay() {
 }
 
 void ReleaseDisplay() {
+    ReleaseScaling();
     DropTexture();
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
@@ -105,10 +97,9 @@ void Present() {
         outHeight <= 0) {
         return;
     }
-    const SDL_Rect target = el::Placement(outWidth, outHeight);
     SDL_SetRenderDrawColor(el::renderer, 0, 0, 0, 255);
     SDL_RenderClear(el::renderer);
-    SDL_RenderCopy(el::renderer, el::texture, nullptr, &target);
+    el::DrawScaled(el::renderer, el::texture, outWidth, outHeight, el::WholeScalesOnly());
     SDL_RenderPresent(el::renderer);
 }
 

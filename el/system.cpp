@@ -11,6 +11,7 @@ namespace {
 platform::WindowHandle window = nullptr;
 int* closeState = nullptr;
 bool fullScreen = true;
+bool integerScale = false;
 bool shutDown = false;
 bool lockHeld = false;
 
@@ -39,6 +40,7 @@ SDL_Window* AttachedSdlWindow() {
     return platform::NativeWindow(window);
 }
 bool FullScreenSelected() { return fullScreen; }
+bool IntegerScaleSelected() { return integerScale; }
 
 }  // namespace el
 
@@ -51,10 +53,12 @@ void ResetState() {
     el::window = nullptr;
     el::closeState = nullptr;
     el::fullScreen = true;
+    el::integerScale = false;
     el::shutDown = false;
 }
 
 void SelectWindowed() { el::fullScreen = false; }
+void SelectIntegerScale() { el::integerScale = true; }
 
 int CheckSingleInstance(const char* title) {
     if (title == nullptr) title = "";

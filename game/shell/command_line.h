@@ -1,11 +1,12 @@
-// The game's command line: --window, --frame-stats, --help, --version.
+// The game's command line: --window, --integer-scale, --frame-stats, --help, --version.
 // Without options the game runs exactly as always (full screen, no figures).
 #pragma once
 #include <cstdio>
 
 struct GameOptions {
-    bool window = false;      // an ordinary window instead of the full-screen pop-up
-    bool frameStats = false;  // frame period figures on standard error at exit
+    bool window = false;        // an ordinary window instead of the full-screen pop-up
+    bool frameStats = false;    // frame period figures on standard error at exit
+    bool integerScale = false;  // full screen at whole-number scales only
 };
 
 // The options the game was started with.

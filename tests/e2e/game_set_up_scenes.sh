@@ -16,7 +16,8 @@ TITLE="elサンプル"
 export LC_ALL=C.UTF-8
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 PID=""
-# The 640 x 480 picture, centred unscaled on the 1280 x 720 screen.
+# The 640 x 480 picture, centred unscaled on the 1280 x 720 screen
+# (--integer-scale: whole scales only).
 OX=320
 OY=120
 
@@ -119,7 +120,7 @@ done
 [ -n "$PU" ] || fail "cursor.bmp has no opaque texel in its middle row"
 
 cd "$WORK/cwd" || fail "no working directory"
-"$WORK/run/game" >"$WORK/game.log" 2>&1 &
+"$WORK/run/game" --integer-scale >"$WORK/game.log" 2>&1 &
 PID=$!
 WID=""
 n=0

@@ -28,7 +28,8 @@ for f in gomi spr0 spr1 spr2 spr3 titleback; do
 done
 
 # Pixel probes over the 640 x 480 picture inside a screenshot of the window
-# (placed as the game places it: centred, whole-factor scaled).
+# (placed as the game places it with --integer-scale: centred, whole-factor
+# scaled).
 probe() {
     python3 - "$WORK" "$@" <<'PY'
 import sys
@@ -108,7 +109,7 @@ tap() {
     sleep 0.2
 }
 
-"$WORK/run/game" >"$WORK/game.log" 2>&1 &
+"$WORK/run/game" --integer-scale >"$WORK/game.log" 2>&1 &
 GAME=$!
 WID=""
 i=0

@@ -1,0 +1,95 @@
+// The picture onto the screen: whole scales, or nearest-neighbour to the
+// next whole scale and a smooth reduction from there.
+#include "el/scaling.h"
+
+#include "el/draw.h"
+
+namespace el {
+namespace {
+constexpr int W = elDraw::ScreenWidth, H = elDraw::ScreenHeight;
+
+SDL_Texture* intermediate = nullptr;
+SDL_Renderer* intermediateRenderer = nullptr;
+int intermediateStep = 0;
+bool intermediateFailed = false;
+
+SDL_Rect Centred(int width, int height, int outWidth, int outHeight) {
+    return SDL_Rect{(outWidth - width) / 2, (outHeight - height) / 2, width, height};
+}
+
+void DropIntermediate() {
+    if (intermediate != nullptr) SDL_DestroyTexture(intermediate);
+    intermediate = nullptr;
+    intermediateRenderer = nullptr;
+    intermediateStep = 0;
+}
+
+// The intermediate for the step, made when the step or the renderer changes.
+SDL_Texture* Intermediate(SDL_Renderer* renderer, int step) {
+    if (intermediate != nullptr && intermediateRenderer == renderer && intermediateStep == step)
+        return intermediate;
+    DropIntermediate();
+    if (intermediateFailed) return nullptr;
+    intermediate =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, W * step, H * step);
+    if (intermediate == nullptr) {
+        // No render targets here: whole scales from now on.
+        intermediateFailed = true;
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(intermediate, SDL_ScaleModeLinear);
+    intermediateRenderer = renderer;
+    intermediateStep = step;
+    return intermediate;
+}
+}  // namespace
+
+SDL_Rect WholeScalePlacement(int outWidth, int outHeight) {
+    const int factor = outWidth / W < outHeight / H ? outWidth / W : outHeight / H;
+    if (factor >= 1) return Centred(W * factor, H * factor, outWidth, outHeight);
+    return FillPlacement(outWidth, outHeight);
+}
+
+SDL_Rect FillPlacement(int outWidth, int outHeight) {
+    if (static_cast<long long>(outWidth) * H <= static_cast<long long>(outHeight) * W) {
+        return Centred(outWidth, static_cast<int>(static_cast<long long>(outWidth) * H / W), outWidth,
+                       outHeight);
+    }
+    return Centred(static_cast<int>(static_cast<long long>(outHeight) * W / H), outHeight, outWidth,
+                   outHeight);
+}
+
+int SharpStep(const SDL_Rect& placement) {
+    if (placement.w % W == 0 && placement.h == placement.w / W * H) return 0;
+    const int across = (placement.w + W - 1) / W, down = (placement.h + H - 1) / H;
+    return across > down ? across : down;
+}
+
+void DrawScaled(SDL_Renderer* renderer, SDL_Texture* picture, int outWidth, int outHeight, bool wholeOnly) {
+    if (!wholeOnly) {
+        const SDL_Rect fill = FillPlacement(outWidth, outHeight);
+        const int step = SharpStep(fill);
+        if (step == 0) {
+            SDL_RenderCopy(renderer, picture, nullptr, &fill);
+            return;
+        }
+        if (SDL_Texture* big = Intermediate(renderer, step)) {
+            if (SDL_SetRenderTarget(renderer, big) == 0) {
+                SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+                SDL_SetRenderTarget(renderer, nullptr);
+                SDL_RenderCopy(renderer, big, nullptr, &fill);
+                return;
+            }
+            SDL_SetRenderTarget(renderer, nullptr);
+        }
+    }
+    const SDL_Rect whole = WholeScalePlacement(outWidth, outHeight);
+    SDL_RenderCopy(renderer, picture, nullptr, &whole);
+}
+
+void ReleaseScaling() {
+    DropIntermediate();
+    intermediateFailed = false;
+}
+
+}  // namespace el
