@@ -27,13 +27,11 @@ void WarnOnce(const char* reason) {
     elSystem::Warn("elDraw::Screen", reason);
 }
 
-// Whole scales only: in a window (sized to one), when asked for, and on
-// SDL's software renderer, where the sharp enlargement's extra pass would
-// cost a core.
+// Whole scales only: in a window (sized to one), when asked for, and where
+// the screen is drawn in software unless the sharp enlargement is asked for.
 bool WholeScalesOnly() {
     if (!FullScreenSelected() || IntegerScaleSelected()) return true;
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return !SharpScaleSelected() && DrawnInSoftware(renderer);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // next whole scale and a smooth reduction from there.
 #include "el/scaling.h"
 
+#include <initializer_list>
 #include "el/draw.h"
 
 namespace el {
@@ -43,6 +44,31 @@ SDL_Texture* Intermediate(SDL_Renderer* renderer, int step) {
     return intermediate;
 }
 }  // namespace
+
+bool DrawnInSoftware(SDL_Renderer* renderer) {
+    static SDL_Renderer* known = nullptr;
+    static bool software = false;
+    if (renderer == known) return software;
+    known = renderer;
+    software = false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return software;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return software = true;
+    if (info.name == nullptr || SDL_strncmp(info.name, "opengl", 6) != 0) return software;
+    // The renderer's OpenGL context is current after its first drawing call:
+    // ask it for its rasteriser.
+    SDL_RenderFlush(renderer);
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned GlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr || SDL_GL_GetCurrentContext() == nullptr) return software;
+    const char* name = reinterpret_cast<const char*>(getString(GlRenderer));
+    if (name == nullptr) return software;
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (SDL_strstr(name, rasteriser) != nullptr) software = true;
+    }
+    return software;
+}
 
 SDL_Rect WholeScalePlacement(int outWidth, int outHeight) {
     const int factor = outWidth / W < outHeight / H ? outWidth / W : outHeight / H;

@@ -22,6 +22,10 @@ int SharpStep(const SDL_Rect& placement);
 // a nearest-neighbour enlargement to the SharpStep scale that is then
 // reduced smoothly to the screen, so that every picture pixel keeps one size.
 void DrawScaled(SDL_Renderer* renderer, SDL_Texture* picture, int outWidth, int outHeight, bool wholeOnly);
+// Whether the renderer draws on the processor (SDL's software renderer, or
+// OpenGL through a software rasteriser), where the sharp enlargement's extra
+// pass would cost more than a core. Asked once per renderer.
+bool DrawnInSoftware(SDL_Renderer* renderer);
 // Drops the intermediate (with the renderer it belongs to).
 void ReleaseScaling();
 

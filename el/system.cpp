@@ -12,6 +12,7 @@ platform::WindowHandle window = nullptr;
 int* closeState = nullptr;
 bool fullScreen = true;
 bool integerScale = false;
+bool sharpScale = false;
 bool shutDown = false;
 bool lockHeld = false;
 
@@ -41,6 +42,7 @@ SDL_Window* AttachedSdlWindow() {
 }
 bool FullScreenSelected() { return fullScreen; }
 bool IntegerScaleSelected() { return integerScale; }
+bool SharpScaleSelected() { return sharpScale; }
 
 }  // namespace el
 
@@ -54,11 +56,13 @@ void ResetState() {
     el::closeState = nullptr;
     el::fullScreen = true;
     el::integerScale = false;
+    el::sharpScale = false;
     el::shutDown = false;
 }
 
 void SelectWindowed() { el::fullScreen = false; }
 void SelectIntegerScale() { el::integerScale = true; }
+void SelectSharpScale() { el::sharpScale = true; }
 
 int CheckSingleInstance(const char* title) {
     if (title == nullptr) title = "";

@@ -76,6 +76,7 @@ int RunGame(const SceneFunction scenes[SceneCount], const char* instanceTitle) {
     elSystem::ResetState();
     if (gameOptions.window) elSystem::SelectWindowed();
     if (gameOptions.integerScale) elSystem::SelectIntegerScale();
+    if (gameOptions.sharpScale) elSystem::SelectSharpScale();
     if (gameOptions.frameStats) StartFrameStats();
     if (elSystem::CheckSingleInstance(instanceTitle ? instanceTitle : GameWindowTitle) == 0) return 0;
     if (CreateGameWindow() == nullptr) return 0;

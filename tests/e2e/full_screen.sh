@@ -4,7 +4,9 @@
 # one-pixel grid line of its backdrop is equally wide across the screen
 # (a sharp enlargement, not uneven nearest-neighbour columns); where the
 # height is a whole multiple (1280 x 960) the picture is exactly 2x; with
-# --integer-scale it stays at the largest whole scale.
+# --integer-scale it stays at the largest whole scale. Xvfb's OpenGL is drawn
+# in software, where the game keeps whole scales unless --sharp-scale asks
+# for the enlargement.
 # usage: sh full_screen.sh <folder of the built programs> <scratch folder>
 set -u
 BIN=${1:?folder of the built programs}
@@ -110,8 +112,9 @@ shot_ok() {
 }
 
 # size, extra option, picture width and height, scale
-for case in "1280x720||960|720|1.5" "1366x768||1024|768|1.6" "1280x960||1280|960|2" \
-            "1280x720|--integer-scale|640|480|1"; do
+for case in "1280x720|--sharp-scale|960|720|1.5" "1366x768|--sharp-scale|1024|768|1.6" \
+            "1280x960||1280|960|2" "1280x960|--sharp-scale|1280|960|2" "1280x720|--integer-scale|640|480|1" \
+            "1280x720||640|480|1"; do
     IFS='|' read -r size option pw ph scale <<EOC
 $case
 EOC
