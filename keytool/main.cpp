@@ -5,17 +5,20 @@
 
 #include "keytool/command_line.h"
 #include "keytool/key_config_window.h"
+#include "platform/desktop_identity.h"
 #include "platform/display_check.h"
 #include "platform/paths.h"
 
 int main(int argc, char** argv) {
     const int optionsExit = ReadKeytoolOptions(argc, argv, stdout, stderr);
     if (optionsExit >= 0) return optionsExit;
+    platform::SetProgramClass("trail-arena-keytool");
     if (const char* problem = platform::DisplayProblem()) {
         std::fprintf(stderr, "%s: %s\n", platform::ProgramName(argc > 0 ? argv[0] : nullptr, "keytool"),
                      problem);
         return 1;
     }
+    platform::SetProgramIcon("data/keytool-icon.bmp");
     int exitCode = 1;
     {
         CKeyConfigWindow window;

@@ -3,7 +3,8 @@
 # non-zero at once, and the next start on the display gets its window; under
 # a window manager, a warning box (no soundfont) open while SIGTERM, SIGINT
 # or the game window's close request arrives: the game ends within a second,
-# with the exit code it has without a box.
+# with the exit code it has without a box. Both windows carry the class their
+# desktop entries name (StartupWMClass) and a 64 x 64 icon.
 # usage: sh desktop.sh <folder of the built programs> <scratch folder>
 set -u
 BIN=${1:?folder of the built programs}
@@ -47,9 +48,10 @@ ended() { ! kill -0 "$PID" 2>/dev/null; }
 started() { [ -s "$WORK/run/key.ini" ]; }
 # A top-level window of this name exists (xdotool's pattern does not match
 # UTF-8 titles, so names are compared).
+# Sets WID to it.
 has_window() {
-    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
+    for WID in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$WID" 2>/dev/null)" = "$1" ] && return 0
     done
     return 1
 }
@@ -84,12 +86,22 @@ for program in game keytool; do
     [ $RC -ne 0 ] || fail "$program without a display ended with 0"
     grep -q "no display: set DISPLAY or WAYLAND_DISPLAY" "$WORK/run.log" || fail "$program: no message"
 done
-for program in game:$TITLE keytool:$KEYTOOL_TITLE; do
+# --- On the display: the window, its class and its icon.
+for program in game:$TITLE:trail-arena keytool:$KEYTOOL_TITLE:trail-arena-keytool; do
+    class=${program##*:}
+    program=${program%:*}
     rm -f "$WORK/run/key.ini"
     "$WORK/run/${program%%:*}" >"$WORK/run.log" 2>&1 &
     PID=$!
     wait_for 300 has_window "${program#*:}" || fail "${program%%:*} on the display: no window"
     wait_for 300 started || fail "${program%%:*}: no key.ini"
+    # SDL makes the window anew for OpenGL: look again.
+    wait_for 300 has_window "${program#*:}" || fail "${program%%:*}: window gone"
+    xprop -id "$WID" WM_CLASS | grep -qF "= \"$class\", \"$class\"" ||
+        fail "${program%%:*}: $(xprop -id "$WID" WM_CLASS), expected $class"
+    xprop -id "$WID" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "${program%%:*}: no 64 x 64 window icon"
+    grep -qx "StartupWMClass=$class" "$(dirname "$0")/../../packaging/$class.desktop.in" ||
+        fail "the desktop entry $class names another class"
     "$XCLOSE" "${program#*:}" >/dev/null
     wait_for 150 ended || fail "${program%%:*} did not end on its close request"
     PID=""

@@ -51,6 +51,7 @@ for entry in trail-arena trail-arena-keytool; do
     grep -qx "Exec=$PREFIX/bin/$entry" "$desktop" || fail "$entry.desktop does not start $PREFIX/bin/$entry"
     grep -qx "Icon=$entry" "$desktop" || fail "$entry.desktop names no icon $entry"
     grep -qx "Type=Application" "$desktop" || fail "$entry.desktop is no application entry"
+    grep -qx "StartupWMClass=$entry" "$desktop" || fail "$entry.desktop names no window class $entry"
 done
 
 # Waits up to $2 tenths of a second for process $1 to end; sets STATUS.
