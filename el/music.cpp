@@ -16,6 +16,7 @@ struct Piece {
 };
 std::vector<Piece> pieces;  // handle n is pieces[n - 1]
 int current = 0;            // piece last started and not stopped
+long calls = 0;             // Play and Stop, for tests
 bool currentLoops = false;
 
 // Checked at the first piece: 0 not yet, 1 found, -1 none (music stays silent).
@@ -97,6 +98,7 @@ int LoadObject(const char* path) {
 }
 
 void Play(int music, int loop) {
+    ++el::calls;
     el::Piece* piece = el::FindPiece(music);
     if (piece == nullptr) return;
     if (piece->music != nullptr) {
@@ -111,10 +113,13 @@ void Play(int music, int loop) {
 }
 
 void Stop(int music) {
+    ++el::calls;
     if (music == 0 || music != el::current) return;
     if (el::AudioOpen()) Mix_HaltMusic();
     el::current = 0;
 }
+
+long Calls() { return el::calls; }
 
 int Playing() {
     if (el::current == 0) return 0;

@@ -10,4 +10,6 @@ void Play(int music, int loop);
 void Stop(int music);
 // The piece playing now, 0 for none (tests).
 int Playing();
+// Calls of Play and Stop so far (tests).
+long Calls();
 }  // namespace elMusic

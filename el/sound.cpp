@@ -19,6 +19,7 @@ struct Sound {
 };
 std::vector<Sound> sounds;  // handle n is sounds[n]
 int channelsInUse = 0;
+long playCalls = 0;  // for tests
 
 Sound* FindSound(int handle) {
     if (handle < 0 || static_cast<std::size_t>(handle) >= sounds.size()) return nullptr;
@@ -86,6 +87,7 @@ int LoadObject(const char* path, int copies) {
 }
 
 void Play(int sound, int channel) {
+    ++el::playCalls;
     el::Sound* s = el::FindSound(sound);
     if (s == nullptr) return;
     int copy;
@@ -110,6 +112,8 @@ int PlayingCopies(int sound) {
     for (int i = 0; i < s->copies; ++i) playing += Mix_Playing(s->firstChannel + i) ? 1 : 0;
     return playing;
 }
+
+long Calls() { return el::playCalls; }
 
 int LastCopy(int sound) {
     el::Sound* s = el::FindSound(sound);

@@ -10,4 +10,6 @@ void Play(int sound, int channel);
 int PlayingCopies(int sound);
 // Index of the copy the last play used (tests).
 int LastCopy(int sound);
+// Calls of Play so far (tests).
+long Calls();
 }  // namespace elSound

@@ -24,21 +24,25 @@ std::uint8_t ReadJoystick(int number) {
     return static_cast<std::uint8_t>(bits & 0xFF);
 }
 
-void UpdatePad(PadState& pad, const std::int32_t keys[8], int device) {
-    pad.repeatFirst = RepeatFirst;
-    pad.repeatNext = RepeatNext;
-    pad.previous = pad.now;
-    pad.now = 0;
-
+std::int32_t ReadPadBits(const std::int32_t keys[8], int device) {
     platform::GetKeyboardState(keyboardState);
+    std::int32_t bits = 0;
     if (device == 0) {
         for (int slot = 0; slot < 8; ++slot) {
             const std::int32_t code = keys[slot];
-            if (code >= 0 && code <= 255 && (keyboardState[code] & 0x80) != 0) pad.now |= 1 << slot;
+            if (code >= 0 && code <= 255 && (keyboardState[code] & 0x80) != 0) bits |= 1 << slot;
         }
     } else if (device > 0) {
-        pad.now = ReadJoystick(device - 1);
+        bits = ReadJoystick(device - 1);
     }
+    return bits;
+}
+
+void StepPad(PadState& pad, std::int32_t bits) {
+    pad.repeatFirst = RepeatFirst;
+    pad.repeatNext = RepeatNext;
+    pad.previous = pad.now;
+    pad.now = bits;
 
     pad.changed = pad.now ^ pad.previous;
     pad.pushed = pad.now & pad.changed;
@@ -56,6 +60,10 @@ void UpdatePad(PadState& pad, const std::int32_t keys[8], int device) {
             pad.repeatCount = pad.repeatNext;
         }
     }
+}
+
+void UpdatePad(PadState& pad, const std::int32_t keys[8], int device) {
+    StepPad(pad, ReadPadBits(keys, device));
 }
 
 int IsKeyDown(int code) {

@@ -31,7 +31,13 @@ constexpr std::int32_t NoKey = -128;
 extern std::uint8_t keyboardState[256];
 
 // device 0: the keyboard through keys[8]; d >= 1: joystick d - 1.
+// The same as StepPad with the bits of ReadPadBits.
 void UpdatePad(PadState& pad, const std::int32_t keys[8], int device);
+// The pad bits held now: device 0 the keyboard snapshot (refreshed) through
+// keys[8], d >= 1 joystick d - 1, anything else none.
+std::int32_t ReadPadBits(const std::int32_t keys[8], int device);
+// Steps the pad to the bits held now: edges, then the auto-repeat.
+void StepPad(PadState& pad, std::int32_t bits);
 // The eight pad bits of joystick number (0 first); 0 when it cannot be read.
 std::uint8_t ReadJoystick(int number);
 // 1 when bit 7 of keyboardState[code mod 256] is set.

@@ -53,11 +53,15 @@ bool ReadMapFile(const char* fileName, std::int32_t& width, std::int32_t& height
 void CBg::CreateWork(int width, int height) {
     workWidth = width;
     workHeight = height;
+    rendered = false;
     workObject = elDraw::CreateObject(width, height, 2);
     elDraw::ClearObject(workObject);
 }
 
-void CBg::LoadTileSheet(const char* fileName) { tileSheet = elDraw::LoadObject(fileName, 2); }
+void CBg::LoadTileSheet(const char* fileName) {
+    rendered = false;
+    tileSheet = elDraw::LoadObject(fileName, 2);
+}
 
 void CBg::LoadMap(const char* fileName) { ReadMapFile(fileName, mapWidth, mapHeight, tiles); }
 
@@ -74,6 +78,9 @@ void CBg::TileRect(int tile, int& left, int& top, int& right, int& bottom) {
 }
 
 void CBg::RenderTiles() {
+    rendered = true;
+    renderedWidth = mapWidth;
+    std::memcpy(renderedTiles, tiles, sizeof tiles);
     for (int row = 0; row < VisibleRows; ++row) {
         for (int column = 0; column < VisibleColumns; ++column) {
             const int tile = TileAtIndex(column + static_cast<long>(row) * mapWidth);
@@ -83,6 +90,11 @@ void CBg::RenderTiles() {
                                  bottom);
         }
     }
+}
+
+void CBg::RenderTilesIfChanged() {
+    if (rendered && renderedWidth == mapWidth && std::memcmp(renderedTiles, tiles, sizeof tiles) == 0) return;
+    RenderTiles();
 }
 
 void CBg::Draw() { elDraw::Blit(0, 0, workObject, 0, 0, workWidth, 480); }

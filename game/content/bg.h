@@ -23,6 +23,8 @@ public:
     void LoadMap(const char* fileName);
     // Composes the 20 x 15 visible tiles into the work object.
     void RenderTiles();
+    // RenderTiles, unless the work object shows these tiles already.
+    void RenderTilesIfChanged();
     // Copies the work object onto the back buffer at (0, 0).
     void Draw();
     // Tile value at a cell, clamped into the map; 0 for an empty map. A
@@ -43,6 +45,12 @@ public:
     std::int32_t tileSheet = 0;
     std::int32_t workWidth = 0;
     std::int32_t workHeight = 0;
+
+private:
+    // What the work object was last composed from.
+    bool rendered = false;
+    std::int32_t renderedWidth = 0;
+    std::uint8_t renderedTiles[MapTileCapacity] = {};
 };
 
 extern CBg mapBackground;

@@ -4,6 +4,7 @@
 #include "el/el.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
+#include "game/match/match_effects.h"
 #include "game/match/match_state.h"
 #include "game/match/trails.h"
 #include "game/shell/resources.h"
@@ -75,6 +76,10 @@ void DrawTrails(int player) {
 
 void DrawMatch() {
     const int players = RoundPlayers();
+    if (mapPictureStale) {
+        mapBackground.RenderTilesIfChanged();
+        mapPictureStale = false;
+    }
     elDraw::ClearScreen();
     mapBackground.Draw();
     for (int i = 0; i < players; ++i) DrawTrails(i);

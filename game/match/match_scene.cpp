@@ -5,6 +5,8 @@
 #include "el/el.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/match_drawing.h"
+#include "game/match/match_effects.h"
+#include "game/match/match_input.h"
 #include "game/match/match_state.h"
 #include "game/match/motion.h"
 #include "game/match/round.h"
@@ -19,12 +21,10 @@ namespace {
 using MatchHandler = std::int32_t (*)();
 const MatchHandler matchHandlers[2] = {MatchSeed, MatchPlay};
 
-int PadDevice(int player) { return playerDevice[player] == 1 ? playerJoystick[player] + 1 : 0; }
-
 // The pause after a round is decided: no motion; after 101 frames the
 // players still in get their win and the next frame starts a new round.
 void RoundEndFrame() {
-    elMusic::Stop(matchMusic);
+    StopMatchMusic(matchMusic);
     roundEndTimer = NextCount(roundEndTimer);
     if (roundEndTimer > RoundEndFrames) {
         roundInitialised = false;
@@ -46,6 +46,43 @@ void RunningFrame() {
     }
 }
 
+// The rules of a frame, with the pads from the devices (given null) or
+// from the given bits.
+void RunRules(const MatchInput* given) {
+    BeginFrameInput(given);
+    TakeMenuPad();
+    const bool leaving = (menuPad.pushed & PadB) != 0;
+    if (leaving) {
+        StopMatchMusic(matchMusic);
+        PlayMatchMusic(menuMusic);
+        SwitchScene(SceneTitle);  // the rest of this frame still runs
+    }
+    if (!roundInitialised) {
+        roundInitialised = true;
+        RoundInit();
+        // A round set up on the frame that leaves would leave its match
+        // music playing over the title: the title keeps the menu music.
+        if (leaving) {
+            StopMatchMusic(matchMusic);
+            PlayMatchMusic(menuMusic);
+        }
+    }
+    matchFrame = NextCount(matchFrame);
+    const int players = RoundPlayers();
+    for (int i = 0; i < players; ++i) {
+        playerSpeed[i] = NormalSpeed;
+        TakePlayerPad(i);
+        ControlPlayer(i);
+    }
+    if (spriteManager.roundAlive <= 1) {
+        RoundEndFrame();
+    } else {
+        RunningFrame();
+    }
+    spriteManager.UpdateAll(0);
+    EndFrameInput();
+}
+
 }  // namespace
 
 void MatchScene() {
@@ -63,37 +100,20 @@ std::int32_t MatchSeed() {
     return 1;
 }
 
-void MatchRules() {
-    UpdatePad(menuPad, menuKeys, 0);
-    const bool leaving = (menuPad.pushed & PadB) != 0;
-    if (leaving) {
-        elMusic::Stop(matchMusic);
-        elMusic::Play(menuMusic, 1);
-        SwitchScene(SceneTitle);  // the rest of this frame still runs
-    }
-    if (!roundInitialised) {
-        roundInitialised = true;
-        RoundInit();
-        // A round set up on the frame that leaves would leave its match
-        // music playing over the title: the title keeps the menu music.
-        if (leaving) {
-            elMusic::Stop(matchMusic);
-            elMusic::Play(menuMusic, 1);
-        }
-    }
-    matchFrame = NextCount(matchFrame);
-    const int players = RoundPlayers();
-    for (int i = 0; i < players; ++i) {
-        playerSpeed[i] = NormalSpeed;
-        UpdatePad(playerPad[i], keyTable[i], PadDevice(i));
-        ControlPlayer(i);
-    }
-    if (spriteManager.roundAlive <= 1) {
-        RoundEndFrame();
-    } else {
-        RunningFrame();
-    }
-    spriteManager.UpdateAll(0);
+void MatchRules() { RunRules(nullptr); }
+
+void MatchRules(const MatchInput& input) { RunRules(&input); }
+
+void RunMatchFrameSilently(const MatchInput& input) {
+    const bool held = matchEffectsHeld;
+    matchEffectsHeld = true;
+    RunRules(&input);
+    matchEffectsHeld = held;
+}
+
+void RunMatchFrameShown(const MatchInput& input) {
+    RunRules(&input);
+    DrawMatch();
 }
 
 std::int32_t MatchPlay() {

@@ -1,9 +1,10 @@
 // The set-up of a round and a player going out.
 #include "game/match/round.h"
 
-#include "el/el.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
+#include "game/match/match_effects.h"
+#include "game/match/match_maps.h"
 #include "game/match/match_state.h"
 #include "game/match/trails.h"
 #include "game/shell/random.h"
@@ -20,11 +21,16 @@ namespace {
 
 // A choice outside the five maps and random loads nothing: the round is
 // played on the map already there, as when a map file cannot be opened.
+// A silent set-up leaves the picture to the next DrawMatch.
 void LoadRoundMap() {
     std::int32_t m = mapChoice;
     if (m == MapRandom) m = Random() % MapCount;
-    if (m >= 0 && m < MapCount) mapBackground.LoadMap(mapFiles[m]);
-    mapBackground.RenderTiles();
+    LoadMatchMap(m);
+    if (matchEffectsHeld) {
+        mapPictureStale = true;
+    } else {
+        mapBackground.RenderTiles();
+    }
 }
 
 }  // namespace
@@ -49,7 +55,7 @@ void RoundInit() {
         spriteTable[i].y = startPlaces[i].y;
         spriteTable[i].direction = startPlaces[i].direction;
     }
-    elMusic::Play(matchMusic, 1);
+    PlayMatchMusic(matchMusic);
     LoadRoundMap();
 }
 
@@ -60,5 +66,5 @@ void PlayerGoesOut(int player) {
     deathX[player] = sprite.x;
     deathY[player] = sprite.y;
     --spriteManager.roundAlive;
-    elSound::Play(bomSound, -1);
+    PlayMatchSound(bomSound);
 }

@@ -32,7 +32,9 @@ void WriteHelp(std::FILE* to, const char* name) {
                  "                 the median, 99th percentile and longest frame period, and\n"
                  "                 the number of frames over 17 ms\n"
                  "  --help         show this help and exit\n"
-                 "  --version      show the version and exit\n"
+                 "  --version      show the version and exit\n");
+    WriteOnlineHelp(to);
+    std::fprintf(to,
                  "\n"
                  "Keys are read from key.ini; change them with the key configuration program.\n");
 }
@@ -61,6 +63,13 @@ int ReadGameOptions(int argc, const char* const* argv, GameOptions& options, std
             options.sharpScale = true;
         } else if (std::strcmp(argument, "--frame-stats") == 0) {
             options.frameStats = true;
+        } else if (const int taken = ReadOnlineOption(argc, argv, i, options.online, errors, name);
+                   taken != 0) {
+            if (taken < 0) {
+                WriteUsage(errors, name);
+                return 2;
+            }
+            i += taken - 1;
         } else {
             if (argument[0] == '-')
                 std::fprintf(errors, "%s: unknown option '%s'\n", name, argument);
@@ -69,6 +78,10 @@ int ReadGameOptions(int argc, const char* const* argv, GameOptions& options, std
             WriteUsage(errors, name);
             return 2;
         }
+    }
+    if (!CheckOnlineOptions(options.online, errors, name)) {
+        WriteUsage(errors, name);
+        return 2;
     }
     return -1;
 }

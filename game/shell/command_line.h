@@ -3,11 +3,14 @@
 #pragma once
 #include <cstdio>
 
+#include "game/shell/online_options.h"
+
 struct GameOptions {
     bool window = false;        // an ordinary window instead of the full-screen pop-up
     bool frameStats = false;    // frame period figures on standard error at exit
     bool integerScale = false;  // full screen at whole-number scales only
     bool sharpScale = false;    // full screen filled also where it is drawn in software
+    OnlineOptions online;       // --host, --join and theirs
 };
 
 // The options the game was started with.

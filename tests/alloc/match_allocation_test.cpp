@@ -2,6 +2,8 @@
 // operator new are counted by the test program itself.
 #include <gtest/gtest.h>
 
+#include "game/match/match_maps.h"
+#include "game/match/match_snapshot.h"
 #include "tests/alloc/allocation_counter.h"
 #include "tests/match/match_fixture.h"
 
@@ -33,6 +35,33 @@ TEST_F(MatchAllocation, FramesOfFourComputersAllocateNothingOnceWarm) {
     EXPECT_GT(roundStarts, 5);
     EXPECT_EQ(otherAllocations, 0);
     EXPECT_EQ(roundStartAllocations, 0);
+}
+
+TEST_F(MatchAllocation, RewindsAndSilentRerunsAllocateNothing) {
+    elDraw::Text(0, 0, "(0123456789)");
+    PreloadMatchMaps();
+    EnterMatch(4, true, MapRandom, 99);
+    static MatchSnapshot ring[9];
+    for (int f = 0; f < 60; ++f) Frame();  // warm
+    const long before = AllocationCount();
+    MatchInput input{};
+    int roundStarts = 0;
+    for (int f = 0; f < 3000; ++f) {
+        input.players[0] = static_cast<std::uint8_t>(1 << (f / 20 % 4));
+        input.menu = f % 500 == 0 ? PadC : 0;
+        SaveMatchState(ring[f % 9]);
+        if (f >= 8 && f % 3 == 0) {
+            // Back 8 frames and forward again, silently, then the shown frame.
+            LoadMatchState(ring[(f - 8) % 9]);
+            for (int k = 0; k < 8; ++k) {
+                roundStarts += !roundInitialised;
+                RunMatchFrameSilently(input);
+            }
+        }
+        RunMatchFrameShown(input);
+    }
+    EXPECT_GT(roundStarts, 5);
+    EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 }  // namespace

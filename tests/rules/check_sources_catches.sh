@@ -6,14 +6,15 @@ set -u
 ROOT=${1:?source root}
 WORK=${2:?scratch folder}
 rm -rf "$WORK"
-mkdir -p "$WORK/game/match" "$WORK/el" "$WORK/keytool" || exit 1
+mkdir -p "$WORK/game/match" "$WORK/el" "$WORK/keytool" "$WORK/net" || exit 1
 SAMPLES="$ROOT/tests/rules/samples"
 cp "$SAMPLES/game_bad.cpp.txt" "$WORK/game/match/bad.cpp"
 cp "$SAMPLES/game_bad.h.txt" "$WORK/game/match/bad.h"
 cp "$SAMPLES/el_good.cpp.txt" "$WORK/el/good.cpp"
 cp "$SAMPLES/keytool_no_opening_line.cpp.txt" "$WORK/keytool/first.cpp"
+cp "$SAMPLES/net_bad.cpp.txt" "$WORK/net/bad.cpp"
 
-expected=$(cd "$WORK" && grep -n "FINDING" game/match/bad.cpp game/match/bad.h el/good.cpp keytool/first.cpp |
+expected=$(cd "$WORK" && grep -n "FINDING" game/match/bad.cpp game/match/bad.h el/good.cpp keytool/first.cpp net/bad.cpp |
            cut -d: -f1,2 | sort)
 if python3 "$ROOT/tools/check-sources" "$WORK" >"$WORK/out" 2>&1; then
     echo "check-sources passed a tree with findings" >&2

@@ -1,0 +1,40 @@
+// What one frame of an online match runs on, and the two seams the rollback
+// engine works through: the match it runs (saved, loaded, stepped) and the
+// transport it sends its packets with.
+#pragma once
+#include <cstdint>
+
+#include "net/packet.h"
+
+// The pads of every seat for one frame, as all machines agree on them.
+struct FrameInput {
+    std::uint8_t pad[net::MaxSeats] = {};
+    std::uint8_t menu = 0;
+    // Seats the computer plays from this frame on: their machines left.
+    std::uint8_t computerSeats = 0;
+    bool operator==(const FrameInput&) const = default;
+};
+
+// Snapshots the engine keeps: deeper than any rewind it may ask for.
+constexpr int SnapshotSlots = 32;
+
+// The match as the engine sees it.
+class Simulation {
+public:
+    virtual ~Simulation() = default;
+    // The present state into slot (0 .. SnapshotSlots - 1), and back.
+    virtual void Save(int slot) = 0;
+    virtual void Load(int slot) = 0;
+    // One frame of the rules; shown false: silent (no sound, no music), as
+    // for a frame run again after a rewind.
+    virtual void Run(const FrameInput& input, bool shown) = 0;
+    // The fingerprint of the state saved in slot.
+    virtual std::uint64_t Fingerprint(int slot) const = 0;
+};
+
+// Where the engine's packets go.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual void Send(int machine, const net::Packet& packet, bool reliable) = 0;
+};

@@ -1,0 +1,182 @@
+// The machine's UDP endpoint over ENet, with its limits on size and memory.
+#include "net/link.h"
+
+#include <enet/enet.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace net {
+
+namespace {
+
+// ENet's own set-up, once for the process, undone at exit.
+bool EnetReady() {
+    static const bool ready = [] {
+        if (enet_initialize() != 0) return false;
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    return ready;
+}
+
+constexpr std::size_t ChannelCount = 2;  // 0: unreliable inputs, 1: reliable control
+// What one peer may hold of received but not yet taken data.
+constexpr std::size_t MaxWaitingData = 16 * 1024;
+
+bool ValidPeer(_ENetHost* host, int peer) {
+    return host != nullptr && peer >= 0 && static_cast<std::size_t>(peer) < host->peerCount;
+}
+
+}  // namespace
+
+bool ParseAddress(const char* text, std::uint16_t defaultPort, Address& out) {
+    if (text == nullptr || !EnetReady()) return false;
+    char name[256];
+    const std::size_t length = strnlen(text, sizeof name);
+    if (length == 0 || length >= sizeof name) return false;
+    std::memcpy(name, text, length + 1);
+    std::uint32_t port = defaultPort;
+    if (char* colon = std::strrchr(name, ':')) {
+        *colon = '\0';
+        const char* digits = colon + 1;
+        if (*digits == '\0' || std::strlen(digits) > 5) return false;
+        port = 0;
+        for (const char* d = digits; *d != '\0'; ++d) {
+            if (*d < '0' || *d > '9') return false;
+            port = port * 10 + static_cast<std::uint32_t>(*d - '0');
+        }
+        if (port < 1 || port > 65535) return false;
+    }
+    if (name[0] == '\0') return false;
+    ENetAddress address{};
+    if (enet_address_set_host(&address, name) != 0) return false;
+    out.ip = address.host;
+    out.port = static_cast<std::uint16_t>(port);
+    return true;
+}
+
+void FormatAddress(const Address& address, char* out, std::size_t size) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&address.ip);
+    std::snprintf(out, size, "%u.%u.%u.%u:%u", b[0], b[1], b[2], b[3], static_cast<unsigned>(address.port));
+}
+
+Link::~Link() { Close(); }
+
+bool Link::Open(std::uint16_t port, char* error, std::size_t errorSize) {
+    Close();
+    if (!EnetReady()) {
+        std::snprintf(error, errorSize, "the network library could not start");
+        return false;
+    }
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    host_ = enet_host_create(&address, MaxPeers, ChannelCount, 0, 0);
+    if (host_ == nullptr) {
+        std::snprintf(error, errorSize, "UDP port %u cannot be opened (is another program using it?)",
+                      static_cast<unsigned>(port));
+        return false;
+    }
+    host_->maximumPacketSize = MaxPacketSize;
+    host_->maximumWaitingData = MaxWaitingData;
+    host_->duplicatePeers = MaxPeers;
+    return true;
+}
+
+void Link::Close() {
+    if (host_ == nullptr) return;
+    for (std::size_t i = 0; i < host_->peerCount; ++i) {
+        if (host_->peers[i].state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_now(&host_->peers[i], 0);
+    }
+    enet_host_flush(host_);
+    enet_host_destroy(host_);
+    host_ = nullptr;
+}
+
+std::uint16_t Link::Port() const {
+    if (host_ == nullptr) return 0;
+    ENetAddress bound{};
+    if (enet_socket_get_address(host_->socket, &bound) != 0) return host_->address.port;
+    return bound.port;
+}
+
+int Link::Connect(const Address& to) {
+    if (host_ == nullptr) return -1;
+    ENetAddress address{};
+    address.host = to.ip;
+    address.port = to.port;
+    ENetPeer* peer = enet_host_connect(host_, &address, ChannelCount, ProtocolVersion);
+    if (peer == nullptr) return -1;
+    enet_peer_timeout(peer, 32, SilentLimitMs, SilentLimitMs);
+    return static_cast<int>(peer - host_->peers);
+}
+
+void Link::Send(int peer, const std::uint8_t* data, std::size_t size, bool reliable) {
+    if (!ValidPeer(host_, peer) || size == 0 || size > MaxPacketSize) return;
+    ENetPeer& p = host_->peers[peer];
+    if (p.state != ENET_PEER_STATE_CONNECTED) return;
+    ENetPacket* packet =
+        enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet == nullptr) return;
+    if (enet_peer_send(&p, reliable ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+void Link::SendPacket(int peer, const Packet& packet, bool reliable) {
+    std::uint8_t buffer[MaxPacketSize];
+    Send(peer, buffer, EncodePacket(packet, buffer), reliable);
+}
+
+void Link::Flush() {
+    if (host_ != nullptr) enet_host_flush(host_);
+}
+
+bool Link::Poll(LinkEvent& event) {
+    if (host_ == nullptr) return false;
+    ENetEvent e;
+    while (enet_host_service(host_, &e, 0) > 0) {
+        event.peer = static_cast<int>(e.peer - host_->peers);
+        event.from.ip = e.peer->address.host;
+        event.from.port = e.peer->address.port;
+        event.size = 0;
+        switch (e.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            enet_peer_timeout(e.peer, 32, SilentLimitMs, SilentLimitMs);
+            event.kind = LinkEventKind::Connected;
+            return true;
+        case ENET_EVENT_TYPE_DISCONNECT: event.kind = LinkEventKind::Closed; return true;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const std::size_t size = e.packet->dataLength;
+            const bool fits = size >= 2 && size <= MaxPacketSize;
+            if (fits) std::memcpy(event.data, e.packet->data, size);
+            enet_packet_destroy(e.packet);
+            if (!fits) continue;  // no packet of ours is that size
+            event.size = size;
+            event.kind = LinkEventKind::Received;
+            return true;
+        }
+        case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+    return false;
+}
+
+void Link::Disconnect(int peer) {
+    if (ValidPeer(host_, peer)) enet_peer_disconnect_later(&host_->peers[peer], 0);
+}
+
+void Link::Reset(int peer) {
+    if (ValidPeer(host_, peer)) enet_peer_reset(&host_->peers[peer]);
+}
+
+Address Link::PeerAddress(int peer) const {
+    if (!ValidPeer(host_, peer)) return {};
+    return {host_->peers[peer].address.host, host_->peers[peer].address.port};
+}
+
+std::uint32_t Link::RoundTripMs(int peer) const {
+    return ValidPeer(host_, peer) ? host_->peers[peer].roundTripTime : 0;
+}
+
+}  // namespace net

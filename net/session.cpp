@@ -1,0 +1,412 @@
+// The session's handshake, roster and mesh of links between its machines.
+#include "net/session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace net {
+
+namespace {
+
+// An unverified link that has not said who it is by then is dropped.
+constexpr std::uint32_t HelloDeadlineMs = 3000;
+// How long a joining machine waits for the host's answer.
+constexpr std::uint32_t JoinDeadlineMs = 5000;
+// Mesh links say hello again this often until the other side has.
+constexpr std::uint32_t HelloRepeatMs = 250;
+
+const char* RefusalText(RefuseReason reason) {
+    switch (reason) {
+    case RefuseReason::Version: return "it runs another version of the game";
+    case RefuseReason::Data: return "its data files differ";
+    case RefuseReason::Full: return "the session is full (four machines)";
+    case RefuseReason::Protocol: return "it speaks another network protocol";
+    case RefuseReason::InMatch: return "a match is being played";
+    }
+    return "unknown reason";
+}
+
+bool Elapsed(std::uint32_t now, std::uint32_t since, std::uint32_t limit) { return now - since >= limit; }
+
+}  // namespace
+
+bool Session::Open(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize) {
+    Close();
+    self_ = self;
+    return link_.Open(port, error, errorSize);
+}
+
+bool Session::Host(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize) {
+    if (!Open(port, self, error, errorSize)) return false;
+    host_ = true;
+    selfIndex_ = 0;
+    members_[0].present = true;
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    session_ = static_cast<std::uint32_t>(ticks ^ (ticks >> 32)) | 1u;
+    return true;
+}
+
+bool Session::Join(const Address& host, std::uint16_t localPort, const ProgramIdentity& self, char* error,
+                   std::size_t errorSize) {
+    if (!Open(localPort, self, error, errorSize)) return false;
+    host_ = false;
+    hostAddress_ = host;
+    const int peer = link_.Connect(host);
+    if (peer < 0) {
+        std::snprintf(error, errorSize, "cannot start a connection");
+        link_.Close();
+        return false;
+    }
+    peers_[peer].role = PeerRole::Host;
+    peers_[peer].machine = 0;
+    members_[0] = {true, host, peer, 0};
+    return true;
+}
+
+void Session::Close() {
+    link_.Close();
+    host_ = inMatch_ = ended_ = started_ = false;
+    selfIndex_ = -1;
+    session_ = joinSerial_ = startMs_ = 0;
+    for (Member& m : members_) m = Member{};
+    for (PeerSlot& p : peers_) p = PeerSlot{};
+}
+
+bool Session::Present(int machine) const {
+    return machine >= 0 && machine < MaxMachines && members_[machine].present;
+}
+
+bool Session::Linked(int machine) const {
+    if (!Present(machine)) return false;
+    if (machine == selfIndex_) return true;
+    const int peer = members_[machine].peer;
+    if (peer < 0) return false;
+    const PeerSlot& slot = peers_[peer];
+    if (slot.role == PeerRole::Host) return InSession();
+    return slot.role == PeerRole::Machine && (host_ || slot.helloSeen);
+}
+
+int Session::JoinOrder(int order[MaxMachines - 1]) const {
+    int count = 0;
+    for (int m = 1; m < MaxMachines; ++m) {
+        if (!members_[m].present) continue;
+        int at = count++;
+        while (at > 0 && members_[order[at - 1]].joinSerial > members_[m].joinSerial) {
+            order[at] = order[at - 1];
+            --at;
+        }
+        order[at] = m;
+    }
+    return count;
+}
+
+Address Session::MachineAddress(int machine) const {
+    return Present(machine) ? members_[machine].address : Address{};
+}
+
+void Session::Send(int machine, const Packet& packet, bool reliable) {
+    if (machine == selfIndex_ || !Linked(machine)) return;
+    link_.SendPacket(members_[machine].peer, packet, reliable);
+}
+
+void Session::SendToAll(const Packet& packet, bool reliable) {
+    for (int m = 0; m < MaxMachines; ++m) Send(m, packet, reliable);
+}
+
+bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
+    if (!link_.IsOpen()) return false;
+    if (!started_) {
+        started_ = true;
+        startMs_ = nowMs;
+    }
+    event.kind = SessionEventKind::None;
+    event.machine = -1;
+    event.message[0] = '\0';
+    if (DueWork(nowMs, event)) return true;
+    while (link_.Poll(linkEvent_)) {
+        if (HandleLink(linkEvent_, nowMs, event)) return true;
+    }
+    return false;
+}
+
+bool Session::DueWork(std::uint32_t nowMs, SessionEvent& event) {
+    if (!host_ && !InSession() && !ended_ && Elapsed(nowMs, startMs_, JoinDeadlineMs)) {
+        char where[32];
+        FormatAddress(hostAddress_, where, sizeof where);
+        ended_ = true;
+        event.kind = SessionEventKind::HostLeft;
+        std::snprintf(event.message, sizeof event.message, "no answer from a host at %s", where);
+        return true;
+    }
+    if (!host_ && InSession()) ConnectToRoster(nowMs);
+    for (int peer = 0; peer < MaxPeers; ++peer) {
+        PeerSlot& slot = peers_[peer];
+        if (slot.role == PeerRole::Unverified && Elapsed(nowMs, slot.since, HelloDeadlineMs)) {
+            link_.Reset(peer);
+            slot = PeerSlot{};
+        } else if (!host_ && slot.role == PeerRole::Machine && !slot.helloSeen &&
+                   Elapsed(nowMs, slot.lastHello, HelloRepeatMs)) {
+            SendPeerHello(peer, nowMs);
+        }
+    }
+    return false;
+}
+
+bool Session::HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEvent& event) {
+    if (link.peer < 0 || link.peer >= MaxPeers) return false;
+    PeerSlot& slot = peers_[link.peer];
+    switch (link.kind) {
+    case LinkEventKind::Connected:
+        if (slot.role == PeerRole::Host) {
+            Packet hello;
+            hello.type = PacketType::Hello;
+            hello.hello.program = self_;
+            link_.SendPacket(link.peer, hello, true);
+        } else if (slot.role == PeerRole::Machine) {
+            SendPeerHello(link.peer, nowMs);
+        } else {
+            slot = PeerSlot{};
+            slot.role = PeerRole::Unverified;
+            slot.since = nowMs;
+        }
+        return false;
+    case LinkEventKind::Closed: return HandleClosed(link.peer, event);
+    case LinkEventKind::Received: {
+        if (slot.role == PeerRole::None) return false;
+        if (!DecodePacket(link.data, link.size, event.packet)) return false;
+        return host_ ? HandleHostPacket(link.peer, event.packet, event)
+                     : HandleJoinedPacket(link.peer, event.packet, nowMs, event);
+    }
+    case LinkEventKind::None: break;
+    }
+    return false;
+}
+
+void Session::Refuse(int peer, RefuseReason reason, const ProgramIdentity& theirs, SessionEvent& event) {
+    Packet refuse;
+    refuse.type = PacketType::Refuse;
+    refuse.refuse.reason = reason;
+    refuse.refuse.host = self_;
+    link_.SendPacket(peer, refuse, true);
+    link_.Disconnect(peer);
+    peers_[peer] = PeerSlot{};
+    char where[32];
+    FormatAddress(link_.PeerAddress(peer), where, sizeof where);
+    event.kind = SessionEventKind::Notice;
+    if (reason == RefuseReason::Version || reason == RefuseReason::Data) {
+        std::snprintf(
+            event.message, sizeof event.message,
+            "refused the machine at %s: %s (it runs %s, data %016llx; this machine %s, data %016llx)", where,
+            RefusalText(reason), theirs.version, static_cast<unsigned long long>(theirs.dataHash),
+            self_.version, static_cast<unsigned long long>(self_.dataHash));
+    } else {
+        std::snprintf(event.message, sizeof event.message, "refused the machine at %s: %s", where,
+                      RefusalText(reason));
+    }
+}
+
+bool Session::HandleHostPacket(int peer, const Packet& packet, SessionEvent& event) {
+    PeerSlot& slot = peers_[peer];
+    if (slot.role == PeerRole::Unverified) {
+        if (packet.type != PacketType::Hello) return false;
+        const HelloPacket& hello = packet.hello;
+        int free = -1;
+        for (int m = MaxMachines - 1; m >= 1; --m) {
+            if (!members_[m].present) free = m;
+        }
+        if (hello.protocol != ProtocolVersion) {
+            Refuse(peer, RefuseReason::Protocol, hello.program, event);
+        } else if (std::strncmp(hello.program.version, self_.version, sizeof self_.version) != 0) {
+            Refuse(peer, RefuseReason::Version, hello.program, event);
+        } else if (hello.program.dataHash != self_.dataHash) {
+            Refuse(peer, RefuseReason::Data, hello.program, event);
+        } else if (inMatch_) {
+            Refuse(peer, RefuseReason::InMatch, hello.program, event);
+        } else if (free < 0) {
+            Refuse(peer, RefuseReason::Full, hello.program, event);
+        } else {
+            members_[free] = {true, link_.PeerAddress(peer), peer, ++joinSerial_};
+            slot.role = PeerRole::Machine;
+            slot.machine = free;
+            Packet welcome;
+            welcome.type = PacketType::Welcome;
+            welcome.welcome.session = session_;
+            welcome.welcome.yourIndex = static_cast<std::uint8_t>(free);
+            link_.SendPacket(peer, welcome, true);
+            SendRoster();
+            event.kind = SessionEventKind::RosterChanged;
+            event.machine = free;
+        }
+        return true;
+    }
+    if (slot.role != PeerRole::Machine || !GamePacketAllowed(slot.machine, packet.type)) return false;
+    if (packet.type == PacketType::End && packet.end.reason != EndReason::Desync) return false;
+    event.kind = SessionEventKind::Received;
+    event.machine = slot.machine;
+    return true;
+}
+
+bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t nowMs, SessionEvent& event) {
+    PeerSlot& slot = peers_[peer];
+    if (slot.role == PeerRole::Host) {
+        switch (packet.type) {
+        case PacketType::Welcome:
+            if (InSession()) return false;
+            selfIndex_ = packet.welcome.yourIndex;
+            session_ = packet.welcome.session;
+            members_[selfIndex_].present = true;
+            event.kind = SessionEventKind::Entered;
+            event.machine = selfIndex_;
+            return true;
+        case PacketType::Refuse: {
+            if (InSession()) return false;
+            const RefusePacket& r = packet.refuse;
+            ended_ = true;
+            event.kind = SessionEventKind::Refused;
+            if (r.reason == RefuseReason::Version || r.reason == RefuseReason::Data) {
+                std::snprintf(
+                    event.message, sizeof event.message,
+                    "the host refused this machine: %s (host %s, data %016llx; this machine %s, data "
+                    "%016llx)",
+                    RefusalText(r.reason), r.host.version, static_cast<unsigned long long>(r.host.dataHash),
+                    self_.version, static_cast<unsigned long long>(self_.dataHash));
+            } else {
+                std::snprintf(event.message, sizeof event.message, "the host refused this machine: %s",
+                              RefusalText(r.reason));
+            }
+            return true;
+        }
+        case PacketType::Roster: {
+            if (!InSession() || packet.roster.session != session_) return false;
+            for (int m = 1; m < MaxMachines; ++m) {
+                if (m == selfIndex_) continue;
+                const RosterEntry& e = packet.roster.machine[m];
+                Member& member = members_[m];
+                const Address address{e.ip, e.port};
+                if (member.present && (!e.present || !(member.address == address)) && member.peer >= 0) {
+                    link_.Reset(member.peer);
+                    peers_[member.peer] = PeerSlot{};
+                    member.peer = -1;
+                }
+                member.present = e.present;
+                member.address = address;
+            }
+            ConnectToRoster(nowMs);
+            event.kind = SessionEventKind::RosterChanged;
+            return true;
+        }
+        default:
+            if (!InSession() || !GamePacketAllowed(0, packet.type)) return false;
+            event.kind = SessionEventKind::Received;
+            event.machine = 0;
+            return true;
+        }
+    }
+    if (packet.type == PacketType::PeerHello) {
+        const PeerHelloPacket& hello = packet.peerHello;
+        const int from = hello.fromIndex;
+        if (!InSession() || hello.session != session_ || from == selfIndex_ || !members_[from].present ||
+            !(members_[from].address == link_.PeerAddress(peer)) || hello.protocol != ProtocolVersion ||
+            !(hello.program == self_))
+            return false;
+        if (slot.role == PeerRole::Unverified) {
+            if (members_[from].peer >= 0 && members_[from].peer != peer) return false;
+            slot.role = PeerRole::Machine;
+            slot.machine = from;
+            members_[from].peer = peer;
+            SendPeerHello(peer, nowMs);
+        }
+        if (slot.machine != from || slot.helloSeen) return false;
+        slot.helloSeen = true;
+        event.kind = SessionEventKind::RosterChanged;
+        event.machine = from;
+        return true;
+    }
+    if (slot.role != PeerRole::Machine || !slot.helloSeen || !GamePacketAllowed(slot.machine, packet.type))
+        return false;
+    if (packet.type == PacketType::End && packet.end.reason != EndReason::Desync) return false;
+    event.kind = SessionEventKind::Received;
+    event.machine = slot.machine;
+    return true;
+}
+
+bool Session::HandleClosed(int peer, SessionEvent& event) {
+    const PeerSlot slot = peers_[peer];
+    peers_[peer] = PeerSlot{};
+    if (slot.role == PeerRole::Host) {
+        members_[0].peer = -1;
+        if (ended_) return false;
+        ended_ = true;
+        char where[32];
+        FormatAddress(hostAddress_, where, sizeof where);
+        event.kind = SessionEventKind::HostLeft;
+        if (InSession())
+            std::snprintf(event.message, sizeof event.message, "the host left; the session is over");
+        else
+            std::snprintf(event.message, sizeof event.message, "no answer from a host at %s", where);
+        return true;
+    }
+    if (slot.role != PeerRole::Machine || slot.machine < 0) return false;
+    Member& member = members_[slot.machine];
+    if (member.peer == peer) member.peer = -1;
+    if (host_) {
+        member.present = false;
+        SendRoster();
+    }
+    event.kind = SessionEventKind::MachineLeft;
+    event.machine = slot.machine;
+    return true;
+}
+
+void Session::SendRoster() {
+    Packet roster;
+    roster.type = PacketType::Roster;
+    roster.roster.session = session_;
+    for (int m = 0; m < MaxMachines; ++m) {
+        roster.roster.machine[m] = {members_[m].present, members_[m].address.ip, members_[m].address.port};
+    }
+    roster.roster.machine[0].present = true;
+    for (int m = 1; m < MaxMachines; ++m) {
+        if (members_[m].present && members_[m].peer >= 0) link_.SendPacket(members_[m].peer, roster, true);
+    }
+}
+
+void Session::SendPeerHello(int peer, std::uint32_t nowMs) {
+    Packet hello;
+    hello.type = PacketType::PeerHello;
+    hello.peerHello.session = session_;
+    hello.peerHello.fromIndex = static_cast<std::uint8_t>(selfIndex_);
+    hello.peerHello.program = self_;
+    link_.SendPacket(peer, hello, false);
+    peers_[peer].lastHello = nowMs;
+}
+
+void Session::ConnectToRoster(std::uint32_t nowMs) {
+    // The newer machine links to the older ones, so each pair links once.
+    for (int m = 1; m < selfIndex_; ++m) {
+        Member& member = members_[m];
+        if (!member.present || member.peer >= 0) continue;
+        const int peer = link_.Connect(member.address);
+        if (peer < 0) continue;
+        peers_[peer] = PeerSlot{};
+        peers_[peer].role = PeerRole::Machine;
+        peers_[peer].machine = m;
+        peers_[peer].since = nowMs;
+        peers_[peer].lastHello = nowMs;
+        member.peer = peer;
+    }
+}
+
+bool Session::GamePacketAllowed(int fromMachine, PacketType type) const {
+    switch (type) {
+    case PacketType::Inputs:
+    case PacketType::Fingerprint:
+    case PacketType::End: return true;
+    case PacketType::Start:
+    case PacketType::Leave: return fromMachine == 0;
+    default: return false;
+    }
+}
+
+}  // namespace net

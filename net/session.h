@@ -1,0 +1,110 @@
+// A session of up to four machines: the host (machine 0) takes machines in
+// (1 to 3, in the order they joined) after a handshake that compares the
+// protocol, the program version and the hash of the data files; every
+// joined machine also links with every other, so that each sends its inputs
+// straight to all the others. Only the host's and the roster's addresses
+// are ever linked; anything else is dropped.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "net/link.h"
+#include "net/packet.h"
+
+namespace net {
+
+enum class SessionEventKind {
+    None,
+    Entered,        // this machine is in the session (joined: the host took it)
+    Refused,        // joined: the host refused this machine; message says why
+    RosterChanged,  // a machine came or went
+    MachineLeft,    // machine's link closed or fell silent
+    HostLeft,       // joined: the host is gone; the session is over
+    Notice,         // host: something worth a line on standard error (a refusal)
+    Received,       // a game packet from a machine of the session
+};
+
+struct SessionEvent {
+    SessionEventKind kind = SessionEventKind::None;
+    int machine = -1;
+    Packet packet;
+    char message[256] = {};
+};
+
+class Session {
+public:
+    // Opens the session on this machine at port.
+    bool Host(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize);
+    // Asks the host at host to take this machine in; localPort 0 for any.
+    bool Join(const Address& host, std::uint16_t localPort, const ProgramIdentity& self, char* error,
+              std::size_t errorSize);
+    void Close();
+
+    // Handles what has come in and what is due at nowMs; gives the next
+    // event, false when there is none.
+    bool Poll(std::uint32_t nowMs, SessionEvent& event);
+
+    // Sends a game packet to a machine of the session (not to itself).
+    void Send(int machine, const Packet& packet, bool reliable);
+    void SendToAll(const Packet& packet, bool reliable);
+    void Flush() { link_.Flush(); }
+
+    bool IsHost() const { return host_; }
+    std::uint16_t LocalPort() const { return link_.Port(); }
+    bool InSession() const { return selfIndex_ >= 0; }
+    int SelfIndex() const { return selfIndex_; }
+    // In the roster (for this machine and the host: in the session).
+    bool Present(int machine) const;
+    // Linked to this machine now (the self counts as linked).
+    bool Linked(int machine) const;
+    // Joined machines in the order they joined: fills order, returns how many.
+    int JoinOrder(int order[MaxMachines - 1]) const;
+    Address MachineAddress(int machine) const;
+    // While the host holds a match, newcomers are refused.
+    void SetInMatch(bool inMatch) { inMatch_ = inMatch; }
+
+private:
+    enum class PeerRole { None, Unverified, Host, Machine };
+    struct PeerSlot {
+        PeerRole role = PeerRole::None;
+        int machine = -1;
+        std::uint32_t since = 0;
+        std::uint32_t lastHello = 0;
+        bool helloSeen = false;  // mesh: the other side's PeerHello came
+    };
+    struct Member {
+        bool present = false;
+        Address address;
+        int peer = -1;
+        std::uint32_t joinSerial = 0;
+    };
+
+    bool Open(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize);
+    bool HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEvent& event);
+    bool HandleHostPacket(int peer, const Packet& packet, SessionEvent& event);
+    bool HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t nowMs, SessionEvent& event);
+    bool HandleClosed(int peer, SessionEvent& event);
+    void Refuse(int peer, RefuseReason reason, const ProgramIdentity& theirs, SessionEvent& event);
+    void SendRoster();
+    void SendPeerHello(int peer, std::uint32_t nowMs);
+    void ConnectToRoster(std::uint32_t nowMs);
+    bool DueWork(std::uint32_t nowMs, SessionEvent& event);
+    bool GamePacketAllowed(int fromMachine, PacketType type) const;
+
+    Link link_;
+    LinkEvent linkEvent_;
+    ProgramIdentity self_;
+    bool host_ = false;
+    bool inMatch_ = false;
+    bool ended_ = false;
+    bool started_ = false;
+    std::uint32_t startMs_ = 0;
+    int selfIndex_ = -1;
+    std::uint32_t session_ = 0;
+    std::uint32_t joinSerial_ = 0;
+    Address hostAddress_;
+    Member members_[MaxMachines];
+    PeerSlot peers_[MaxPeers];
+};
+
+}  // namespace net

@@ -1,0 +1,72 @@
+// Machines running the rollback engine over a scripted network on a
+// virtual millisecond clock: per-link delay with jitter (so datagrams come
+// out of order), loss of unreliable datagrams, reliable ones late but in
+// order. Every datagram goes through the real encoder and decoder.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "game/online/rollback.h"
+#include "tests/online/toy_simulation.h"
+
+struct LinkConditions {
+    std::uint32_t delayMs = 0;   // one way
+    std::uint32_t jitterMs = 0;  // plus or minus
+    double loss = 0.0;           // share of unreliable datagrams lost
+};
+
+class FakeNetwork {
+public:
+    struct Machine;
+    class Port : public Transport {
+    public:
+        Port(FakeNetwork& network, int self) : network_(network), self_(self) {}
+        void Send(int machine, const net::Packet& packet, bool reliable) override;
+
+    private:
+        FakeNetwork& network_;
+        int self_;
+    };
+    struct Machine {
+        Machine(FakeNetwork& network, int index, std::uint32_t frames)
+            : port(network, index), simulation(frames) {}
+        Port port;
+        ToySimulation simulation;
+        RollbackEngine engine;
+        double periodMs = 16.0;
+        double nextTick = 0.0;
+        bool running = true;  // ticks and answers
+        std::vector<TickResult> results;
+    };
+
+    FakeNetwork(int machines, int seats, int inputDelay, std::uint32_t frames, std::uint32_t seed = 1);
+    // The seats' owners: seat s belongs to machine owner[s] (all machines by default).
+    void SetOwners(const std::uint8_t owner[net::MaxSeats]);
+    void Start();
+    // Runs the virtual clock until every running machine ran frames frames
+    // (or stopped), at most limitMs of virtual time.
+    void RunUntil(std::uint32_t frames, std::uint32_t limitMs);
+    // The input a machine's seat gets at frame, as its script says.
+    static net::MachineInput Script(int machine, std::uint32_t frame, int seats);
+    // The straight local run of the same inputs for frames 0 .. frames - 1.
+    std::vector<std::uint64_t> StraightRun(std::uint32_t frames) const;
+
+    std::vector<std::unique_ptr<Machine>> machines;
+    LinkConditions link[net::MaxMachines][net::MaxMachines];
+    std::uint32_t now = 0;
+    OnlineMatch match;
+
+private:
+    struct InFlight {
+        std::uint32_t at;
+        int from, to;
+        std::uint8_t bytes[net::MaxPacketSize];
+        std::size_t size;
+    };
+    void Deliver();
+    std::vector<InFlight> flight_;
+    std::uint32_t lastReliable_[net::MaxMachines][net::MaxMachines] = {};
+    std::mt19937 random_;
+};
