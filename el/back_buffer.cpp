@@ -19,7 +19,11 @@ void Screen(int width, int height, int /*mode*/) {
         std::fill(std::begin(el::backBuffer), std::end(el::backBuffer), el::Opaque);
         el::screenReady = true;
     }
-    if (el::AttachedSdlWindow() != nullptr) el::CreateDisplay();
+    if (el::AttachedSdlWindow() != nullptr) {
+        el::CreateDisplay();
+        // A missing font is told at start-up, with the other warnings.
+        el::OpenText();
+    }
     if (el::OpenAudio()) {
         el::RestAudioInBackground();
     } else {

@@ -45,6 +45,9 @@ Object* FindObject(int handle);
 void ReleaseObjects();
 void ReleaseFlats();
 void ReleaseText();
+// Finds and opens the text's faces once (one warning when one is missing);
+// false without any font.
+bool OpenText();
 void ReleaseMusic();
 void ReleaseSound();
 void ReleaseDisplay();

@@ -175,6 +175,8 @@ inline std::uint32_t OverWhite(std::uint32_t pixel, std::uint32_t a) {
 
 }  // namespace
 
+bool OpenText() { return OpenFont(); }
+
 void ReleaseText() {
     for (Glyph& glyph : cache) glyph = Glyph{};
     cachedGlyphs = 0;
