@@ -4,6 +4,7 @@
 #include <cstdio>
 #include "el/internal.h"
 #include "el/system.h"
+#include "platform/data_file.h"
 
 namespace el {
 namespace {
@@ -20,11 +21,15 @@ const char* const SoundFonts[] = {
 };
 
 bool soundfontFound = false;
+constexpr long long MaxSoundfontSize = 1LL << 31;
 
+// A soundfont is a regular file; a FIFO or a device in its place would stall
+// the synthesiser's own open.
 bool Exists(const char* path) {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    platform::DataFileResult result;
+    std::FILE* file = platform::OpenDataFile(path, MaxSoundfontSize, result);
     if (file == nullptr) return false;
-    SDL_RWclose(file);
+    std::fclose(file);
     return true;
 }
 
@@ -45,13 +50,14 @@ bool AnyExists(const char* paths) {
 }
 }  // namespace
 
-bool AudioOpen() { return audioOpen; }
+bool AudioOpen() { return audioOpen && !AudioAbandoned(); }
 bool SoundfontFound() { return soundfontFound; }
 
 bool OpenAudio() {
     if (audioOpen) return true;
     if (audioTried) return false;
     audioTried = true;
+    LimitAudioMessages();
     // MIDI goes through FluidSynth with a General MIDI soundfont: the one
     // named in SDL_SOUNDFONTS, else the distribution's.
     SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
@@ -93,6 +99,9 @@ bool OpenAudio() {
 }
 
 void CloseAudio() {
+    // An abandoned device is left as it is (closing it would wait for its
+    // thread), and never opened again.
+    if (AudioAbandoned()) return;
     if (audioOpen) {
         Mix_CloseAudio();
         Mix_Quit();

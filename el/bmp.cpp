@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include "el/internal.h"
-#include "platform/paths.h"
 
 namespace el {
 namespace {
@@ -44,14 +43,15 @@ bool SizeAcceptable(SDL_RWops* file, char* reason, std::size_t reasonSize) {
 }  // namespace
 
 bool LoadBmp(const char* path, Image& image, char* reason, std::size_t reasonSize) {
-    char full[1200];
-    if (!platform::PathBesideProgram(path, full, sizeof full)) {
-        std::snprintf(reason, reasonSize, "%s: path too long", path ? path : "");
+    std::vector<unsigned char> bytes;
+    if (!ReadLoaderFile(path, MaxBmpFileSize, bytes, reason, reasonSize)) return false;
+    if (bytes.empty()) {
+        std::snprintf(reason, reasonSize, "%s: not a BMP file", path);
         return false;
     }
-    SDL_RWops* file = SDL_RWFromFile(full, "rb");
+    SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (file == nullptr) {
-        std::snprintf(reason, reasonSize, "%s: cannot open the file", path);
+        std::snprintf(reason, reasonSize, "%s: %s", path, SDL_GetError());
         return false;
     }
     char why[200];

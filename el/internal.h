@@ -60,10 +60,33 @@ bool AudioOpen();
 // named in SDL_SOUNDFONTS, else one of the distribution's.
 bool SoundfontFound();
 void CloseAudio();
+// Stops the music, waiting at most that long for the audio thread. When the
+// thread does not answer (a synthesiser stuck in a damaged piece), the audio
+// is abandoned: AudioOpen() is false from then on, nothing of the mixer is
+// called again, and the device is left to the end of the process.
+bool HaltMusicWithin(std::uint32_t milliseconds);
+bool AudioAbandoned();
+// Installs the limits on the audio libraries' messages (once).
+void LimitAudioMessages();
+// Lines of theirs held back so far.
+int AudioMessagesHeld();
 // Pauses music and sound while the game's window has no focus; resumes them
 // when it comes back.
 void RestAudioInBackground();
 void StopRestingAudio();
+
+// The largest file of each kind el reads: the game's own are far smaller
+// (under 1 MiB of pictures, 40 KiB of sound, 7 KiB of music).
+constexpr long long MaxBmpFileSize = 16LL << 20;
+constexpr long long MaxWavFileSize = 16LL << 20;
+constexpr long long MaxMidiFileSize = 1LL << 20;
+
+// Reads a data file named as the el loaders name them (relative to the
+// program's folder) whole into bytes: never blocking on a FIFO or a
+// device, only a regular file of at most maxSize bytes. False with
+// "path: reason" on failure.
+bool ReadLoaderFile(const char* path, long long maxSize, std::vector<unsigned char>& bytes, char* reason,
+                    std::size_t reasonSize);
 
 // Reads a BMP file into 0xFFRRGGBB pixels. False (with the reason filled) on
 // failure; refuses absurd sizes before decoding.

@@ -3,16 +3,17 @@
 #include <SDL_mixer.h>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 #include "el/internal.h"
 #include "el/midi_check.h"
 #include "el/system.h"
-#include "platform/paths.h"
 
 namespace el {
 namespace {
 struct Piece {
-    Mix_Music* music = nullptr;  // null when there is no audio device
+    Mix_Music* music = nullptr;        // null when there is no audio device
+    std::vector<unsigned char> bytes;  // the file, which the mixer reads from
 };
 std::vector<Piece> pieces;  // handle n is pieces[n - 1]
 int current = 0;            // piece last started and not stopped
@@ -28,10 +29,19 @@ Piece* FindPiece(int handle) {
 }
 }  // namespace
 
+// The longest a closing game waits for the audio thread to stop the music.
+constexpr std::uint32_t HaltBound = 1000;
+
 void ReleaseMusic() {
-    if (AudioOpen()) Mix_HaltMusic();
-    for (Piece& piece : pieces) {
-        if (piece.music != nullptr) Mix_FreeMusic(piece.music);
+    // A piece the audio thread may still be in is never freed: when the halt
+    // does not come back in time the pieces are left to the end of the process.
+    if (AudioOpen() && HaltMusicWithin(HaltBound)) {
+        for (Piece& piece : pieces) {
+            if (piece.music != nullptr) Mix_FreeMusic(piece.music);
+        }
+    } else if (AudioAbandoned()) {
+        static std::vector<Piece> leftToTheEnd;
+        for (Piece& piece : pieces) leftToTheEnd.push_back(std::move(piece));
     }
     pieces.clear();
     pieces.shrink_to_fit();
@@ -44,36 +54,19 @@ void ReleaseMusic() {
 namespace elMusic {
 
 int LoadObject(const char* path) {
-    char full[1200];
     char reason[1400];
-    if (path == nullptr || !platform::PathBesideProgram(path, full, sizeof full)) {
-        elSystem::Warn("elMusic::LoadObject", "path too long");
-        return 0;
-    }
-    SDL_RWops* file = SDL_RWFromFile(full, "rb");
-    if (file == nullptr) {
-        std::snprintf(reason, sizeof reason, "%s: cannot open the file", path);
+    // The whole file is read and checked first: the synthesiser must never
+    // see a file cut short or an event that runs past its track.
+    el::Piece piece;
+    if (!el::ReadLoaderFile(path, el::MaxMidiFileSize, piece.bytes, reason, sizeof reason)) {
         elSystem::Warn("elMusic::LoadObject", reason);
         return 0;
     }
-    // The whole file is checked first: the synthesiser must never see a
-    // file cut short. MIDI pieces are small; a huge file is none.
-    constexpr Sint64 MaxMidiSize = 8 << 20;
-    const Sint64 size = SDL_RWsize(file);
-    std::vector<unsigned char> bytes;
-    bool wellFormed = size > 0 && size <= MaxMidiSize;
-    if (wellFormed) {
-        bytes.resize(static_cast<std::size_t>(size));
-        wellFormed = SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size() &&
-                     el::MidiFileWhole(bytes.data(), bytes.size());
-    }
-    if (!wellFormed) {
-        SDL_RWclose(file);
+    if (!el::MidiFileWhole(piece.bytes.data(), piece.bytes.size())) {
         std::snprintf(reason, sizeof reason, "%s: not a whole standard MIDI file", path);
         elSystem::Warn("elMusic::LoadObject", reason);
         return 0;
     }
-    el::Piece piece;
     if (el::AudioOpen() && el::soundfont == 0) {
         el::soundfont = el::SoundfontFound() ? 1 : -1;
         if (el::soundfont < 0) {
@@ -83,17 +76,17 @@ int LoadObject(const char* path) {
         }
     }
     if (el::AudioOpen() && el::soundfont > 0) {
-        SDL_RWseek(file, 0, RW_SEEK_SET);
-        piece.music = Mix_LoadMUSType_RW(file, MUS_MID, 1);
+        SDL_RWops* file = SDL_RWFromConstMem(piece.bytes.data(), static_cast<int>(piece.bytes.size()));
+        piece.music = file ? Mix_LoadMUSType_RW(file, MUS_MID, 1) : nullptr;
         if (piece.music == nullptr) {
             std::snprintf(reason, sizeof reason, "%s: %s", path, Mix_GetError());
             elSystem::Warn("elMusic::LoadObject", reason);
             return 0;
         }
     } else {
-        SDL_RWclose(file);  // no sound device or no soundfont: a silent piece
+        piece.bytes = {};  // no sound device or no soundfont: a silent piece
     }
-    el::pieces.push_back(piece);
+    el::pieces.push_back(std::move(piece));
     return static_cast<int>(el::pieces.size());
 }
 
@@ -101,7 +94,7 @@ void Play(int music, int loop) {
     ++el::calls;
     el::Piece* piece = el::FindPiece(music);
     if (piece == nullptr) return;
-    if (piece->music != nullptr) {
+    if (piece->music != nullptr && el::AudioOpen()) {
         Mix_HaltMusic();
         if (Mix_PlayMusic(piece->music, loop == 1 ? -1 : 1) != 0) {
             el::current = 0;
@@ -125,7 +118,8 @@ int Playing() {
     if (el::current == 0) return 0;
     el::Piece* piece = el::FindPiece(el::current);
     if (piece == nullptr) return 0;
-    if (piece->music != nullptr && !Mix_PlayingMusic()) return 0;  // a single play ended
+    if (piece->music != nullptr && (!el::AudioOpen() || !Mix_PlayingMusic()))
+        return 0;  // a single play ended
     return el::current;
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 #include "el/internal.h"
 #include "el/system.h"
-#include "platform/paths.h"
+#include "el/wav_check.h"
 
 namespace el {
 namespace {
@@ -28,9 +28,12 @@ Sound* FindSound(int handle) {
 }  // namespace
 
 void ReleaseSound() {
-    if (AudioOpen()) Mix_HaltChannel(-1);
-    for (Sound& sound : sounds) {
-        if (sound.chunk != nullptr) Mix_FreeChunk(sound.chunk);
+    // Chunks of an abandoned device stay where the audio thread may read them.
+    if (AudioOpen()) {
+        Mix_HaltChannel(-1);
+        for (Sound& sound : sounds) {
+            if (sound.chunk != nullptr) Mix_FreeChunk(sound.chunk);
+        }
     }
     sounds.clear();
     sounds.shrink_to_fit();
@@ -43,24 +46,26 @@ void ReleaseSound() {
 namespace elSound {
 
 int LoadObject(const char* path, int copies) {
-    char full[1200];
     char reason[1400];
-    if (path == nullptr || !platform::PathBesideProgram(path, full, sizeof full)) {
-        elSystem::Warn("elSound::LoadObject", "path too long");
-        return -1;
-    }
     copies = copies < 1 ? 1 : copies > el::MaxCopies ? el::MaxCopies : copies;
-    SDL_RWops* file = SDL_RWFromFile(full, "rb");
-    if (file == nullptr) {
-        std::snprintf(reason, sizeof reason, "%s: cannot open the file", path);
+    // Read whole and checked first: the mixer's reader trusts the header's
+    // sizes, and a lie there makes it read past its buffer.
+    std::vector<unsigned char> bytes;
+    if (!el::ReadLoaderFile(path, el::MaxWavFileSize, bytes, reason, sizeof reason)) {
         elSystem::Warn("elSound::LoadObject", reason);
         return -1;
     }
-    SDL_RWclose(file);
+    char why[200];
+    if (!el::WavFileSane(bytes.data(), bytes.size(), why, sizeof why)) {
+        std::snprintf(reason, sizeof reason, "%s: %s", path, why);
+        elSystem::Warn("elSound::LoadObject", reason);
+        return -1;
+    }
+    SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     el::Sound sound;
     sound.copies = copies;
-    if (el::AudioOpen()) {
-        sound.chunk = Mix_LoadWAV(full);
+    if (file != nullptr && el::AudioOpen()) {
+        sound.chunk = Mix_LoadWAV_RW(file, 1);
         if (sound.chunk == nullptr) {
             std::snprintf(reason, sizeof reason, "%s: %s", path, Mix_GetError());
             elSystem::Warn("elSound::LoadObject", reason);
@@ -75,7 +80,7 @@ int LoadObject(const char* path, int copies) {
         SDL_AudioSpec format;
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV(full, &format, &data, &length) == nullptr) {
+        if (file == nullptr || SDL_LoadWAV_RW(file, 1, &format, &data, &length) == nullptr) {
             std::snprintf(reason, sizeof reason, "%s: %s", path, SDL_GetError());
             elSystem::Warn("elSound::LoadObject", reason);
             return -1;
@@ -99,7 +104,7 @@ void Play(int sound, int channel) {
         return;
     }
     s->last = copy;
-    if (s->chunk != nullptr) {
+    if (s->chunk != nullptr && el::AudioOpen()) {
         Mix_HaltChannel(s->firstChannel + copy);
         Mix_PlayChannel(s->firstChannel + copy, s->chunk, 0);
     }
@@ -107,7 +112,7 @@ void Play(int sound, int channel) {
 
 int PlayingCopies(int sound) {
     el::Sound* s = el::FindSound(sound);
-    if (s == nullptr || s->chunk == nullptr) return 0;
+    if (s == nullptr || s->chunk == nullptr || !el::AudioOpen()) return 0;
     int playing = 0;
     for (int i = 0; i < s->copies; ++i) playing += Mix_Playing(s->firstChannel + i) ? 1 : 0;
     return playing;

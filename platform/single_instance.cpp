@@ -1,7 +1,8 @@
-// Single instance over an abstract-namespace Unix socket: binding the name
-// holds the lock, and the kernel frees it when the process ends in any way.
-// A second process connects and sends one front request: the class name and
-// the title, each ending in a NUL byte.
+// Single instance: a lock file held with flock() and a front-request socket
+// beside it, in a folder that only the user can write to. Holding the lock
+// is holding the flock; the kernel frees it when the process ends in any
+// way. A second process connects to the socket and sends one front request:
+// the class name and the title, each ending in a NUL byte.
 //
 // While the lock is held, a watcher thread blocks on the socket (and on the
 // connections that still owe their request) and queues each request it
@@ -13,12 +14,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -62,27 +67,58 @@ pid_t watcherProcess = 0;  // a forked child has the state but not the thread
 int handled = 0;
 char lastTitle[512];
 
-// The socket address for a lock name: per user, the name as it stands when
-// it fits, else a 64-bit hash of it.
+int lockFd = -1;        // the flock'ed lock file while held
+pid_t lockProcess = 0;  // the process that took it (a forked child does not own the socket)
+char socketPath[sizeof(sockaddr_un::sun_path)] = "";  // bound by us, removed at release
+bool folderWarned = false;
+
+// A folder of the user's own: a real folder (not a link), owned by the
+// user, closed to the group and others.
+bool Private(const char* path, char* reason, std::size_t reasonSize) {
+    struct stat info;
+    if (lstat(path, &info) != 0) {
+        std::snprintf(reason, reasonSize, "%s: %s", path, std::strerror(errno));
+        return false;
+    }
+    if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode)) {
+        std::snprintf(reason, reasonSize, "%s is not a folder", path);
+        return false;
+    }
+    if (info.st_uid != getuid()) {
+        std::snprintf(reason, reasonSize, "%s belongs to user %u", path, static_cast<unsigned>(info.st_uid));
+        return false;
+    }
+    if ((info.st_mode & 077) != 0) {
+        std::snprintf(reason, reasonSize, "%s is open to other users (mode %03o)", path,
+                      static_cast<unsigned>(info.st_mode & 0777));
+        return false;
+    }
+    return true;
+}
+
+// The lock file or socket path for a lock name: a 64-bit hash of the name,
+// so that any name fits and makes a plain file name.
+bool PathFor(const char* name, const char* suffix, char* out, std::size_t size) {
+    char folder[sizeof(sockaddr_un::sun_path) + 64];
+    char reason[256];
+    if (!InstanceFolder(folder, sizeof folder, reason, sizeof reason)) {
+        if (!folderWarned) std::fprintf(stderr, "single instance: no lock, %s\n", reason);
+        folderWarned = true;
+        return false;
+    }
+    std::uint64_t hash = 1469598103934665603ull;
+    for (const char* c = name; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    const int used = std::snprintf(out, size, "%s/instance-%016llx%s", folder,
+                                   static_cast<unsigned long long>(hash), suffix);
+    return used > 0 && static_cast<std::size_t>(used) < size;
+}
+
+// The socket address beside the lock; 0 when the path does not fit.
 socklen_t AddressFor(const char* name, sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    char* path = address.sun_path;
-    std::size_t room = sizeof address.sun_path - 1;  // after the leading NUL
-    int used = std::snprintf(path + 1, room, "instance-lock/%u/", static_cast<unsigned>(getuid()));
-    if (used < 0) return 0;
-    std::size_t length = std::strlen(name);
-    if (static_cast<std::size_t>(used) + length <= room) {
-        std::memcpy(path + 1 + used, name, length);
-        used += static_cast<int>(length);
-    } else {
-        std::uint64_t hash = 1469598103934665603ull;
-        for (std::size_t i = 0; i < length; ++i)
-            hash = (hash ^ static_cast<unsigned char>(name[i])) * 1099511628211ull;
-        used +=
-            std::snprintf(path + 1 + used, room - used, "#%016llx", static_cast<unsigned long long>(hash));
-    }
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + used);
+    if (!PathFor(name, ".sock", address.sun_path, sizeof address.sun_path)) return 0;
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + std::strlen(address.sun_path) + 1);
 }
 
 bool SameUser(int fd) {
@@ -91,17 +127,11 @@ bool SameUser(int fd) {
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
-// Two NUL-terminated texts, both inside the request.
-bool WellFormed(const char* request, std::size_t size) {
-    const void* end = std::memchr(request, 0, size);
-    if (!end) return false;
-    const char* title = static_cast<const char*>(end) + 1;
-    return std::memchr(title, 0, size - static_cast<std::size_t>(title - request)) != nullptr;
-}
-
-void Handle(const char* request) {
-    const char* className = request;
-    const char* title = request + std::strlen(request) + 1;
+void Handle(const char* text, std::size_t size) {
+    FrontRequest request;
+    if (!ParseFrontRequest(text, size, request)) return;
+    const char* className = request.className;
+    const char* title = request.title;
     ++handled;
     std::snprintf(lastTitle, sizeof lastTitle, "%s", title);
     WindowHandle window = FindWindow(*className ? className : nullptr, *title ? title : nullptr);
@@ -110,7 +140,8 @@ void Handle(const char* request) {
 
 // Watcher: queues a well-formed request and wakes the program's thread.
 void Queue(const char* request, std::size_t size) {
-    if (!WellFormed(request, size)) return;
+    FrontRequest parsed;
+    if (!ParseFrontRequest(request, size, parsed)) return;
     pthread_mutex_lock(&queueLock);
     const bool room = queued < maxQueued;
     if (room) {
@@ -240,24 +271,83 @@ void StopWatcher() {
 
 }  // namespace
 
+bool InstanceFolder(char* out, std::size_t size, char* reason, std::size_t reasonSize) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') {
+        const int used = std::snprintf(out, size, "%s", runtime);
+        if (used <= 0 || static_cast<std::size_t>(used) >= size) {
+            std::snprintf(reason, reasonSize, "XDG_RUNTIME_DIR is too long");
+            return false;
+        }
+        return Private(out, reason, reasonSize);
+    }
+    const char* temporary = std::getenv("TMPDIR");
+    if (temporary == nullptr || temporary[0] != '/') temporary = "/tmp";
+    const int used =
+        std::snprintf(out, size, "%s/trail-arena-%u", temporary, static_cast<unsigned>(getuid()));
+    if (used <= 0 || static_cast<std::size_t>(used) >= size) {
+        std::snprintf(reason, reasonSize, "TMPDIR is too long");
+        return false;
+    }
+    // Made private from the start; one that is there already must be ours.
+    if (mkdir(out, 0700) != 0 && errno != EEXIST) {
+        std::snprintf(reason, reasonSize, "cannot make %s: %s", out, std::strerror(errno));
+        return false;
+    }
+    return Private(out, reason, reasonSize);
+}
+
+bool ParseFrontRequest(const char* data, std::size_t size, FrontRequest& request) {
+    request = FrontRequest{};
+    if (data == nullptr || size == 0) return false;
+    const void* end = std::memchr(data, 0, size);
+    if (!end) return false;
+    const char* title = static_cast<const char*>(end) + 1;
+    const std::size_t rest = size - static_cast<std::size_t>(title - data);
+    if (rest == 0 || std::memchr(title, 0, rest) != title + rest - 1) return false;
+    request.className = data;
+    request.title = title;
+    return true;
+}
+
 bool AcquireInstanceLock(const char* name) {
     if (!name) return false;
     ReleaseInstanceLock();
-    sockaddr_un address;
-    socklen_t length = AddressFor(name, address);
-    if (length == 0) return false;
-    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return true;  // no lock service: let the program run
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-        int error = errno;
-        close(fd);
-        return error != EADDRINUSE;
-    }
-    if (listen(fd, maxPending) != 0) {
+    char lockPath[sizeof(sockaddr_un::sun_path) + 128];
+    // No private folder (another user's in the way, say): run without a lock.
+    if (!PathFor(name, ".lock", lockPath, sizeof lockPath)) return true;
+    const int fd = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0) return true;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
         close(fd);
         return true;
     }
-    listener = fd;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(fd);
+        return error != EWOULDBLOCK;
+    }
+    lockFd = fd;
+    lockProcess = getpid();
+    // The lock is ours, so a socket still there was left by a copy that
+    // ended without removing it: it is replaced.
+    sockaddr_un address;
+    const socklen_t length = AddressFor(name, address);
+    if (length == 0) return true;  // held, but no front requests
+    unlink(address.sun_path);
+    int listening = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listening < 0) return true;
+    if (bind(listening, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        close(listening);
+        return true;
+    }
+    std::memcpy(socketPath, address.sun_path, sizeof socketPath);
+    if (listen(listening, maxPending) != 0) {
+        close(listening);
+        return true;
+    }
+    listener = listening;
     // Without a watcher the lock still holds; front requests then wait in
     // the socket's backlog unread.
     StartWatcher();
@@ -290,6 +380,14 @@ void ReleaseInstanceLock() {
     StopWatcher();
     if (listener >= 0) close(listener);
     listener = -1;
+    const bool owner = lockProcess == getpid();
+    // The socket goes before the lock, so that the next holder never has
+    // its new socket removed; a forked child leaves both to its parent.
+    if (owner && socketPath[0] != 0) unlink(socketPath);
+    socketPath[0] = 0;
+    if (lockFd >= 0) close(lockFd);
+    lockFd = -1;
+    lockProcess = 0;
 }
 
 void PollInstanceRequests() {
@@ -305,7 +403,7 @@ void PollInstanceRequests() {
         }
         pthread_mutex_unlock(&queueLock);
         if (!any) return;
-        Handle(request.text);
+        Handle(request.text, request.size);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "el/draw.h"
+#include "el/system.h"
 #include "game/content/content_path.h"
 
 CBg mapBackground;
@@ -27,8 +28,10 @@ bool ReadU16(std::FILE* file, std::int32_t& value) {
 }  // namespace
 
 bool ReadMapFile(const char* fileName, std::int32_t& width, std::int32_t& height,
-                 std::uint8_t (&tiles)[MapTileCapacity]) {
-    std::FILE* file = content::OpenForReading(fileName);
+                 std::uint8_t (&tiles)[MapTileCapacity], platform::DataFileResult* refusal) {
+    platform::DataFileResult result;
+    std::FILE* file = content::OpenForReading(fileName, content::MaxMapFileSize, result);
+    if (refusal != nullptr) *refusal = result;
     if (file == nullptr) return false;
     // Missing header values read as 0, like missing tiles.
     std::int32_t header[4] = {0, 0, 0, 0};
@@ -63,7 +66,18 @@ void CBg::LoadTileSheet(const char* fileName) {
     tileSheet = elDraw::LoadObject(fileName, 2);
 }
 
-void CBg::LoadMap(const char* fileName) { ReadMapFile(fileName, mapWidth, mapHeight, tiles); }
+void CBg::LoadMap(const char* fileName) {
+    platform::DataFileResult refusal;
+    if (ReadMapFile(fileName, mapWidth, mapHeight, tiles, &refusal) || refusal.missing) return;
+    // A file in the map's place that is refused is named once, not at every
+    // move of the map select's cursor.
+    static char lastWarned[sizeof refusal.reason + 256] = "";
+    char text[sizeof lastWarned];
+    std::snprintf(text, sizeof text, "%s: %s", fileName ? fileName : "", refusal.reason);
+    if (std::strcmp(text, lastWarned) == 0) return;
+    std::memcpy(lastWarned, text, sizeof text);
+    elSystem::Warn("CBg::LoadMap", text);
+}
 
 int CBg::TileAtIndex(long index) const {
     if (index < 0 || index >= MapTileCapacity) return 0;

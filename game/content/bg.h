@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/data_file.h"
+
 constexpr int TileWall = 1;
 constexpr int MapTileCapacity = 300;  // 20 x 15
 constexpr int TileSize = 32;
@@ -56,6 +58,7 @@ private:
 extern CBg mapBackground;
 
 // Reads a map file into width, height and tiles (300 bytes, never more).
-// Returns false, with nothing written, when the file cannot be opened.
+// Returns false, with nothing written, when the file cannot be opened or is
+// refused (not a regular file, too large); refusal, when given, says why.
 bool ReadMapFile(const char* fileName, std::int32_t& width, std::int32_t& height,
-                 std::uint8_t (&tiles)[MapTileCapacity]);
+                 std::uint8_t (&tiles)[MapTileCapacity], platform::DataFileResult* refusal = nullptr);

@@ -5,10 +5,14 @@
 
 namespace content {
 
-std::FILE* OpenForReading(const char* name) {
+std::FILE* OpenForReading(const char* name, long long maxSize, platform::DataFileResult& result) {
     char path[1024];
-    if (!platform::PathBesideProgram(name, path, sizeof path)) return nullptr;
-    return std::fopen(path, "rb");
+    if (!platform::PathBesideProgram(name, path, sizeof path)) {
+        result = platform::DataFileResult{};
+        std::snprintf(result.reason, sizeof result.reason, "path too long");
+        return nullptr;
+    }
+    return platform::OpenDataFile(path, maxSize, result);
 }
 
 }  // namespace content

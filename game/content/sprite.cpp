@@ -66,7 +66,8 @@ bool ParseSprite(std::FILE* file, SpriteFileData& data) {
 
 bool ReadSpriteFile(const char* fileName, SpriteFileData& data) {
     data = SpriteFileData{};
-    std::FILE* file = content::OpenForReading(fileName);
+    platform::DataFileResult result;
+    std::FILE* file = content::OpenForReading(fileName, content::MaxSpriteFileSize, result);
     if (file == nullptr) return false;
     const bool ok = ParseSprite(file, data);
     std::fclose(file);

@@ -16,11 +16,12 @@ namespace {
 
 const char* const spriteFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
 
-// Why a sprite file was refused: it cannot be opened, or it opens but is not
-// a sprite file the game can use.
+// Why a sprite file was refused: it cannot be opened, it is not a regular
+// file of a sane size, or it opens but is not a sprite file the game can use.
 const char* SpriteFailure(const char* file) {
-    std::FILE* opened = content::OpenForReading(file);
-    if (opened == nullptr) return "cannot open";
+    static platform::DataFileResult result;
+    std::FILE* opened = content::OpenForReading(file, content::MaxSpriteFileSize, result);
+    if (opened == nullptr) return result.reason;
     std::fclose(opened);
     return "not a sprite file";
 }

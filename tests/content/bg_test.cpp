@@ -1,9 +1,12 @@
 // Map file reading, tile lookup and composing of the map picture.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
+#include "el/system.h"
 #include "platform/paths.h"
 #include "tests/content/fixture.h"
 
@@ -46,6 +49,44 @@ TEST_F(Bg, MissingFileKeepsThePreviousMap) {
     mapBackground.LoadMap(ScratchPath("absent.mpd").c_str());
     EXPECT_EQ(mapBackground.mapWidth, 20);
     EXPECT_EQ(mapBackground.tiles[299], 5);
+}
+
+// A FIFO, a device or a huge file in a map's place never stalls the map
+// select: the map stays as it was and one warning names the file and why,
+// however often the cursor comes back to it.
+TEST_F(Bg, FilesThatAreNoRegularMapFileAreRefusedOnce) {
+    const std::string path = ScratchPath("in.mpd");
+    const std::string keep = ScratchPath("keep.mpd");
+    WriteBytes(keep, MapBytes(20, 15, Bytes(300, 5)));
+    struct Case {
+        const char* name;
+        const char* reason;
+        int warnings;  // none when the text is the one just given
+    } cases[] = {
+        {"FIFO", "in.mpd: not a regular file", 1},
+        {"/dev/zero", "in.mpd: not a regular file", 0},
+        {"1 GiB", "in.mpd: 1073741824 bytes, more than 64 KiB", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (c.name[0] == 'F') {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else if (c.name[0] == '/') {
+            std::filesystem::create_symlink(c.name, path);
+        } else {
+            WriteBytes(path, {});
+            std::filesystem::resize_file(path, 1ull << 30);
+        }
+        mapBackground.LoadMap(keep.c_str());
+        const int before = elSystem::WarningCount();
+        for (int i = 0; i < 3; ++i) mapBackground.LoadMap(path.c_str());
+        EXPECT_EQ(mapBackground.mapWidth, 20);
+        EXPECT_EQ(mapBackground.tiles[299], 5);
+        EXPECT_NE(std::strstr(elSystem::LastWarning(), c.reason), nullptr) << elSystem::LastWarning();
+        EXPECT_EQ(elSystem::WarningCount(), before + c.warnings);
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(Bg, ShortFileLeavesMissingTilesZero) {

@@ -104,7 +104,17 @@ GROUPS=1
 [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1 && GROUPS=4
 chmod 755 "$WORK" "$WORK/pristine"
 chmod 777 "$WORK/cwd"
-# Sets RUN, LOG, OWNER and RUNAS for group $1.
+# The single-instance lock lives in the runtime folder: each group's copy
+# gets one of its own (fresh, 0700, owned by the user it runs as), so the
+# groups' games never meet.
+own_runtime() {
+    XDG_RUNTIME_DIR="$WORK/runtime-$1"
+    rm -rf "$XDG_RUNTIME_DIR"
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR" || fatal "no runtime folder"
+    [ -n "$2" ] && chown "$2:$2" "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+}
+# Sets RUN, LOG, OWNER, RUNAS and the runtime folder for group $1.
 use_group() {
     RUN="$WORK/run-$1"
     LOG="$WORK/run-$1.log"
@@ -112,6 +122,7 @@ use_group() {
         OWNER=$((61000 + $1))
         RUNAS="setpriv --reuid=$OWNER --regid=$OWNER --clear-groups"
     fi
+    own_runtime "group-$1" "$OWNER"
 }
 # Runs the function $1 for every case of the list in $2 (one a line), the
 # cases shared out over the groups; waits for all.
@@ -226,6 +237,7 @@ fi
 # running; after the first was killed with SIGKILL the next start works and
 # the key file it wrote is whole.
 if wanted instance; then
+use_group 0
 CASE="second copy, killed first copy"
 fresh
 (cd "$WORK/cwd" && exec env SDL_VIDEODRIVER=dummy $RUNAS "$RUN/game") >"$WORK/first.log" 2>&1 &
@@ -333,6 +345,7 @@ if wanted keys; then
 # name | how the probe reads it | whether the key tool's write lands
 RUN="$WORK/run"
 LOG="$WORK/run.log"
+own_runtime keys ""
 while IFS='|' read -r name reads written; do
     [ -z "$name" ] && continue
     CASE="key.ini $name"
@@ -462,6 +475,7 @@ RUN="$WORK/run"
 LOG="$WORK/run.log"
 OWNER=""
 RUNAS=""
+own_runtime match ""
 while IFS='|' read -r name how; do
     [ -z "$name" ] && continue
     CASE="$name during a match"

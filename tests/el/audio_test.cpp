@@ -1,7 +1,10 @@
 // Music and sound under the dummy audio driver.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fluidsynth.h>
+#include <unistd.h>
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include "tests/el/fixture.h"
 
@@ -163,6 +166,58 @@ TEST_F(Audio, ShutdownStopsMusicAndSound) {
     elMusic::Play(piece, 1);
     elSound::Play(sound, -1);
     EXPECT_EQ(elMusic::Playing(), 0);
+}
+
+// However often the synthesiser repeats itself, standard error gets a few
+// lines: the same line three times and a note, and so many lines in all.
+TEST_F(Audio, TheAudioLibrariesMessagesAreLimited) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 100000; ++i) fluid_log(FLUID_ERR, "Out of memory");
+    for (int i = 0; i < 100000; ++i) fluid_log(FLUID_ERR, "Invalid variable length number %d", i);
+    for (int i = 0; i < 1000; ++i) SDL_Log("mixer says %d", i % 2);
+    const std::string out = testing::internal::GetCapturedStderr();
+    std::size_t lines = 0, outOfMemory = 0;
+    for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1)) ++lines;
+    for (std::size_t at = out.find("Out of memory"); at != std::string::npos;
+         at = out.find("Out of memory", at + 1))
+        ++outOfMemory;
+    EXPECT_EQ(outOfMemory, 3u);
+    EXPECT_LE(lines, 210u);
+    EXPECT_GE(lines, 4u);
+}
+
+// The audio thread held in the mix (as a synthesiser stuck in a damaged
+// piece holds it) until told to go on, at most 10 s.
+std::atomic<bool> holdMix{false};
+std::atomic<bool> mixHeld{false};
+void HoldTheMix(void*, Uint8*, int) {
+    if (!holdMix) return;
+    mixHeld = true;
+    for (int i = 0; i < 1000 && holdMix; ++i) SDL_Delay(10);
+}
+
+// Closing waits at most a second for the audio thread, however long the
+// thread stays away; the device is then left to the end of the process.
+// In a process of its own, since the audio stays given up there.
+TEST_F(Audio, ClosingWaitsAtMostASecondForAStuckAudioThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WriteMidi(ScratchPath("stuck.mid"), 5.0);
+            const int piece = elMusic::LoadObject(ScratchPath("stuck.mid").c_str());
+            if (piece == 0) _exit(3);
+            elMusic::Play(piece, 1);
+            Mix_SetPostMix(HoldTheMix, nullptr);
+            holdMix = true;
+            for (int i = 0; i < 500 && !mixHeld; ++i) SDL_Delay(10);
+            if (!mixHeld) _exit(4);
+            const Uint32 start = SDL_GetTicks();
+            elSystem::Shutdown();
+            const Uint32 waited = SDL_GetTicks() - start;
+            std::fprintf(stderr, "waited %u ms\n", static_cast<unsigned>(waited));
+            _exit(waited <= 1500 && elMusic::Playing() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "waited");
 }
 
 }  // namespace

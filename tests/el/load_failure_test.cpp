@@ -1,4 +1,5 @@
 // Failed loads: the warning, the failure handle, and harmless later use.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
 #include <string>
@@ -93,6 +94,76 @@ TEST_F(LoadFailure, DamagedFilesAreRefused) {
     EXPECT_EQ(elMusic::LoadObject(path.c_str()), 0);
     WriteBytes(path, {'R', 'I', 'F', 'F', 0, 0});
     EXPECT_EQ(elSound::LoadObject(path.c_str(), 1), -1);
+}
+
+// Whatever stands in a data file's place, a loader never blocks on it nor
+// reads it whole: a FIFO, a device and a huge (sparse) file are refused
+// with a warning naming the file and the reason.
+TEST_F(LoadFailure, OnlyRegularFilesOfASaneSizeAreRead) {
+    struct Case {
+        const char* name;
+        const char* reason;
+        unsigned long long size;  // of the sparse file; 0 for the others
+    } cases[] = {
+        {"FIFO", "not a regular file", 0},
+        {"/dev/zero", "not a regular file", 0},
+        {"1 GiB", "1073741824 bytes, more than ", 1ull << 30},
+    };
+    const std::string path = ScratchPath("in.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path.c_str());
+        if (c.size != 0) {
+            WriteBytes(path, {});
+            ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+        } else if (c.name[0] == '/') {
+            ASSERT_EQ(symlink(c.name, path.c_str()), 0);
+        } else {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        }
+        const int before = elSystem::WarningCount();
+        EXPECT_EQ(elDraw::LoadObject(path.c_str(), 2), 0);
+        EXPECT_NE(std::strstr(elSystem::LastWarning(), c.reason), nullptr) << elSystem::LastWarning();
+        EXPECT_EQ(el4D::Flat::Load(path.c_str(), 1), 0);
+        EXPECT_NE(std::strstr(elSystem::LastWarning(), c.reason), nullptr) << elSystem::LastWarning();
+        EXPECT_EQ(elMusic::LoadObject(path.c_str()), 0);
+        EXPECT_NE(std::strstr(elSystem::LastWarning(), c.reason), nullptr) << elSystem::LastWarning();
+        EXPECT_EQ(elSound::LoadObject(path.c_str(), 1), -1);
+        EXPECT_NE(std::strstr(elSystem::LastWarning(), c.reason), nullptr) << elSystem::LastWarning();
+        EXPECT_NE(std::strstr(elSystem::LastWarning(), "in.dat: "), nullptr) << elSystem::LastWarning();
+        EXPECT_EQ(elSystem::WarningCount(), before + 4);
+    }
+    std::remove(path.c_str());
+}
+
+// A WAV header whose sizes lie about the file is refused before the mixer
+// reads it (the mixer would read past its buffer); the game goes on without
+// that sound.
+TEST_F(LoadFailure, WavHeadersThatLieAboutTheFileAreRefused) {
+    const std::string path = ScratchPath("lie.wav");
+    WriteWav(path, 0.05);
+    ASSERT_GE(elSound::LoadObject(path.c_str(), 1), 0) << elSystem::LastWarning();
+    std::vector<unsigned char> bytes(4096, 0);
+    // A valid header naming 1 GiB of data, in a file of 4 KiB.
+    const unsigned char header[44] = {'R', 'I', 'F',  'F',  0x24, 0,   0,    0x40, 'W', 'A', 'V',
+                                      'E', 'f', 'm',  't',  ' ',  16,  0,    0,    0,   1,   0,
+                                      1,   0,   0x22, 0x56, 0,    0,   0x44, 0xAC, 0,   0,   2,
+                                      0,   16,  0,    'd',  'a',  't', 'a',  0,    0,   0,   0x40};
+    std::memcpy(bytes.data(), header, sizeof header);
+    WriteBytes(path, bytes);
+    const int before = elSystem::WarningCount();
+    EXPECT_EQ(elSound::LoadObject(path.c_str(), 1), -1);
+    EXPECT_EQ(elSystem::WarningCount(), before + 1);
+    EXPECT_NE(std::strstr(elSystem::LastWarning(), "lie.wav: the header claims 1073741868 bytes"), nullptr)
+        << elSystem::LastWarning();
+    // The same with only the data chunk lying.
+    bytes[4] = 0xF8;
+    bytes[5] = 0x0F;
+    bytes[6] = bytes[7] = 0;
+    WriteBytes(path, bytes);
+    EXPECT_EQ(elSound::LoadObject(path.c_str(), 1), -1);
+    EXPECT_NE(std::strstr(elSystem::LastWarning(), "lie.wav: a chunk claims 1073741824 bytes"), nullptr)
+        << elSystem::LastWarning();
 }
 
 TEST_F(LoadFailure, PathOverThirtyCharactersIsRefused) {

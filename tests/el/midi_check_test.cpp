@@ -1,5 +1,6 @@
-// The whole-file check of standard MIDI files: every cut, broken chunk or
-// missing end of track is refused; the game's own pieces pass.
+// The whole-file check of standard MIDI files: every cut, broken chunk,
+// event past its track or missing end of track is refused; the game's own
+// pieces pass.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -119,6 +120,62 @@ TEST(MidiCheck, BrokenFilesAreRefused) {
         EXPECT_FALSE(Whole(c.bytes));
     }
     EXPECT_FALSE(el::MidiFileWhole(nullptr, 100));
+}
+
+// Files the synthesiser could read past its track on, or loop on for ever:
+// every event is walked against its track's end.
+TEST(MidiCheck, EventsThatRunPastTheirTrackAreRefused) {
+    struct Case {
+        const char* name;
+        Bytes track;
+        bool whole;
+    } cases[] = {
+        {"notes, running status, a sysex, text and a tempo",
+         {0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x01, 0x02, 'h',
+          'i',  0x00, 0xC0, 0x05, 0x00, 0x90, 60,   100,  0x81, 0x00, 60,   0,    0x00, 0xFF, 0x2F, 0x00},
+         true},
+        {"a meta event whose length runs past the track",
+         {0x00, 0xFF, 0x7F, 0x7F, 0x00, 0xFF, 0x2F, 0x00},
+         false},
+        {"a meta event length of five bytes",
+         {0x00, 0xFF, 0x01, 0x81, 0x81, 0x81, 0x81, 0x00, 0x00, 0xFF, 0x2F, 0x00},
+         false},
+        {"a delta time of five bytes",
+         {0x81, 0x81, 0x81, 0x81, 0x00, 0x90, 60, 1, 0x00, 0xFF, 0x2F, 0x00},
+         false},
+        {"a sysex past the track", {0x00, 0xF0, 0x10, 0x7E, 0xF7, 0x00, 0xFF, 0x2F, 0x00}, false},
+        {"data bytes without a status", {0x00, 60, 100, 0x00, 0xFF, 0x2F, 0x00}, false},
+        {"running status after a meta event",
+         {0x00, 0x90, 60, 1, 0x00, 0xFF, 0x01, 0x00, 0x00, 62, 1, 0x00, 0xFF, 0x2F, 0x00},
+         false},
+        {"a note cut by the end", {0x00, 0x90, 60, 0x00, 0xFF, 0x2F, 0x00}, false},
+        {"a status byte among the data", {0x00, 0x90, 0x90, 60, 0x00, 0xFF, 0x2F, 0x00}, false},
+        {"a real-time message", {0x00, 0xF8, 0x00, 0xFF, 0x2F, 0x00}, false},
+        {"a tempo of 0", {0x00, 0xFF, 0x51, 0x03, 0, 0, 0, 0x00, 0xFF, 0x2F, 0x00}, false},
+        {"a tempo of two bytes", {0x00, 0xFF, 0x51, 0x02, 7, 0xA1, 0x00, 0xFF, 0x2F, 0x00}, false},
+        {"events after the end of track", {0x00, 0xFF, 0x2F, 0x00, 0x00, 0x90, 60, 1}, false},
+        {"an end of track with a length", {0x00, 0xFF, 0x2F, 0x01, 0x00}, false},
+        {"an end of track whose delta time is cut", {0x00, 0x90, 60, 1, 0x81}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = Header(1);
+        Chunk(file, "MTrk", c.track);
+        EXPECT_EQ(Whole(file), c.whole);
+    }
+    // The 30 bytes that held a closing game for ever, as they were found.
+    const Bytes found = {0x4d, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00,
+                         0x00, 0x01, 0x00, 0x60, 0x4d, 0x54, 0x72, 0x6b, 0x00, 0x00,
+                         0x00, 0x08, 0x00, 0xff, 0x7f, 0x7f, 0x00, 0xff, 0x2f, 0x00};
+    EXPECT_FALSE(Whole(found));
+    Bytes division = Header(1);
+    division[12] = division[13] = 0;
+    Chunk(division, "MTrk", Track);
+    EXPECT_FALSE(Whole(division)) << "a division of 0";
+    Bytes format = Header(1);
+    format[9] = 3;
+    Chunk(format, "MTrk", Track);
+    EXPECT_FALSE(Whole(format)) << "format 3";
 }
 
 TEST(MidiCheck, TheGamesPiecesAreWholeAndEveryHalfIsNot) {

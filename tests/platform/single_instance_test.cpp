@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace platform;
 
@@ -25,14 +29,40 @@ std::string UniqueName(const char* what) {
     return std::string("test-") + what + "-" + std::to_string(getpid()) + ":ElMutex";
 }
 
-// A raw connection to the lock's socket, as a misbehaving peer would make it.
-int Connect(const std::string& name) {
+// Every test of this program takes its locks in a runtime folder of its
+// own, as a desktop session gives each user one.
+const testsupport::ScratchDir& Runtime() {
+    static testsupport::ScratchDir runtime("rt");
+    return runtime;
+}
+const bool ownRuntime = [] {
+    setenv("XDG_RUNTIME_DIR", Runtime().Path().c_str(), 1);
+    return true;
+}();
+
+// The socket of a lock name: the one file in the folder made for it.
+std::string SocketOf(const std::string& name) {
+    const std::string folder = std::getenv("XDG_RUNTIME_DIR");
+    std::uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    char file[40];
+    std::snprintf(file, sizeof file, "/instance-%016llx.sock", static_cast<unsigned long long>(hash));
+    return folder + file;
+}
+
+sockaddr_un AddressOf(const std::string& path, socklen_t& length) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::string path = "instance-lock/" + std::to_string(getuid()) + "/" + name;
-    std::memcpy(address.sun_path + 1, path.data(), path.size());
+    std::memcpy(address.sun_path, path.data(), path.size());
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    return address;
+}
+
+// A raw connection to the lock's socket, as a misbehaving peer would make it.
+int Connect(const std::string& name) {
+    socklen_t length = 0;
+    sockaddr_un address = AddressOf(SocketOf(name), length);
     int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
     if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
         close(fd);
         return -1;
@@ -127,6 +157,180 @@ TEST(SingleInstance, LockGoesWithItsHolderEvenWhenKilled) {
     ReleaseInstanceLock();
     EXPECT_TRUE(AcquireInstanceLock(name.c_str())) << "released locks can be taken again";
     ReleaseInstanceLock();
+}
+
+// A socket left behind by a holder that was killed (or any file in its
+// place) is replaced by the next holder, whose front requests then arrive.
+TEST(SingleInstance, AStaleSocketIsReplaced) {
+    const std::string name = UniqueName("stale");
+    const std::string path = SocketOf(name);
+    for (const char* kind : {"socket", "file"}) {
+        SCOPED_TRACE(kind);
+        unlink(path.c_str());
+        if (kind[0] == 's') {
+            socklen_t length = 0;
+            sockaddr_un address = AddressOf(path, length);
+            const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+            ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+            close(fd);  // bound, never listened on, never removed
+        } else {
+            std::fclose(std::fopen(path.c_str(), "w"));
+        }
+        ASSERT_TRUE(AcquireInstanceLock(name.c_str()));
+        const int before = FrontRequestsHandled();
+        EXPECT_EQ(InChild([&name]() {
+                      ReleaseInstanceLock();
+                      if (AcquireInstanceLock(name.c_str())) return 1;
+                      return RequestFront(name.c_str(), "DEFAULT", "stale") ? 0 : 2;
+                  }),
+                  0);
+        for (int i = 0; i < 200 && FrontRequestsHandled() == before; ++i) {
+            PollInstanceRequests();
+            SleepMilliseconds(10);
+        }
+        EXPECT_EQ(FrontRequestsHandled(), before + 1);
+        ReleaseInstanceLock();
+        struct stat info;
+        EXPECT_NE(lstat(path.c_str(), &info), 0) << "the holder removes its socket";
+    }
+}
+
+// The folder is used only when it is the user's own, a real folder and
+// closed to others; otherwise the program runs without a lock.
+TEST(SingleInstance, OnlyAPrivateFolderOfTheUsersOwnIsUsed) {
+    testsupport::ScratchDir scratch("rtf");
+    ASSERT_TRUE(scratch.Made());
+    const std::string open = scratch.File("open"), link = scratch.File("link"), good = scratch.File("good");
+    ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(good.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(good.c_str(), link.c_str()), 0);
+    struct Case {
+        std::string folder;
+        bool used;
+    } cases[] = {{good, true}, {open, false}, {link, false}, {scratch.File("none"), false}};
+    const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string name = UniqueName("folder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        setenv("XDG_RUNTIME_DIR", c.folder.c_str(), 1);
+        char folder[200], reason[300];
+        EXPECT_EQ(InstanceFolder(folder, sizeof folder, reason, sizeof reason), c.used) << reason;
+        EXPECT_TRUE(AcquireInstanceLock(name.c_str())) << "the program runs in any case";
+        EXPECT_EQ(InChild([&name]() {
+                      ReleaseInstanceLock();
+                      return AcquireInstanceLock(name.c_str()) ? 1 : 0;
+                  }),
+                  c.used ? 0 : 1)
+            << "a second copy is refused only where the lock is kept";
+        ReleaseInstanceLock();
+    }
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+// Without XDG_RUNTIME_DIR the folder is $TMPDIR/trail-arena-<uid>, made
+// 0700. When another user made it first (and waits on a socket there as
+// the game would make it), the game still starts and the other user
+// receives none of its requests.
+TEST(SingleInstance, AnotherUsersFolderNeitherStopsTheProgramNorGetsItsRequests) {
+    if (getuid() != 0) GTEST_SKIP() << "needs the superuser to act as another user";
+    testsupport::ScratchDir scratch("tmpd");
+    ASSERT_TRUE(scratch.Made());
+    ASSERT_EQ(chmod(scratch.Path().c_str(), 01777), 0);
+    const std::string folder = scratch.File("trail-arena-" + std::to_string(getuid()));
+    const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string name = UniqueName("squat");
+    const std::string squatterSocket = folder + SocketOf(name).substr(saved.size());
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", scratch.Path().c_str(), 1);
+
+    // Ours, made 0700 when it was not there.
+    ASSERT_TRUE(AcquireInstanceLock(name.c_str()));
+    struct stat info;
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ReleaseInstanceLock();
+    testsupport::RemoveScratchDir(folder);
+
+    // The squatter: another user makes the folder and listens in it.
+    const uid_t owner = getuid();
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t squatter = fork();
+    ASSERT_GE(squatter, 0);
+    if (squatter == 0) {
+        char result = 'n';
+        if (setgid(65534) == 0 && setuid(65534) == 0 && mkdir(folder.c_str(), 0777) == 0 &&
+            chmod(folder.c_str(), 0777) == 0) {
+            socklen_t length = 0;
+            sockaddr_un address = AddressOf(squatterSocket, length);
+            const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0);
+            if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 4) == 0)
+                result = 'y';
+            // And the name anyone could bind when the lock was an abstract socket.
+            sockaddr_un abstract{};
+            abstract.sun_family = AF_UNIX;
+            const std::string old = "instance-lock/" + std::to_string(owner) + "/" + name;
+            std::memcpy(abstract.sun_path + 1, old.data(), old.size());
+            const int other = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0);
+            if (bind(other, reinterpret_cast<sockaddr*>(&abstract),
+                     static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + old.size())) != 0 ||
+                listen(other, 4) != 0)
+                result = 'n';
+            (void)!write(ready[1], &result, 1);
+            (void)!read(done[0], &result, 1);
+            _exit(accept(fd, nullptr, nullptr) >= 0 || accept(other, nullptr, nullptr) >= 0 ? 1 : 0);
+        }
+        (void)!write(ready[1], &result, 1);
+        _exit(2);
+    }
+    close(ready[1]);
+    close(done[0]);
+    char result = 0;
+    if (read(ready[0], &result, 1) != 1 || result != 'y') {
+        kill(squatter, SIGKILL);
+        waitpid(squatter, nullptr, 0);
+        close(ready[0]);
+        close(done[1]);
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+        unsetenv("TMPDIR");
+        GTEST_SKIP() << "cannot act as another user here (a user namespace?)";
+    }
+    EXPECT_TRUE(AcquireInstanceLock(name.c_str())) << "the program starts";
+    EXPECT_FALSE(RequestFront(name.c_str(), "DEFAULT", "secret")) << "no request goes to the other user";
+    ReleaseInstanceLock();
+    (void)!write(done[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(squatter, &status, 0), squatter);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the squatter received a connection";
+    close(ready[0]);
+    close(done[1]);
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    unsetenv("TMPDIR");
+}
+
+TEST(SingleInstance, OnlyWholeRequestsAreParsed) {
+    struct Case {
+        std::string bytes;
+        bool whole;
+        const char* title;
+    } cases[] = {
+        {std::string("DEFAULT\0front\0", 14), true, "front"},
+        {std::string("\0\0", 2), true, ""},
+        {std::string("DEFAULT\0front", 13), false, nullptr},
+        {std::string("DEFAULT\0front\0x", 15), false, nullptr},
+        {std::string("DEFAULT\0fr\0nt\0", 14), false, nullptr},
+        {std::string("no terminator"), false, nullptr},
+        {std::string(), false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        FrontRequest request;
+        EXPECT_EQ(ParseFrontRequest(c.bytes.data(), c.bytes.size(), request), c.whole);
+        if (c.whole) { EXPECT_STREQ(request.title, c.title); }
+    }
 }
 
 TEST(SingleInstance, LongNamesStillLock) {

@@ -3,6 +3,7 @@
 // another working directory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,22 +106,34 @@ TEST_F(StartUpRun, AllFilesPresentReachTheTitleEnteredWithEverythingLoadedInOrde
 // warning names the file and the reason, nothing more is loaded, no scene
 // runs, and the program reports the failure in its exit code.
 TEST_F(StartUpRun, UnusableThirdSpriteStopsStartUpWithAWarningAndWithoutAScene) {
+    enum Kind { Missing, Garbage, Fifo, Device, Huge };
     struct Case {
         const char* name;
-        bool garbage;  // else removed
+        Kind kind;
         const char* warning;
     } cases[] = {
-        {"missing", false, "data/spr2.spr : cannot open"},
-        {"garbage", true, "data/spr2.spr : not a sprite file"},
+        {"missing", Missing, "data/spr2.spr : cannot open (No such file or directory)"},
+        {"garbage", Garbage, "data/spr2.spr : not a sprite file"},
+        // Neither may block the start-up.
+        {"FIFO", Fifo, "data/spr2.spr : not a regular file"},
+        {"link to /dev/zero", Device, "data/spr2.spr : not a regular file"},
+        {"1 GiB, sparse", Huge, "data/spr2.spr : 1073741824 bytes, more than 64 KiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = programDir + "/data/spr2.spr";
         fs::remove(file);
-        if (c.garbage) {
+        if (c.kind == Garbage) {
             // Binary bytes with no line feed: no name line, so no sprite file.
             std::ofstream out(file, std::ios::binary);
             for (int i = 0; i < 512; ++i) out.put(static_cast<char>(i % 9 == 0 ? 0xFF : 'A' + i % 26));
+        } else if (c.kind == Fifo) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        } else if (c.kind == Device) {
+            fs::create_symlink("/dev/zero", file);
+        } else if (c.kind == Huge) {
+            std::ofstream(file, std::ios::binary).close();
+            fs::resize_file(file, 1ull << 30);
         }
         EXPECT_EQ(Run(), 1);
         EXPECT_EQ(Value("startUpResult"), 0);
