@@ -12,7 +12,7 @@ namespace {
 
 void WriteUsage(std::FILE* to, const char* name) {
     std::fprintf(to,
-                 "Usage: %s [--window] [--integer-scale | --sharp-scale] [--frame-stats]\n       %s --help | "
+                 "Usage: %s [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n       %s --help | "
                  "--version\n",
                  name, name);
 }

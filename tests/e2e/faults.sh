@@ -168,7 +168,8 @@ echo "faults: start-up cases run $((DELAY_TENTHS / 10)).$((DELAY_TENTHS % 10)) s
 # --- Data files: each one missing, garbage (every byte changed) and cut in half.
 # The four sprite files end the program at once with exit code 1 and a warning
 # naming the file; with any other file the title comes up and runs, and every
-# warning names the file (maps are read only by the map select and the match).
+# warning names the file (maps are read only by the map select and the match;
+# the window icons only change the window's icon, without a warning).
 data_case() {
     file=$1
     kind=$2
@@ -194,6 +195,12 @@ data_case() {
         [ "$STATUS" = 1 ] || case_fail "exit code $STATUS, expected 1"
         [ "$FRAMES" = 0 ] || case_fail "$FRAMES frames ran"
         [ "$WARNINGS" -ge 1 ] || case_fail "no warning"
+        ;;
+    data/icon.bmp | data/keytool-icon.bmp)
+        # Only the window's icon: the desktop's own takes its place, unsaid.
+        [ "$STATUS" = 0 ] || case_fail "exit code $STATUS, expected 0"
+        [ "$FRAMES" != none ] && [ "$FRAMES" -ge 1 ] || case_fail "the title did not come up ($FRAMES frames)"
+        [ "$WARNINGS" = 0 ] || case_fail "$WARNINGS warnings"
         ;;
     *)
         [ "$STATUS" = 0 ] || case_fail "exit code $STATUS, expected 0"

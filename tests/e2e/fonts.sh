@@ -88,6 +88,7 @@ done
 kill "$PID"
 wait "$PID"
 PID=""
+grep -q "no Japanese-capable font found" "$WORK/run.log" || fail "the key tool does not name the missing font"
 
 "$WORK/run/game" --frame-stats >"$WORK/run.log" 2>&1 &
 PID=$!

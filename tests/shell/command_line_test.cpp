@@ -41,7 +41,7 @@ Outcome Read(std::vector<const char*> argv) {
 }
 
 const std::string Usage =
-    "Usage: game [--window] [--integer-scale | --sharp-scale] [--frame-stats]\n       game --help | "
+    "Usage: game [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n       game --help | "
     "--version\n";
 
 TEST(CommandLine, OptionsThatRunTheGame) {
@@ -76,7 +76,7 @@ TEST(CommandLine, HelpAndVersionEndWithZero) {
     Outcome help = Read({"/usr/bin/trail-arena", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.rfind(
-                  "Usage: trail-arena [--window] [--integer-scale | --sharp-scale] [--frame-stats]\n", 0),
+                  "Usage: trail-arena [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n", 0),
               0u)
         << help.output;
     for (const char* option :
