@@ -1,12 +1,62 @@
-// elDraw::Screen and the 640 x 480 back buffer.
+// elDraw::Screen and the 640 x 480 back buffer, with its deferred clear.
 #include <algorithm>
 #include "el/draw.h"
 #include "el/internal.h"
+#include "el/pixel_rows.h"
 #include "el/system.h"
 
 namespace el {
-std::uint32_t backBuffer[640 * 480];
+namespace {
+constexpr int Width = elDraw::ScreenWidth;
+constexpr int Height = elDraw::ScreenHeight;
+std::uint32_t pixels[Width * Height];
+bool clearPending = false;
+std::uint64_t changes = 0;
+
+EL_VECTOR_CLONES void FillBlack(std::uint32_t* d, int n) { FillPixels(d, n, Opaque); }
+
+void CarryOutClear() {
+    if (!clearPending) return;
+    FillBlack(pixels, Width * Height);
+    clearPending = false;
+}
+}  // namespace
+
 bool screenReady = false;
+
+std::uint32_t* WritableBackBuffer() {
+    CarryOutClear();
+    ++changes;
+    return pixels;
+}
+
+const std::uint32_t* ReadableBackBuffer() {
+    CarryOutClear();
+    return pixels;
+}
+
+bool ClearPending() { return clearPending; }
+
+std::uint32_t* ClearAround(int left, int top, int right, int bottom) {
+    ++changes;
+    if (!clearPending) return pixels;
+    clearPending = false;
+    FillBlack(pixels, top * Width);
+    for (int y = top; y < bottom; ++y) {
+        FillBlack(pixels + y * Width, left);
+        FillBlack(pixels + y * Width + right, Width - right);
+    }
+    FillBlack(pixels + bottom * Width, (Height - bottom) * Width);
+    return pixels;
+}
+
+void ClearBackBuffer() {
+    clearPending = true;
+    ++changes;
+}
+
+std::uint64_t BackBufferChanges() { return changes; }
+
 }  // namespace el
 
 namespace elDraw {
@@ -16,7 +66,7 @@ void Screen(int width, int height, int /*mode*/) {
         elSystem::Warn("elDraw::Screen", "only 640 x 480 is supported; using it");
     }
     if (!el::screenReady) {
-        std::fill(std::begin(el::backBuffer), std::end(el::backBuffer), el::Opaque);
+        el::ClearBackBuffer();
         el::screenReady = true;
     }
     if (el::AttachedSdlWindow() != nullptr) {
@@ -31,18 +81,18 @@ void Screen(int width, int height, int /*mode*/) {
     }
 }
 
-void ClearScreen() { std::fill(std::begin(el::backBuffer), std::end(el::backBuffer), el::Opaque); }
+void ClearScreen() { el::ClearBackBuffer(); }
 
 std::uint32_t ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
-    return el::FromPixel(el::backBuffer[y * ScreenWidth + x]);
+    return el::FromPixel(el::ReadableBackBuffer()[y * ScreenWidth + x]);
 }
 
 void WritePixel(int x, int y, std::uint32_t colour) {
     if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return;
-    el::backBuffer[y * ScreenWidth + x] = el::ToPixel(colour);
+    el::WritableBackBuffer()[y * ScreenWidth + x] = el::ToPixel(colour);
 }
 
-const std::uint32_t* BackBuffer() { return el::backBuffer; }
+const std::uint32_t* BackBuffer() { return el::ReadableBackBuffer(); }
 
 }  // namespace elDraw

@@ -117,13 +117,14 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
         flat.alpha[0] == flat.alpha[1] && flat.alpha[0] == flat.alpha[2] && flat.alpha[0] == flat.alpha[3];
     const std::uint32_t constantAlpha = static_cast<std::uint32_t>(flat.alpha[0] * 256.0f + 0.5f);
     const bool straight = !mirrorX && sw == dw;  // column i reads texel columnSource[first] + i - first
+    std::uint32_t* const pixels = WritableBackBuffer();
 
     for (long long y = ct; y < cb; ++y) {
         long long k = ((2 * (y - dt) + 1) * sh) / (2 * dh);
         long long v = mirrorY ? sb - 1 - k : st + k;
         if (v < 0 || v >= image.height) continue;
         const std::uint32_t* src = image.pixels.data() + v * image.width;
-        std::uint32_t* dst = backBuffer + y * elDraw::ScreenWidth + cl;
+        std::uint32_t* dst = pixels + y * elDraw::ScreenWidth + cl;
         // Transparent texels (alpha byte 0) select the old pixel, or blend
         // with opacity 0, which leaves it exactly as it was.
         if (straight && (uniform || mode == 1)) {

@@ -18,8 +18,26 @@ inline std::uint32_t FromPixel(std::uint32_t pixel) {
 }
 
 // The back buffer: static storage, so it never moves and never allocates.
-extern std::uint32_t backBuffer[640 * 480];
+// ClearScreen only notes that the whole buffer is to be black; the clear is
+// carried out by the first access, or left out where the drawing that
+// follows covers the pixels anyway.
 extern bool screenReady;  // Screen has run and Shutdown has not
+
+// For drawing: the pixels, 640 per row, the pending clear carried out.
+std::uint32_t* WritableBackBuffer();
+// For reading only (the upload, tests): as above, without counting a change.
+const std::uint32_t* ReadableBackBuffer();
+// Whether a ClearScreen is pending.
+bool ClearPending();
+// Carries out a pending clear everywhere outside the rectangle
+// [left, right) x [top, bottom) (inside the screen), whose every pixel the
+// caller writes next; returns the pixels as WritableBackBuffer does.
+std::uint32_t* ClearAround(int left, int top, int right, int bottom);
+// Starts the pending clear.
+void ClearBackBuffer();
+// Counts the changes made through the functions above, so that an upload
+// can tell whether the picture changed since it last ran.
+std::uint64_t BackBufferChanges();
 
 struct Image {
     int width = 0;
@@ -27,17 +45,32 @@ struct Image {
     std::vector<std::uint32_t> pixels;  // width * height, row by row
 };
 
+// A run of pixels of a row without a key pixel: [begin, end).
+struct Span {
+    std::int32_t begin, end;
+};
+// Where a row's spans lie in Object::spans. A row of many short spans is
+// copied pixel by pixel instead: count is DenseRow.
+struct RowShape {
+    std::uint32_t first, count;
+};
+constexpr std::uint32_t DenseRow = 0xFFFFFFFFu;
+
 struct Object {
     Image image;
     std::uint32_t key = 0;  // colour key as a pixel value
     bool live = false;
-    // Per row: 1 when the row holds a key pixel. Rows without one are copied
-    // straight. Remade on the first blit after the pixels changed.
-    std::vector<std::uint8_t> rowKeyed;
+    // The spans of every row, remade on the first blit after the pixels
+    // changed: a keyed copy copies the spans and touches nothing else.
+    std::vector<RowShape> rows;
+    std::vector<Span> spans;
+    // Per row: how many rows from it on hold no key pixel at all, so that
+    // such blocks are copied as plain rectangles.
+    std::vector<std::uint32_t> opaqueRun;
     bool rowsKnown = false;
 };
 
-// Makes sure rowKeyed describes the object's pixels.
+// Makes sure rows, spans and opaqueRun describe the object's pixels.
 void KnowRows(Object& object);
 
 // Object by handle, nullptr for 0, a failed load or any other unknown number.

@@ -30,19 +30,6 @@ Object* FindObject(int handle) {
     return object.live ? &object : nullptr;
 }
 
-void KnowRows(Object& object) {
-    if (object.rowsKnown) return;
-    const Image& image = object.image;
-    object.rowKeyed.assign(static_cast<std::size_t>(image.height), 0);
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint32_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-        std::uint32_t found = 0;
-        for (int x = 0; x < image.width; ++x) found |= row[x] == object.key;
-        object.rowKeyed[y] = found ? 1 : 0;
-    }
-    object.rowsKnown = true;
-}
-
 void ReleaseObjects() {
     objects.clear();
     objects.shrink_to_fit();

@@ -15,10 +15,24 @@ SDL_Texture* texture = nullptr;
 SDL_Window* rendererWindow = nullptr;
 int presentCount = 0;
 bool displayWarned = false;
+// The back buffer's change count when it was last uploaded into texture.
+std::uint64_t uploadedChanges = 0;
+bool uploaded = false;
 
 void DropTexture() {
     if (texture != nullptr) SDL_DestroyTexture(texture);
     texture = nullptr;
+    uploaded = false;
+}
+
+// Uploads the back buffer unless the texture holds this picture already.
+bool Upload() {
+    const std::uint64_t changes = BackBufferChanges();
+    if (uploaded && uploadedChanges == changes) return true;
+    if (SDL_UpdateTexture(texture, nullptr, ReadableBackBuffer(), elDraw::ScreenWidth * 4) != 0) return false;
+    uploaded = true;
+    uploadedChanges = changes;
+    return true;
 }
 
 void WarnOnce(const char* reason) {
@@ -51,7 +65,10 @@ bool CreateDisplay() {
     }
     if (texture == nullptr) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        // The back buffer's 0xFFRRGGBB words as the texture's pixels, the
+        // top byte unused: the window surfaces' own format, so that drawing
+        // the texture is a plain copy, never a conversion or a blend.
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                     elDraw::ScreenWidth, elDraw::ScreenHeight);
         if (texture == nullptr) {
             WarnOnce(SDL_GetError());
@@ -82,21 +99,16 @@ void Present() {
     ++el::presentCount;
     if (!el::screenReady || el::AttachedSdlWindow() == nullptr) return;
     if (!el::CreateDisplay()) return;
-    if (SDL_UpdateTexture(el::texture, nullptr, el::backBuffer, ScreenWidth * 4) != 0) {
+    if (!el::Upload()) {
         // Lost with the display: make it again; the picture lives in the back buffer.
         el::DropTexture();
-        if (!el::CreateDisplay() ||
-            SDL_UpdateTexture(el::texture, nullptr, el::backBuffer, ScreenWidth * 4) != 0) {
-            return;
-        }
+        if (!el::CreateDisplay() || !el::Upload()) return;
     }
     int outWidth = 0, outHeight = 0;
     if (SDL_GetRendererOutputSize(el::renderer, &outWidth, &outHeight) != 0 || outWidth <= 0 ||
         outHeight <= 0) {
         return;
     }
-    SDL_SetRenderDrawColor(el::renderer, 0, 0, 0, 255);
-    SDL_RenderClear(el::renderer);
     el::DrawScaled(el::renderer, el::texture, outWidth, outHeight, el::WholeScalesOnly());
     SDL_RenderPresent(el::renderer);
 }

@@ -39,6 +39,7 @@ SDL_Texture* Intermediate(SDL_Renderer* renderer, int step) {
         return nullptr;
     }
     SDL_SetTextureScaleMode(intermediate, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(intermediate, SDL_BLENDMODE_NONE);
     intermediateRenderer = renderer;
     intermediateStep = step;
     return intermediate;
@@ -92,25 +93,29 @@ int SharpStep(const SDL_Rect& placement) {
 }
 
 void DrawScaled(SDL_Renderer* renderer, SDL_Texture* picture, int outWidth, int outHeight, bool wholeOnly) {
+    SDL_Texture* big = nullptr;
+    SDL_Rect target = WholeScalePlacement(outWidth, outHeight);
     if (!wholeOnly) {
         const SDL_Rect fill = FillPlacement(outWidth, outHeight);
         const int step = SharpStep(fill);
         if (step == 0) {
-            SDL_RenderCopy(renderer, picture, nullptr, &fill);
-            return;
-        }
-        if (SDL_Texture* big = Intermediate(renderer, step)) {
+            target = fill;
+        } else if ((big = Intermediate(renderer, step)) != nullptr) {
             if (SDL_SetRenderTarget(renderer, big) == 0) {
+                target = fill;
                 SDL_RenderCopy(renderer, picture, nullptr, nullptr);
-                SDL_SetRenderTarget(renderer, nullptr);
-                SDL_RenderCopy(renderer, big, nullptr, &fill);
-                return;
+            } else {
+                big = nullptr;
             }
             SDL_SetRenderTarget(renderer, nullptr);
         }
     }
-    const SDL_Rect whole = WholeScalePlacement(outWidth, outHeight);
-    SDL_RenderCopy(renderer, picture, nullptr, &whole);
+    // Black bars where the picture leaves some of the window uncovered.
+    if (target.x > 0 || target.y > 0 || target.w < outWidth || target.h < outHeight) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    SDL_RenderCopy(renderer, big != nullptr ? big : picture, nullptr, &target);
 }
 
 void ReleaseScaling() {

@@ -221,6 +221,7 @@ void Text(int x, int y, const char* format, ...) {
     const long long left = x, top = y, right = left + width, bottom = top + el::fontHeight;
     el::FillBackBuffer(left, top, right, bottom, el::BoxPixel);
 
+    std::uint32_t* const pixels = el::WritableBackBuffer();
     long long pen = left;
     for (int i = 0; i < count; ++i) {
         const el::Glyph& glyph = *glyphs[i];
@@ -230,7 +231,7 @@ void Text(int x, int y, const char* format, ...) {
                 if (sy < top) continue;
                 if (sy < 0 || sy >= ScreenHeight || sy >= bottom) continue;
                 const std::uint8_t* cov = glyph.coverage.data() + static_cast<std::size_t>(gy) * glyph.width;
-                std::uint32_t* row = el::backBuffer + sy * ScreenWidth;
+                std::uint32_t* row = pixels + sy * ScreenWidth;
                 for (int gx = 0; gx < glyph.width; ++gx) {
                     const long long sx = pen + gx;
                     if (cov[gx] == 0 || sx < 0 || sx >= ScreenWidth || sx >= right) continue;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/shell/online_options.h"
+#include "game/shell/replay_options.h"
 
 struct GameOptions {
     bool window = false;        // an ordinary window instead of the full-screen pop-up
@@ -11,6 +12,7 @@ struct GameOptions {
     bool integerScale = false;  // full screen at whole-number scales only
     bool sharpScale = false;    // full screen filled also where it is drawn in software
     OnlineOptions online;       // --host, --join and theirs
+    ReplayOptions replay;       // --record, --replay
 };
 
 // The options the game was started with.

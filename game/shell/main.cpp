@@ -1,6 +1,8 @@
 // The game program: the shell over the real scenes, after its command line.
 #include <cstdio>
 
+#include "game/replay/replay_recorder.h"
+#include "game/replay/replay_setup.h"
 #include "game/scenes/scenes.h"
 #include "game/shell/command_line.h"
 #include "game/shell/entry.h"
@@ -20,7 +22,11 @@ int main(int argc, char** argv) {
         return NoDisplayExitCode;
     }
     platform::SetProgramIcon("data/icon.bmp");
-    const int exitCode = RunGame(gameScenes);
+    SceneFunction scenes[SceneCount];
+    const int replayRefused = PrepareReplayScenes(gameOptions.replay, gameScenes, scenes, stderr);
+    if (replayRefused >= 0) return replayRefused;
+    const int exitCode = RunGame(scenes);
+    FinishRecording();  // a match still being played when the game ended
     if (gameOptions.frameStats) WriteFrameStats(stderr);
-    return exitCode;
+    return ReplayExitCode(exitCode);
 }

@@ -12,9 +12,9 @@
 #include "game/content/content_path.h"
 #include "game/content/sprite_manager.h"
 
-namespace {
+const char* const figureFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
 
-const char* const spriteFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
+namespace {
 
 // Why a sprite file was refused: it cannot be opened, it is not a regular
 // file of a sane size, or it opens but is not a sprite file the game can use.
@@ -30,8 +30,8 @@ const char* SpriteFailure(const char* file) {
 // its name and the reason and returns false.
 bool LoadPlayerSprites() {
     for (int i = 0; i < 4; ++i) {
-        if (spriteManager.LoadSprite(i, spriteFiles[i]) == -1) {
-            elSystem::Warn(spriteFiles[i], SpriteFailure(spriteFiles[i]));
+        if (spriteManager.LoadSprite(i, figureFiles[i]) == -1) {
+            elSystem::Warn(figureFiles[i], SpriteFailure(figureFiles[i]));
             return false;
         }
         spriteTable[i].x = 2 * i;

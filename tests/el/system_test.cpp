@@ -186,6 +186,60 @@ TEST_F(System, PresentScalesByAWholeFactorKeepingTheAspect) {
     platform::DestroyWindow(window);
 }
 
+// The upload is left out while the picture has not changed; the window must
+// show the picture all the same, also after a resize, a clear or a redraw.
+TEST_F(System, PresentAfterFramesThatDrewNothingShowsThePicture) {
+    platform::WindowHandle window = MakeWindow();
+    int closeState = 0;
+    elSystem::AttachWindow(window, &closeState);
+    elDraw::Screen(640, 480, 1);
+    SDL_Window* native = platform::NativeWindow(window);
+    ASSERT_NE(native, nullptr);
+    SDL_SetWindowFullscreen(native, 0);
+    SDL_SetWindowSize(native, 640, 480);
+    const std::uint32_t first = Rgb(0, 0, 200), second = Rgb(250, 10, 10);
+    struct Step {
+        const char* what;
+        int width;             // window width before the present
+        std::uint32_t centre;  // shown at the picture's centre afterwards
+        std::uint32_t corner;  // shown at its top-left pixel
+    };
+    const Step steps[] = {
+        {"draw", 640, first, Rgb(1, 2, 3)},
+        {"nothing", 640, first, Rgb(1, 2, 3)},
+        {"nothing", 640, first, Rgb(1, 2, 3)},
+        {"nothing, window wider", 1280, first, Rgb(1, 2, 3)},
+        {"clear", 1280, 0, 0},
+        {"nothing", 1280, 0, 0},
+        {"clear and redraw", 640, second, second},
+        {"nothing", 640, second, second},
+    };
+    for (const Step& step : steps) {
+        const std::string what = step.what;
+        SCOPED_TRACE(what + " at " + std::to_string(step.width));
+        if (what == "draw") {
+            elDraw::Rectangle(0, 0, 640, 480, first, first, 0);
+            elDraw::WritePixel(0, 0, Rgb(1, 2, 3));
+        } else if (what == "clear") {
+            elDraw::ClearScreen();
+        } else if (what == "clear and redraw") {
+            elDraw::ClearScreen();
+            elDraw::Rectangle(0, 0, 640, 480, second, second, 0);
+        }
+        SDL_SetWindowSize(native, step.width, 480);
+        elDraw::Present();
+        Shown shown = ReadShown(window);
+        ASSERT_EQ(shown.width, step.width);
+        ASSERT_FALSE(shown.pixels.empty()) << SDL_GetError();
+        const int x = (step.width - 640) / 2;
+        EXPECT_EQ(shown.At(x + 320, 240), step.centre);
+        EXPECT_EQ(shown.At(x, 0), step.corner);
+        if (x > 0) { EXPECT_EQ(shown.At(x - 1, 240), 0u); }
+    }
+    elSystem::Shutdown();
+    platform::DestroyWindow(window);
+}
+
 TEST_F(System, SingleInstanceLockIsHeldUntilShutdown) {
     const std::string title = "eltest" + std::to_string(getpid());
     const std::string lock = title + ":ElMutex";

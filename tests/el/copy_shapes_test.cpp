@@ -1,0 +1,178 @@
+// Keyed copies of objects with every kind of row (no key pixel, key pixels at
+// the ends, runs of every length, key pixels everywhere), cut at every screen
+// edge, over an ordinary and over a cleared screen, against a model picture.
+#include <string>
+#include <vector>
+#include "tests/el/fixture.h"
+
+namespace eltest {
+namespace {
+
+constexpr std::uint32_t Key = elDraw::ColorKeyGreen;
+const std::uint32_t Back = Rgb(10, 20, 30);
+constexpr int W = elDraw::ScreenWidth, H = elDraw::ScreenHeight;
+
+// '.' is a key pixel, anything else a colour of the pixel's own.
+const std::vector<std::string> Shapes = {
+    "########################################",  // no key pixel
+    ".#######################################",  // key at the first pixel
+    "#######################################.",  // key at the last pixel
+    ".######################################.",  // both
+    "#.##..###...####.....#######........####",  // runs of 1 to 8
+    "#########.#################.############",  // runs of 9 and 17
+    "#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.",  // key everywhere: copied pixel by pixel
+    "........................................",  // nothing but key
+    "################################.#######",  // a run of 32
+    "########################################",
+    "########################################",  // opaque rows at the end
+};
+
+std::uint32_t Colour(int x, int y) { return Rgb(1 + x, 100 + y, 200); }
+
+// Makes the object of Shapes under the green key.
+int MakeObject() {
+    elDraw::SetColorKey(Key);
+    const int w = static_cast<int>(Shapes[0].size()), h = static_cast<int>(Shapes.size());
+    const int object = elDraw::CreateObject(w, h, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            elDraw::WriteObjectPixel(object, x, y, Shapes[y][x] == '.' ? Key : Colour(x, y));
+    return object;
+}
+
+// The model of a keyed copy into a W x H picture.
+void ModelBlit(std::vector<std::uint32_t>& picture, int x, int y, int left, int top, int right, int bottom) {
+    const int w = static_cast<int>(Shapes[0].size()), h = static_cast<int>(Shapes.size());
+    for (int v = std::max(top, 0); v < std::min(bottom, h); ++v) {
+        for (int u = std::max(left, 0); u < std::min(right, w); ++u) {
+            const int sx = x + u - left, sy = y + v - top;
+            if (sx < 0 || sy < 0 || sx >= W || sy >= H || Shapes[v][u] == '.') continue;
+            picture[static_cast<std::size_t>(sy) * W + sx] = Colour(u, v);
+        }
+    }
+}
+
+void ExpectPicture(const std::vector<std::uint32_t>& picture) {
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(elDraw::ReadPixel(x, y), picture[static_cast<std::size_t>(y) * W + x])
+                << "at " << x << "," << y;
+}
+
+class CopyShapes : public ElTest {};
+
+TEST_F(CopyShapes, EveryRowKindCutAtEveryEdgeOverAnyScreen) {
+    const int object = MakeObject();
+    struct Case {
+        int x, y, left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {100, 100, 0, 0, 40, 11},    // whole
+        {-7, 50, 0, 0, 40, 11},      // cut at the left edge
+        {613, 50, 0, 0, 40, 11},     // at the right edge
+        {200, -4, 0, 0, 40, 11},     // at the top edge
+        {200, 474, 0, 0, 40, 11},    // at the bottom edge
+        {-3, -2, 0, 0, 40, 11},      // top-left corner
+        {630, 475, 0, 0, 40, 11},    // bottom-right corner
+        {300, 300, 3, 1, 29, 9},     // inside spans and runs, both ends
+        {300, 300, 9, 4, 10, 5},     // one pixel of a run
+        {300, 300, 1, 0, 39, 11},    // the key pixels at the ends left out
+        {300, 300, 8, 0, 17, 11},    // ending right at a key pixel
+        {-2, 300, 1, 0, 40, 11},     // source offset and the left edge together
+        {300, 300, 0, 9, 40, 11},    // only the opaque rows
+        {300, 300, -5, -5, 50, 20},  // source rectangle larger than the object
+    };
+    for (bool cleared : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (cleared ? "cleared " : "") << c.x << "," << c.y << " "
+                                            << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+            FillScreen(Back);
+            if (cleared) elDraw::ClearScreen();
+            std::vector<std::uint32_t> picture(static_cast<std::size_t>(W) * H, cleared ? 0u : Back);
+            elDraw::Blit(c.x, c.y, object, c.left, c.top, c.right, c.bottom);
+            ModelBlit(picture, c.x, c.y, c.left, c.top, c.right, c.bottom);
+            ExpectPicture(picture);
+        }
+    }
+}
+
+// An opaque full-screen copy after a clear writes every pixel, the key pixels
+// black; after a partial draw the partial draw stays under its key pixels.
+TEST_F(CopyShapes, FullScreenCopyAfterAClearAndAfterAPartialDraw) {
+    elDraw::SetColorKey(Key);
+    const int screen = elDraw::CreateObject(W, H, 2);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool key = (x == 0 || x == W - 1 || (x * 7 + y * 3) % 61 == 0) && y % 2 == 0;
+            elDraw::WriteObjectPixel(screen, x, y, key ? Key : Rgb(x & 0xFF, y & 0xFF, 9));
+        }
+    const std::uint32_t box = Rgb(200, 100, 50);
+    struct Case {
+        const char* before;
+    } cases[] = {{"clear"}, {"clear, then a rectangle"}, {"clear, then a pixel"}, {"nothing"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        const std::string before = c.before;
+        FillScreen(Back);
+        std::uint32_t under = Back;
+        if (before != "nothing") {
+            elDraw::ClearScreen();
+            under = 0;
+        }
+        if (before == "clear, then a rectangle") elDraw::Rectangle(0, 0, 20, 20, box, box, 0);
+        if (before == "clear, then a pixel") elDraw::WritePixel(W - 1, H - 2, box);
+        elDraw::Blit(0, 0, screen, 0, 0, W, H);
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                std::uint32_t expected = elDraw::ReadObjectPixel(screen, x, y);
+                if (expected == Key) {
+                    expected = under;
+                    if (before == "clear, then a rectangle" && x < 20 && y < 20) expected = box;
+                    if (before == "clear, then a pixel" && x == W - 1 && y == H - 2) expected = box;
+                }
+                ASSERT_EQ(elDraw::ReadPixel(x, y), expected) << x << "," << y;
+            }
+        }
+    }
+}
+
+// After a clear, a partial draw leaves the rest of the screen black: the
+// clear is carried out around whatever is drawn first.
+TEST_F(CopyShapes, PartialDrawsAfterAClearLeaveTheRestBlack) {
+    const int object = MakeObject();
+    struct Case {
+        const char* draw;
+    } cases[] = {{"blit"}, {"rectangle"}, {"text"}, {"read"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        const std::string draw = c.draw;
+        FillScreen(Back);
+        elDraw::ClearScreen();
+        std::vector<std::uint32_t> picture(static_cast<std::size_t>(W) * H, 0u);
+        if (draw == "blit") {
+            elDraw::Blit(320, 240, object, 0, 0, 40, 11);
+            ModelBlit(picture, 320, 240, 0, 0, 40, 11);
+        } else if (draw == "rectangle") {
+            elDraw::Rectangle(630, 5, 700, 9, Back, Back, 0);
+            for (int y = 5; y < 9; ++y)
+                for (int x = 630; x < W; ++x) picture[static_cast<std::size_t>(y) * W + x] = Back;
+        } else if (draw == "text") {
+            elDraw::Text(600, 470, "%s", "edge");
+            // Only the text's box differs from black; checked below by count.
+            int drawn = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    if (elDraw::ReadPixel(x, y) == 0u) continue;
+                    ++drawn;
+                    ASSERT_GE(x, 600);
+                    ASSERT_GE(y, 470);
+                }
+            EXPECT_GT(drawn, 0);
+            continue;
+        }
+        ExpectPicture(picture);
+    }
+}
+
+}  // namespace
+}  // namespace eltest
