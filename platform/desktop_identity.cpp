@@ -4,13 +4,16 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/data_file.h"
 #include "platform/paths.h"
 #include "platform/window_internal.h"
 
 namespace platform {
 namespace {
 SDL_Surface* icon = nullptr;
+constexpr long long MaxIconBytes = 1 << 20;
 }  // namespace
 
 void SetProgramClass(const char* name) {
@@ -23,7 +26,13 @@ void SetProgramClass(const char* name) {
 bool SetProgramIcon(const char* name) {
     char path[1024];
     if (name == nullptr || !PathBesideProgram(name, path, sizeof path)) return false;
-    SDL_Surface* loaded = SDL_LoadBMP(path);
+    // Read as data: never a FIFO or a device, never more than an icon needs.
+    std::vector<unsigned char> bytes;
+    DataFileResult result;
+    if (!ReadDataFile(path, MaxIconBytes, bytes, result)) return false;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (stream == nullptr) return false;
+    SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
     if (loaded == nullptr) return false;
     // Icons are small; anything else is not one.
     if (loaded->w > 512 || loaded->h > 512) {

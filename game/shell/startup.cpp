@@ -51,6 +51,7 @@ void PrepareMapBackground() {
 bool StartUp() {
     elDraw::Screen(640, 480, 1);
     LoadKeyConfig();
+    if (KeyConfigReadProblem()[0] != 0) elSystem::Warn("LoadKeyConfig", KeyConfigReadProblem());
     // The colours are attached at load time, so they come before any loading.
     el4D::SetColorKey(0.0f, 0.0f, 0.0f);
     elDraw::SetColorKey(elDraw::ColorKeyGreen);
