@@ -120,6 +120,9 @@ for way in TERM INT close; do
     eval "PLAIN_$way=$RC"
 done
 
+QUICK=10
+[ -n "${ASAN_OPTIONS:-}" ] && QUICK=50
+
 # --- A window manager, so that the box really shows.
 openbox >"$WORK/wm.log" 2>&1 &
 WM=$!
@@ -131,8 +134,9 @@ for way in TERM INT close; do
     PID=$!
     wait_for 300 has_window "$WARNING" || fail "no warning box shown ($way)"
     has_window "$TITLE" || fail "no game window behind the box ($way)"
-    # Within a second (ten tenths of waiting) of the request.
-    end_with $way 10
+    # Within a second (ten tenths of waiting) of the request; a sanitizer
+    # build loads the rest of the start-up several times slower.
+    end_with $way "$QUICK"
     eval "expected=\$PLAIN_$way"
     [ "$RC" = "$expected" ] || fail "with the box open, $way ended the game with $RC, without it $expected"
     grep -q "$WARNING: elMusic::LoadObject" "$WORK/run.log" || fail "the warning is not on standard error"

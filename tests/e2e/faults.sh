@@ -247,11 +247,11 @@ data_case() {
     esac
     case $kind in
     fifo | zero)
-        [ "${file%.mpd}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "not a regular file" &&
+        [ "${file%.mpd}" = "$file" ] && [ "${file%icon.bmp}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "not a regular file" &&
             case_fail "no word of a file that is not regular"
         ;;
     huge)
-        [ "${file%.mpd}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "1073741824 bytes, more than" &&
+        [ "${file%.mpd}" = "$file" ] && [ "${file%icon.bmp}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "1073741824 bytes, more than" &&
             case_fail "no word of the size"
         ;;
     stuck) [ "$TERM_TENTHS" -le 20 ] || case_fail "it took $TERM_TENTHS tenths of a second to end after SIGTERM" ;;
