@@ -204,12 +204,13 @@ TEST_F(CopyShapes, RepeatedFramesEqualFramesDrawnFromScratch) {
         {4, 1 | 4, 50, ""},   {4, 0, 0, ""},           {0, 8, 5, "pixel"},   {0, 1, 64, "no clear"},
         {0, 32 | 1, 400, ""}, {0, 2 | 4, 600, "read"}, {0, 1, 90, ""},
     };
+    const std::uint32_t original = elDraw::ReadObjectPixel(backdrop, 11, 11);
     auto frame = [&](const Frame& f, bool scratch) {
-        if (std::string(f.before) == "change") elDraw::WriteObjectPixel(backdrop, f.at + 1, 11, Rgb(1, 1, 1));
-        if (std::string(f.before) != "no clear") elDraw::ClearScreen();
-        if (scratch || std::string(f.before) == "read")
-            (void)elDraw::ReadPixel(0, 0);  // the clear carried out
-        if (std::string(f.before) == "pixel") elDraw::WritePixel(f.at, f.at, Rgb(3, 3, 3));
+        const std::string before = f.before;
+        if (before == "change") elDraw::WriteObjectPixel(backdrop, 11, 11, Rgb(1, 1, 1));
+        if (before != "no clear") elDraw::ClearScreen();
+        if (scratch || before == "read") (void)elDraw::ReadPixel(0, 0);  // the clear carried out
+        if (before == "pixel") elDraw::WritePixel(f.at, f.at, Rgb(3, 3, 3));
         elDraw::Blit(0, 0, backdrop, f.left, 2, f.left + W, 2 + H);
         if (f.draws & 1) elDraw::Blit(f.at, f.at / 2, small, 0, 0, 40, 11);
         if (f.draws & 2) elDraw::Rectangle(f.at - 10, 30, f.at + 7, 44, Rgb(9, 8, 7), Rgb(1, 2, 3), 1);
@@ -218,15 +219,20 @@ TEST_F(CopyShapes, RepeatedFramesEqualFramesDrawnFromScratch) {
         if (f.draws & 16) el4D::Flat::Draw(static_cast<float>(f.at), 100.0f, flat);
         if (f.draws & 32) elDraw::Blit(f.at, 470, small, 30, 0, 40, 11);
     };
+    // Each frame from a fully cleared screen first, then all of them in a row.
+    std::vector<std::vector<std::uint32_t>> expected;
     for (const Frame& f : frames) {
-        SCOPED_TRACE(testing::Message() << "frame at " << f.at << " draws " << f.draws << " " << f.before);
+        frame(f, true);
+        expected.emplace_back(elDraw::BackBuffer(), elDraw::BackBuffer() + W * H);
+    }
+    elDraw::WriteObjectPixel(backdrop, 11, 11, original);
+    for (std::size_t n = 0; n < std::size(frames); ++n) {
+        const Frame& f = frames[n];
+        SCOPED_TRACE(testing::Message()
+                     << "frame " << n << " at " << f.at << " draws " << f.draws << " " << f.before);
         frame(f, false);
-        const std::vector<std::uint32_t> shown(elDraw::BackBuffer(), elDraw::BackBuffer() + W * H);
-        Frame again = f;
-        if (std::string(f.before) == "change") again.before = "";  // changed once only
-        frame(again, true);
-        const std::uint32_t* scratch = elDraw::BackBuffer();
-        for (int i = 0; i < W * H; ++i) ASSERT_EQ(shown[i], scratch[i]) << "at " << i % W << "," << i / W;
+        const std::uint32_t* shown = elDraw::BackBuffer();
+        for (int i = 0; i < W * H; ++i) ASSERT_EQ(shown[i], expected[n][i]) << "at " << i % W << "," << i / W;
     }
 }
 
