@@ -51,6 +51,7 @@ bench: build
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/frame_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/match_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/snapshot_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/online_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(BUILD)/bench-bin/scene_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 
 # The Debian package of the installed tree, in $(BUILD)/.

@@ -1,6 +1,7 @@
 // CKeyConfigWindow: choosing a player, entering keys and saving them to key.ini.
 #include "keytool/key_config_window.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/input/key_config.h"
@@ -17,6 +18,7 @@ std::int32_t scanKey = 0;
 std::int32_t previousScanKey = 0;
 std::int32_t newKey = 0;
 CursorPoint cursorPos;
+bool saveFailed = false;
 
 namespace {
 
@@ -31,6 +33,14 @@ constexpr int LastScanCode = 236;
 const char* const playerLabels[4] = {"1P", "2P", "3P", "4P"};
 const char* const slotLabels[5] = {"右", "左", "下", "上", "Ａ"};
 
+// The reason of a "<path>: <reason>" problem, without the path, which may
+// not fit the window.
+const char* ReasonOf(const char* problem) {
+    const char* reason = std::strstr(problem, "key.ini: ");
+    return reason ? reason + 9 : problem;
+}
+const char* WriteReason() { return ReasonOf(KeyConfigWriteProblem()); }
+
 }  // namespace
 
 void ResetKeyConfigState() {
@@ -41,6 +51,7 @@ void ResetKeyConfigState() {
     scanKey = 0;
     previousScanKey = 0;
     newKey = 0;
+    saveFailed = false;
     cursorPos = CursorPoint{};
     std::memcpy(keyTable, defaultKeyTable, sizeof keyTable);
     menuPad = PadState{};
@@ -50,6 +61,8 @@ std::int32_t CKeyConfigWindow::Frame() {
     if (!keyConfigLoaded) {
         keyConfigLoaded = true;
         LoadKeyConfig();
+        // Said once on standard error; the window shows it while it stands.
+        if (KeyConfigReadProblem()[0] != 0) std::fprintf(stderr, "keytool: %s\n", KeyConfigReadProblem());
     }
 
     previousScanKey = scanKey;
@@ -82,7 +95,9 @@ std::int32_t CKeyConfigWindow::Frame() {
             captureSlot = (captureSlot + 1) % 5;
             if (captureSlot == 0) {
                 configMode = 0;
-                WriteKeyConfig();
+                // A save that fails says so; the keys stay in the window for another try.
+                saveFailed = !WriteKeyConfig();
+                if (saveFailed) std::fprintf(stderr, "keytool: could not save %s\n", KeyConfigWriteProblem());
             }
         }
         DrawOutlinedText(White, 100, 380, "%s", "キーを入力してください");
@@ -95,6 +110,11 @@ std::int32_t CKeyConfigWindow::Frame() {
             DrawOutlinedText(White, 100 + 120 * p, 100 + 50 * s, "%s", KeyName(keyTable[p][s]));
     }
     for (int s = 0; s < 5; ++s) DrawOutlinedText(White, 10, 100 + 50 * s, "%s", slotLabels[s]);
+    if (saveFailed) {
+        DrawOutlinedText(Red, 10, 420, "could not save key.ini: %s", WriteReason());
+    } else if (KeyConfigReadProblem()[0] != 0) {
+        DrawOutlinedText(Red, 10, 420, "key.ini: %s", ReasonOf(KeyConfigReadProblem()));
+    }
 
     Present();
     return 0;

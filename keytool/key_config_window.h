@@ -13,6 +13,7 @@ extern std::int32_t scanKey;         // lowest code down in this frame's scan, 0
 extern std::int32_t previousScanKey;
 extern std::int32_t newKey;    // code taken as newly pressed in this frame, 0 for none
 extern CursorPoint cursorPos;  // client coordinates, taken every frame
+extern bool saveFailed;        // the last save of key.ini failed: shown until the next one
 
 inline constexpr const char* KeyConfigClassName = "ClassKeyConfig";
 inline constexpr const char* KeyConfigTitle = "きーこんふぃぐ";

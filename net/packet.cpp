@@ -134,6 +134,7 @@ bool Read(Reader& r, Packet& p) {
             good = good && ValidOwner(owner);
         }
         s.mapChoice = r.U8();
+        for (std::uint32_t& w : s.wins) w = r.U32();
         return good && s.mapChoice <= 5;
     }
     case PacketType::Inputs: {
@@ -205,6 +206,7 @@ void Write(Writer& w, const Packet& p) {
         w.U8(p.start.playerCount);
         for (std::uint8_t owner : p.start.seatOwner) w.U8(owner);
         w.U8(p.start.mapChoice);
+        for (std::uint32_t wins : p.start.wins) w.U32(wins);
         break;
     case PacketType::Inputs:
         w.U16(p.inputs.match);

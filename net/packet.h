@@ -91,6 +91,7 @@ struct StartPacket {
     std::uint8_t playerCount = 2;
     std::uint8_t seatOwner[MaxSeats] = {};  // machine index, or ComputerSeat
     std::uint8_t mapChoice = 0;
+    std::uint32_t wins[MaxSeats] = {};  // the host's win counts, carried on in the match
 };
 struct InputsPacket {
     std::uint16_t match = 0;

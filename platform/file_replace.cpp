@@ -1,21 +1,66 @@
 // Small whole-file reads, and atomic file replacement through symbolic links.
 #include "platform/file_replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 namespace platform {
 namespace {
 
 // As the kernel's own limit on links followed in one path.
 constexpr int MaxLinkHops = 40;
+// A temporary older than this was left by a write that never finished.
+constexpr time_t LeftoverAge = 60;
 
 std::string DirectoryOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+char lastError[300] = "";
+
+bool Fail(const char* what, int error) {
+    std::snprintf(lastError, sizeof lastError, "%s (%s)", what, std::strerror(error));
+    return false;
+}
+
+// "<name>.XXXXXX" as mkostemp makes it from the target's name.
+bool TemporaryOf(const char* entry, const std::string& name) {
+    const std::size_t length = std::strlen(entry);
+    if (length != name.size() + 7 || name.compare(0, name.size(), entry, name.size()) != 0 ||
+        entry[name.size()] != '.')
+        return false;
+    for (std::size_t i = name.size() + 1; i < length; ++i) {
+        const char c = entry[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Removes the target's temporaries that a killed writer left: regular
+// files of our own, untouched for a minute (a write in progress is younger).
+void RemoveLeftovers(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* folder = opendir(DirectoryOf(target).c_str());
+    if (folder == nullptr) return;
+    const int fd = dirfd(folder);
+    const time_t now = time(nullptr);
+    while (dirent* entry = readdir(folder)) {
+        if (!TemporaryOf(entry->d_name, name)) continue;
+        struct stat info;
+        if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != geteuid() || now - info.st_mtime < LeftoverAge) continue;
+        unlinkat(fd, entry->d_name, 0);
+    }
+    closedir(folder);
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -93,28 +138,44 @@ std::string FollowLinks(const char* path) {
 }
 
 bool ReplaceFile(const char* path, const std::string& bytes, bool (*beforeRename)(const char*)) {
+    lastError[0] = 0;
     const std::string target = FollowLinks(path);
-    if (target.empty()) return false;
+    if (target.empty()) return Fail("too many symbolic links", ELOOP);
     struct stat info;
     const bool exists = stat(target.c_str(), &info) == 0;
     // A file we may not write stays as it is: the rename below would
     // otherwise replace it regardless of its own permissions.
-    if (exists && ((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) return false;
+    if (exists && !S_ISREG(info.st_mode)) return Fail("not a regular file", EINVAL);
+    if (exists && (info.st_mode & 0222) == 0) return Fail("the file is read-only", EACCES);
+    if (exists && access(target.c_str(), W_OK) != 0) return Fail("the file may not be written", errno);
+    RemoveLeftovers(target);
     std::string temporary = target + ".XXXXXX";
     int fd = mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return Fail("cannot make a file beside it", errno);
     mode_t mode;
     if (exists) {
         mode = info.st_mode & 07777;
+        // The old owner and group, where we may give them (as the superuser);
+        // before the mode, since a change of owner clears set-id bits.
+        if ((info.st_uid != geteuid() || info.st_gid != getegid()) &&
+            fchown(fd, info.st_uid, info.st_gid) != 0) {
+            // Not allowed: the file becomes ours, readable by no more than
+            // it was, and by no group that it was not readable by.
+            if (fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) mode &= ~static_cast<mode_t>(0077);
+        }
     } else {
         mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok && beforeRename && !beforeRename(temporary.c_str())) ok = false;
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) ok = false;
+    bool ok = fchmod(fd, mode) == 0;
+    if (!ok) Fail("cannot set the mode", errno);
+    if (ok && !WriteAll(fd, bytes.data(), bytes.size())) ok = Fail("cannot write", errno);
+    if (ok && fsync(fd) != 0) ok = Fail("cannot write", errno);
+    if (close(fd) != 0 && ok) ok = Fail("cannot write", errno);
+    if (ok && beforeRename && !beforeRename(temporary.c_str()))
+        ok = Fail("the write was abandoned", ECANCELED);
+    if (ok && rename(temporary.c_str(), target.c_str()) != 0) ok = Fail("cannot replace it", errno);
     if (!ok) {
         unlink(temporary.c_str());
         return false;
@@ -122,5 +183,7 @@ bool ReplaceFile(const char* path, const std::string& bytes, bool (*beforeRename
     SyncDirectoryOf(target);
     return true;
 }
+
+const char* LastReplaceError() { return lastError; }
 
 }  // namespace platform

@@ -29,7 +29,7 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t maxProfileSize = std::size_t{1} << 20;
+constexpr std::size_t maxProfileSize = MaxProfileFileSize;
 
 ProfileWriteHook writeHook = nullptr;
 

@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The largest profile file read or written; a larger file is no profile.
+constexpr std::size_t MaxProfileFileSize = std::size_t{1} << 20;
+
 // Optional sign and leading digits; text that is not a number gives 0;
 // a missing file, section or entry gives fallback.
 int ProfileReadInt(const char* section, const char* entry, int fallback, const char* path);

@@ -5,9 +5,10 @@
 #include <initializer_list>
 
 #include "game/content/bg.h"
-#include "game/content/sprite_manager.h"
+#include "game/content/sprite.h"
 #include "game/match/match_effects.h"
 #include "game/match/match_settings.h"
+#include "game/shell/startup.h"
 
 namespace {
 
@@ -58,15 +59,18 @@ std::uint64_t MatchContentHash() {
         h = Mix(h, static_cast<std::uint32_t>(kept.height));
         for (std::uint8_t t : kept.tiles) h = Mix(h, t);
     }
-    for (int i = 0; i < MaxPlayers; ++i) {
-        const CSprite& s = spriteTable[i];
-        h = Mix(h, static_cast<std::uint32_t>(s.totalFrames));
-        for (int d = 0; d < 4; ++d) h = Mix(h, static_cast<std::uint32_t>(s.frameCount[d]));
-        for (int f = 0; f < s.totalFrames && s.frames != nullptr; ++f) {
-            const SpriteFrame& frame = s.frames[f];
+    for (const char* file : figureFiles) {
+        SpriteFileData figure;
+        const bool read = ReadSpriteFile(file, figure);
+        h = Mix(h, read ? 1 : 0);
+        if (!read) continue;
+        for (int d = 0; d < 4; ++d) h = Mix(h, static_cast<std::uint32_t>(figure.frameCount[d]));
+        for (int f = 0; f < figure.totalFrames; ++f) {
+            const SpriteFrame& frame = figure.frames[f];
             for (std::int32_t v : {frame.left, frame.top, frame.right, frame.bottom, frame.duration})
                 h = Mix(h, static_cast<std::uint32_t>(v));
         }
+        delete[] figure.frames;
     }
     return h;
 }

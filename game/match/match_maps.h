@@ -11,5 +11,6 @@ void LoadMatchMap(int m);
 // Reads and keeps all five maps now (before a run that reruns frames).
 void PreloadMatchMaps();
 // A 64-bit hash of the five kept maps (each read first when not kept yet)
-// and of the four figures' frame tables: the game data the rules read.
+// and of the four figures' frame tables as their files give them: the game
+// data the rules read. Reads files; not for a frame.
 std::uint64_t MatchContentHash();

@@ -44,6 +44,11 @@
 #include "game/match/match_settings.h"
 #include "game/match/trails.h"
 
+// The version of the rules and of this layout: raised whenever a change
+// makes the same input give another match (replays and online peers of
+// another version are refused).
+constexpr std::uint16_t MatchRulesVersion = 1;
+
 struct FigureState {
     std::int32_t x;
     std::int32_t y;

@@ -30,6 +30,12 @@ public:
     virtual void Run(const FrameInput& input, bool shown) = 0;
     // The fingerprint of the state saved in slot.
     virtual std::uint64_t Fingerprint(int slot) const = 0;
+    // Slot holds the state of frame, which every machine has confirmed and
+    // whose fingerprint is compared now.
+    virtual void Confirmed(int slot, std::uint32_t frame) {
+        (void)slot;
+        (void)frame;
+    }
 };
 
 // Where the engine's packets go.

@@ -212,6 +212,7 @@ void RollbackEngine::CheckFingerprints() {
         nextFingerprint_ += FingerprintEvery;
         if (frame_ - frame >= SnapshotSlots) continue;  // overwritten already: skipped
         const std::uint64_t hash = simulation_->Fingerprint(Slot(frame));
+        simulation_->Confirmed(Slot(frame), frame);
         ours_[(frame / FingerprintEvery) % PrintsKept] = {frame, hash, true};
         net::Packet packet;
         packet.type = net::PacketType::Fingerprint;
@@ -274,7 +275,12 @@ void RollbackEngine::AnnounceLeave(int machine) {
     leave.match = match_.match;
     leave.machine = static_cast<std::uint8_t>(machine);
     const std::uint32_t known = log_[machine].Known();
+    // From a frame no machine has run yet as far as we know (they all wait
+    // for the silent machine by now), so that no one has to rewind for it.
     std::uint32_t from = frame_ > known ? frame_ : known;
+    for (int m = 0; m < net::MaxMachines; ++m) {
+        if (m != machine && Remote(m) && timeSync_.TheirFrame(m) > from) from = timeSync_.TheirFrame(m);
+    }
     if (from < net::LeaveFrames) from = net::LeaveFrames;
     leave.fromFrame = from;
     for (int i = 0; i < net::LeaveFrames; ++i) {

@@ -14,6 +14,10 @@ public:
     void Reset() { *this = TimeSync{}; }
     // What a packet from machine said: its frame and its advantage over us.
     void Heard(int machine, std::uint32_t theirFrame, std::int8_t theirAdvantage);
+    // The newest frame machine said it was about to run (0 before any).
+    std::uint32_t TheirFrame(int machine) const {
+        return machine >= 0 && machine < net::MaxMachines ? theirFrame_[machine] : 0;
+    }
     // Our frames ahead of machine as we see it, for our packets to it.
     std::int8_t Advantage(int machine, std::uint32_t ourFrame) const;
     // One sample a frame, over the machines still playing; then whether to

@@ -1,6 +1,8 @@
 // Human or computer for each player in the match.
 #include "el/el.h"
 #include "game/match/match_settings.h"
+#include "game/online/online_play.h"
+#include "game/online/online_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
 #include "game/scenes/scene_cursors.h"
@@ -20,15 +22,35 @@ int Rows() {
     return playerCount > MaxPlayers ? MaxPlayers : playerCount;
 }
 
-// The player's label, the human and computer labels, then the pointer
+// In a hosted session a seat is human, computer or another machine's.
+int HostedKind(int k) {
+    if (playerIsCom[k] == 1) return 1;
+    return seatIsRemote[k] == 1 ? 2 : 0;
+}
+
+// The player's label, the human and computer labels (and in a hosted
+// session the label of a seat another machine plays), then the pointer
 // before the chosen one (never transparent: the pointer flat keeps opacity 1).
 void DrawKindRow(int k) {
     const int y = 120 + 64 * k;
     DrawFlatRegion(40, y, subFlat, 272, 48 * k, 336, 48 * k + 48);
     DrawFlatRegion(152, y, subFlat, 0, 240, 192, 288);
     DrawFlatRegion(392, y, subFlat, 0, 288, 112, 336);
-    el4D::Flat::Draw(static_cast<float>(134 + 224 * playerIsCom[k]), static_cast<float>(136 + 64 * k),
-                     cursorFlat);
+    int pointerX = 134 + 224 * playerIsCom[k];
+    if (OnlineHosting()) {
+        DrawFlatRegion(532, y, subFlat, 192, 432, 288, 480);
+        constexpr int pointers[3] = {134, 358, 512};
+        pointerX = pointers[HostedKind(k)];
+        if (k == 0) elDraw::Text(40, 440, "machines in the session: %d", OnlineMachineCount());
+    }
+    el4D::Flat::Draw(static_cast<float>(pointerX), static_cast<float>(136 + 64 * k), cursorFlat);
+}
+
+// Human, computer, another machine, human again.
+void NextHostedKind(int k) {
+    const int next = (HostedKind(k) + 1) % 3;
+    playerIsCom[k] = next == 1 ? 1 : 0;
+    seatIsRemote[k] = next == 2 ? 1 : 0;
 }
 
 }  // namespace
@@ -41,7 +63,12 @@ void PlayerKindsScene() {
     case MenuAction::Down: kindCursor = (kindCursor + 1) % n; break;
     case MenuAction::Decide: SwitchScene(SceneMapSelect); break;
     case MenuAction::Cancel: SwitchScene(ScenePlayerCount); break;
-    case MenuAction::Sideways: playerIsCom[kindCursor] = (playerIsCom[kindCursor] + 1) % 2; break;
+    case MenuAction::Sideways:
+        if (OnlineHosting())
+            NextHostedKind(kindCursor);
+        else
+            playerIsCom[kindCursor] = (playerIsCom[kindCursor] + 1) % 2;
+        break;
     default: break;
     }
     DrawMenuFrame(subFlat, n, kindCursor, DrawKindRow);

@@ -26,6 +26,7 @@ void WriteHelp(std::FILE* to, const char* name) {
                  "  --help         show this help and exit\n"
                  "  --version      show the version and exit\n");
     WriteOnlineHelp(to);
+    WriteReplayHelp(to);
     std::fprintf(to,
                  "\n"
                  "Keys are read from key.ini; change them with the key configuration program.\n");
@@ -58,6 +59,13 @@ int ReadGameOptions(int argc, const char* const* argv, GameOptions& options, std
                 return 2;
             }
             i += taken - 1;
+        } else if (const int used = ReadReplayOption(argc, argv, i, options.replay, errors, name);
+                   used != 0) {
+            if (used < 0) {
+                WriteUsage(errors, name);
+                return 2;
+            }
+            i += used - 1;
         } else {
             if (argument[0] == '-')
                 std::fprintf(errors, "%s: unknown option '%s'\n", name, argument);
@@ -67,7 +75,8 @@ int ReadGameOptions(int argc, const char* const* argv, GameOptions& options, std
             return 2;
         }
     }
-    if (!CheckOnlineOptions(options.online, errors, name)) {
+    if (!CheckOnlineOptions(options.online, errors, name) ||
+        !CheckReplayOptions(options.replay, options.online, errors, name)) {
         WriteUsage(errors, name);
         return 2;
     }

@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "game/shell/online_options.h"
+#include "game/shell/replay_options.h"
 
 struct GameOptions {
     bool window = false;      // an ordinary window instead of the full-screen pop-up
     bool frameStats = false;  // frame period figures on standard error at exit
     OnlineOptions online;     // --host, --join and theirs
+    ReplayOptions replay;     // --record, --replay
 };
 
 // The options the game was started with.

@@ -59,6 +59,16 @@ int ReadOnlineOption(int argc, const char* const* argv, int at, OnlineOptions& o
         options.join = true;
         return taken;
     }
+    if (Matches(argument, "--online-pictures")) {
+        const char* value = OptionValue(argc, argv, at, "--online-pictures", taken);
+        const std::size_t length = value != nullptr ? std::strlen(value) : 0;
+        if (length == 0 || length >= sizeof options.picturesFolder - 32) {
+            std::fprintf(errors, "%s: --online-pictures needs a folder\n", name);
+            return -1;
+        }
+        std::memcpy(options.picturesFolder, value, length + 1);
+        return taken;
+    }
     if (Matches(argument, "--port")) {
         long port = 0;
         if (!ReadNumber(OptionValue(argc, argv, at, "--port", taken), 1, 65535, port)) {
@@ -87,8 +97,10 @@ bool CheckOnlineOptions(const OnlineOptions& options, std::FILE* errors, const c
         return false;
     }
     if (!options.host && !options.join &&
-        (options.portGiven || options.inputDelay != OnlineOptions{}.inputDelay)) {
-        std::fprintf(errors, "%s: --port and --input-delay go with --host or --join\n", name);
+        (options.portGiven || options.inputDelay != OnlineOptions{}.inputDelay ||
+         options.picturesFolder[0] != '\0')) {
+        std::fprintf(errors, "%s: --port, --input-delay and --online-pictures go with --host or --join\n",
+                     name);
         return false;
     }
     return true;
@@ -103,5 +115,8 @@ void WriteOnlineHelp(std::FILE* to) {
                  "                 machine (with --join); 47800 unless given\n"
                  "  --input-delay N\n"
                  "                 frames (0 to 4, 2 unless given) before this machine's\n"
-                 "                 input counts in an online match\n");
+                 "                 input counts in an online match\n"
+                 "  --online-pictures FOLDER\n"
+                 "                 write the picture of every 600th frame that all machines\n"
+                 "                 confirmed into FOLDER as frame-N.bmp (for bug reports)\n");
 }

@@ -1,5 +1,5 @@
 // The game's options for online play: --host, --join ADDRESS[:PORT],
-// --port N, --input-delay N. Without --host or --join the game is the local
+// --port N, --input-delay N, --online-pictures FOLDER. Without --host or --join the game is the local
 // game, exactly as always.
 #pragma once
 #include <cstdint>
@@ -12,6 +12,9 @@ struct OnlineOptions {
     std::uint16_t port = 47800;  // the host's port; a joined machine's own when given
     bool portGiven = false;
     int inputDelay = 2;  // frames, 0 to 4
+    // Where to write the picture of every 600th frame all machines confirmed
+    // (for bug reports and the tests); empty: none.
+    char picturesFolder[512] = {};
 };
 
 // Takes argv[at] when it is an online option (with its value in argv[at + 1]

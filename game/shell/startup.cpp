@@ -12,9 +12,9 @@
 #include "game/content/content_path.h"
 #include "game/content/sprite_manager.h"
 
-namespace {
+const char* const figureFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
 
-const char* const spriteFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};
+namespace {
 
 // Why a sprite file was refused: it cannot be opened, it is not a regular
 // file of a sane size, or it opens but is not a sprite file the game can use.
@@ -30,8 +30,8 @@ const char* SpriteFailure(const char* file) {
 // its name and the reason and returns false.
 bool LoadPlayerSprites() {
     for (int i = 0; i < 4; ++i) {
-        if (spriteManager.LoadSprite(i, spriteFiles[i]) == -1) {
-            elSystem::Warn(spriteFiles[i], SpriteFailure(spriteFiles[i]));
+        if (spriteManager.LoadSprite(i, figureFiles[i]) == -1) {
+            elSystem::Warn(figureFiles[i], SpriteFailure(figureFiles[i]));
             return false;
         }
         spriteTable[i].x = 2 * i;
@@ -51,6 +51,7 @@ void PrepareMapBackground() {
 bool StartUp() {
     elDraw::Screen(640, 480, 1);
     LoadKeyConfig();
+    if (KeyConfigReadProblem()[0] != 0) elSystem::Warn("LoadKeyConfig", KeyConfigReadProblem());
     // The colours are attached at load time, so they come before any loading.
     el4D::SetColorKey(0.0f, 0.0f, 0.0f);
     elDraw::SetColorKey(elDraw::ColorKeyGreen);

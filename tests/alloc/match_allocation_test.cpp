@@ -4,8 +4,10 @@
 
 #include "game/match/match_maps.h"
 #include "game/match/match_snapshot.h"
+#include "game/replay/replay_recorder.h"
 #include "tests/alloc/allocation_counter.h"
 #include "tests/match/match_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace matchtest {
 namespace {
@@ -62,6 +64,33 @@ TEST_F(MatchAllocation, RewindsAndSilentRerunsAllocateNothing) {
     }
     EXPECT_GT(roundStarts, 5);
     EXPECT_EQ(AllocationCount() - before, 0);
+}
+
+TEST_F(MatchAllocation, ARecordedMatchAllocatesNothingOnceWarm) {
+    elDraw::Text(0, 0, "(0123456789)");
+    testsupport::ScratchDir scratch("ra");
+    ASSERT_TRUE(scratch.Made());
+    const std::string path = scratch.File("m.replay");
+    SetRecordPath(path.c_str(), true);
+    playerCount = 4;
+    for (int i = 0; i < MaxPlayers; ++i) playerIsCom[i] = 1;
+    mapChoice = MapRandom;
+    SwitchScene(SceneMatch);
+    long made = 0;
+    for (int f = 0; f < 4000; ++f) {
+        if (previousScene == 0 && currentScene != 0) {
+            sceneEntered = 1;
+            previousScene = currentScene;
+        }
+        const long before = AllocationCount();
+        RecordedMatchScene();
+        if (f >= 60) made += AllocationCount() - before;  // the seeding frame opens the file
+        sceneEntered = currentScene != previousScene ? 1 : 0;
+        previousScene = currentScene;
+    }
+    FinishRecording();
+    SetRecordPath(nullptr, false);
+    EXPECT_EQ(made, 0);
 }
 
 }  // namespace

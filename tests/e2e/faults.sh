@@ -1,10 +1,13 @@
 #!/bin/sh
 # What a desktop throws at the real programs, case by case from tables: every
-# data file missing, replaced by garbage and cut in half; key.ini unreadable,
-# read-only, a directory, a FIFO, a symbolic link or garbage; no audio device
-# and no soundfont; a second copy and a first copy killed with SIGKILL. Each
-# case asserts that the program keeps working or fails with a clear message,
-# and that nothing saved is lost.
+# data file missing, replaced by garbage, cut in half, a FIFO, a link to
+# /dev/zero and a sparse file of 1 GiB; a MIDI file whose meta event runs past
+# its track, WAV headers that lie about the file; key.ini unreadable,
+# read-only, a directory, a FIFO, a symbolic link, empty or garbage; no audio
+# device and no soundfont; a second copy, a first copy killed with SIGKILL,
+# another user squatting the single-instance names. Each case asserts that
+# the program keeps working or fails with a clear message, and that nothing
+# saved is lost.
 #
 # Start-up cases run the game on SDL's dummy video driver (a warning box would
 # wait for a click on a real display) with --frame-stats, which tells how many
@@ -47,7 +50,8 @@ cp "$PROBE" "$WORK/pristine/"
 RUN="$WORK/run"
 LOG="$WORK/run.log"
 : >"$WORK/failures"
-# FAULT_SECTIONS picks sections (data audio instance keys match); all by default.
+# FAULT_SECTIONS picks sections (data audio instance keys match squatter); all
+# but squatter by default, which is a test of its own (it needs another user).
 SECTIONS=${FAULT_SECTIONS:-data audio instance keys match}
 wanted() {
     case " $SECTIONS " in *" $1 "*) return 0 ;; esac
@@ -66,11 +70,13 @@ fresh() {
 
 # Runs the game headless from another folder until it has had $DELAY seconds,
 # or until it ends by itself, then ends it with SIGTERM. Sets STATUS (its exit
-# code; "hang" when SIGTERM did not end it in 10 s), FRAMES (frames run, from
+# code; "hang" when SIGTERM did not end it in 10 s), TERM_TENTHS (tenths of a
+# second it took to end after SIGTERM), FRAMES (frames run, from
 # --frame-stats) and WARNINGS (warnings written). Extra arguments go first,
 # as environment settings (VAR=value) for the run.
 run_headless() {
-    (cd "$WORK/cwd" && exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
+    (cd "$WORK/cwd" && { [ -z "${LIMIT_KB:-}" ] || ulimit -v "$LIMIT_KB"; } &&
+        exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
     PID=$!
     waited=0
     while kill -0 "$PID" 2>/dev/null && [ "$waited" -lt "$DELAY_TENTHS" ]; do
@@ -91,6 +97,7 @@ run_headless() {
     wait "$PID"
     code=$?
     [ "$n" -le 100 ] && STATUS=$code
+    TERM_TENTHS=$n
     PID=""
     FRAMES=$(sed -n 's/^frame-stats: \([0-9]*\) frames.*/\1/p' "$LOG")
     [ -n "$FRAMES" ] || FRAMES=none
@@ -165,10 +172,32 @@ bad=$(cat "$WORK"/calibration-* | awk '$1 != 0 || $3 != 0' | head -n 1)
 DELAY_TENTHS=$((DELAY_TENTHS * 3 / 2))
 echo "faults: start-up cases run $((DELAY_TENTHS / 10)).$((DELAY_TENTHS % 10)) s each, in $GROUPS group(s)"
 
-# --- Data files: each one missing, garbage (every byte changed) and cut in half.
-# The four sprite files end the program at once with exit code 1 and a warning
-# naming the file; with any other file the title comes up and runs, and every
-# warning names the file (maps are read only by the map select and the match).
+# The 30 bytes of a MIDI file whose meta event runs past its track; a WAV
+# header claiming 1 GiB of data in a file of 4 KiB.
+STUCK_MIDI=4d546864000000060000000100604d54726b0000000800ff7f7f00ff2f00
+write_hex() {
+    rest=$1
+    : >"$2"
+    while [ -n "$rest" ]; do
+        pair=${rest%"${rest#??}"}
+        rest=${rest#??}
+        # shellcheck disable=SC2059
+        printf "\\$(printf %03o "0x$pair")" >>"$2"
+    done
+}
+write_lying_wav() {
+    write_hex 524946462400004057415645666d742010000000010001002256000044ac0000020010006461746100000040 "$1"
+    head -c 4052 /dev/zero >>"$1"
+}
+
+# --- Data files: each one missing, garbage (every byte changed), cut in half,
+# a FIFO, a link to /dev/zero and a sparse file of 1 GiB; the MIDI files also
+# as the 30 bytes above, the WAV file with the lying header. None may block the
+# start-up. The four sprite files end the program at once with exit code 1 and
+# a warning naming the file; with any other file the title comes up and runs,
+# and every warning names the file (maps are read only by the map select and
+# the match); a file that is no regular file is said to be so. With the 30
+# bytes the game ends within 2 s of SIGTERM.
 data_case() {
     file=$1
     kind=$2
@@ -180,7 +209,13 @@ data_case() {
     missing) rm -f "$RUN/$file" ;;
     garbage) LC_ALL=C tr '\000-\377' '\125-\377\000-\124' <"$path" >"$RUN/$file" ;;
     half) head -c $((size / 2)) "$path" >"$RUN/$file" ;;
+    fifo) rm -f "$RUN/$file" && mkfifo -m 644 "$RUN/$file" ;;
+    zero) rm -f "$RUN/$file" && ln -s /dev/zero "$RUN/$file" ;;
+    huge) rm -f "$RUN/$file" && truncate -s 1073741824 "$RUN/$file" ;;
+    stuck) write_hex "$STUCK_MIDI" "$RUN/$file" ;;
+    lying) write_lying_wav "$RUN/$file" ;;
     esac
+    [ -n "$OWNER" ] && chown -h "$OWNER:$OWNER" "$RUN/$file" 2>/dev/null
     run_headless
     case $STATUS in
     hang) case_fail "the game hangs"; return ;;
@@ -199,14 +234,32 @@ data_case() {
         [ "$STATUS" = 0 ] || case_fail "exit code $STATUS, expected 0"
         [ "$FRAMES" != none ] && [ "$FRAMES" -ge 1 ] || case_fail "the title did not come up ($FRAMES frames)"
         [ "$WARNINGS" -le 3 ] || case_fail "$WARNINGS warnings"
-        [ "$kind" = missing ] && [ "${file%.mpd}" = "$file" ] && [ "$WARNINGS" = 0 ] && case_fail "no warning"
+        case $kind in missing | fifo | zero | huge | stuck | lying)
+            [ "${file%.mpd}" = "$file" ] && [ "$WARNINGS" = 0 ] && case_fail "no warning" ;;
+        esac
         ;;
+    esac
+    case $kind in
+    fifo | zero)
+        [ "${file%.mpd}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "not a regular file" &&
+            case_fail "no word of a file that is not regular"
+        ;;
+    huge)
+        [ "${file%.mpd}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "1073741824 bytes, more than" &&
+            case_fail "no word of the size"
+        ;;
+    stuck) [ "$TERM_TENTHS" -le 20 ] || case_fail "it took $TERM_TENTHS tenths of a second to end after SIGTERM" ;;
     esac
 }
 if wanted data; then
 : >"$WORK/data-cases"
 for path in "$WORK"/pristine/data/*; do
-    for kind in missing garbage half; do echo "data/$(basename "$path") $kind" >>"$WORK/data-cases"; done
+    name=data/$(basename "$path")
+    for kind in missing garbage half fifo zero huge; do echo "$name $kind" >>"$WORK/data-cases"; done
+    case $name in
+    *.mid) echo "$name stuck" >>"$WORK/data-cases" ;;
+    *.wav) echo "$name lying" >>"$WORK/data-cases" ;;
+    esac
 done
 in_groups data_case "$WORK/data-cases"
 fi
@@ -231,6 +284,25 @@ no audio device|SDL_AUDIODRIVER=no-such-driver|1
 no soundfont|SDL_SOUNDFONTS=$WORK/no-such.sf2|1
 EOF
 DELAY_TENTHS=$SAVED_DELAY
+
+# The game's own files with too little memory for the synthesiser (it then
+# fails in the audio thread, over and over): SIGTERM still ends the game
+# within 2 s, and standard error gets a few lines, not millions. Sanitizer
+# builds cannot run under a memory limit: skipped there.
+if grep -q __asan_init "$RUN/game" 2>/dev/null; then
+    echo "faults: a sanitizer build: memory limit cases skipped"
+else
+    for LIMIT_KB in 200000 300000 400000; do
+        CASE="the game's files in $LIMIT_KB KiB of memory"
+        fresh
+        run_headless
+        LIMIT_KB=""
+        [ "$STATUS" = hang ] && case_fail "SIGTERM did not end the game"
+        [ "$TERM_TENTHS" -le 20 ] || case_fail "it took $TERM_TENTHS tenths of a second to end after SIGTERM"
+        [ "$(wc -l <"$LOG")" -le 50 ] || case_fail "$(wc -l <"$LOG") lines on standard error"
+    done
+fi
+LIMIT_KB=""
 fi
 
 # --- One copy per user: a second copy ends at once with 0 and leaves the first
@@ -258,11 +330,93 @@ cmp -s "$RUN/key.ini" "$WORK/key.saved" || case_fail "key.ini changed"
 grep -c '^key[0-7]=' "$RUN/key.ini" | grep -qx 32 || case_fail "key.ini is not whole"
 fi
 
+# --- Another local user squats the single-instance names: the abstract
+# socket name anyone could bind, and (with no XDG_RUNTIME_DIR) the per-user
+# folder under TMPDIR, made first and open to all, with a socket in it. The
+# game starts all the same, and the squatter receives nothing, not even when
+# a second copy starts. Needs a user to act as: without one (inside a user
+# namespace, say) the case is skipped, never passed.
+if wanted squatter; then
+SQUATTER_UID=65534
+if [ "$(id -u)" = "$SQUATTER_UID" ] || ! command -v setpriv >/dev/null 2>&1 ||
+    ! setpriv --reuid=$SQUATTER_UID --regid=$SQUATTER_UID --clear-groups true 2>/dev/null; then
+    echo "faults: cannot act as another user here: squatter cases skipped"
+    [ "$SECTIONS" = squatter ] && exit 77
+else
+    RUN="$WORK/run"
+    LOG="$WORK/run.log"
+    OWNER=""
+    RUNAS=""
+    chmod 755 "$WORK"
+    mkdir -p "$WORK/tmp" && chmod 1777 "$WORK/tmp"
+    # The system's Python (one under the superuser's home is not the other
+    # user's to run), and a copy of the script that user can read wherever
+    # the checkout lies.
+    SQUATTER_PYTHON=/usr/bin/python3
+    [ -x "$SQUATTER_PYTHON" ] || SQUATTER_PYTHON=$(command -v python3)
+    cp "$(dirname "$0")/tools/squatter.py" "$WORK/squatter.py" && chmod 644 "$WORK/squatter.py"
+    while IFS='|' read -r name where; do
+        [ -z "$name" ] && continue
+        CASE="squatter: $name"
+        fresh
+        own_runtime squatter ""
+        rm -rf "$WORK/tmp/trail-arena-$(id -u)" "$WORK/squatter.ready"
+        folder=""
+        settings=""
+        if [ "$where" = tmpdir ]; then
+            folder="$WORK/tmp/trail-arena-$(id -u)"
+            settings="XDG_RUNTIME_DIR= TMPDIR=$WORK/tmp"
+        fi
+        : >"$WORK/squatter.result"
+        chmod 666 "$WORK/squatter.result"
+        chmod 777 "$WORK"
+        setpriv --reuid=$SQUATTER_UID --regid=$SQUATTER_UID --clear-groups \
+            "$SQUATTER_PYTHON" "$WORK/squatter.py" "$(id -u)" "$TITLE:ElMutex" "$folder" \
+            "$WORK/squatter.result" $((DELAY_TENTHS / 5 + 4)) "$WORK/squatter.ready" 2>"$WORK/squatter.log" &
+        SQUATTER=$!
+        n=0
+        while [ ! -e "$WORK/squatter.ready" ] && [ "$n" -lt 100 ]; do
+            n=$((n + 1))
+            sleep 0.1
+        done
+        [ -e "$WORK/squatter.ready" ] || case_fail "the squatter did not start: $(cat "$WORK/squatter.log")"
+        # shellcheck disable=SC2086
+        (cd "$WORK/cwd" && exec env $settings SDL_VIDEODRIVER=dummy "$RUN/game") >"$WORK/first.log" 2>&1 &
+        FIRST=$!
+        sleep 0.5
+        # shellcheck disable=SC2086
+        run_headless $settings
+        kill -0 "$FIRST" 2>/dev/null || case_fail "the game did not start: $(cat "$WORK/first.log")"
+        kill -TERM "$FIRST" 2>/dev/null
+        wait "$FIRST" 2>/dev/null
+        wait "$SQUATTER"
+        got=$(cat "$WORK/squatter.result")
+        [ "$got" = 0 ] || case_fail "the squatter received '$got' connection(s): $(cat "$WORK/squatter.log")"
+        case $where in
+        runtime)
+            [ "$STATUS" = 0 ] && [ "$FRAMES" = 0 ] || case_fail "the second copy ran $FRAMES frames ($STATUS)"
+            ;;
+        tmpdir)
+            grep -q "single instance: no lock" "$WORK/first.log" || case_fail "no word that the lock folder is not ours"
+            [ "$STATUS" = 0 ] && [ "$FRAMES" != none ] && [ "$FRAMES" -ge 1 ] ||
+                case_fail "a copy did not start ($STATUS, $FRAMES frames)"
+            ;;
+        esac
+        chmod 755 "$WORK"
+    done <<EOF
+the abstract socket name|runtime
+the folder under TMPDIR|tmpdir
+EOF
+fi
+fi
+
 # --- key.ini damaged. For each case: how the probe (the programs' own key
 # file code) reads the slots; the game starts, answers the built-in menu keys
 # (Esc twice on the title ends it with 0) and leaves the file as it was; the
 # key tool takes five keys for 1P and then has written a good file, or, where
-# the file cannot be written, left it exactly as it was.
+# the file cannot be written, left it exactly as it was and said that the
+# save failed. A file that cannot be read at all gives the built-in keys, and
+# the game says so once, in its warning box and on standard error.
 ALL_NONE=$(printf -- '-1 %.0s' $(seq 32) | sed 's/ $//')
 DEFAULTS="39 37 40 38 13 -128 -128 -128 68 65 83 87 16 -128 -128 -128 75 72 74 85 86 -128 -128 -128 102 100 98 104 99 -128 -128 -128"
 NEW_1P="76 74 75 73 90"  # L J K I Z; slots 5 to 7 keep what was read
@@ -314,6 +468,18 @@ press() {
     xdotool keyup "$1"
     sleep 0.25
 }
+# Waits up to 15 s for the warning box, then closes it as its user would;
+# false when none came.
+close_warning_box() {
+    n=0
+    until "$XCLOSE" "$WARNING" >/dev/null 2>&1; do
+        n=$((n + 1))
+        [ "$n" -gt 150 ] && return 1
+        kill -0 "$PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 0
+}
 # Waits up to 10 s for $PID to end; sets STATUS ("running" if it did not).
 wait_end() {
     n=0
@@ -342,11 +508,12 @@ key_state() {
 }
 
 if wanted keys; then
-# name | how the probe reads it | whether the key tool's write lands
+# name | how the probe reads it | whether the key tool's write lands | the
+# game's word on key.ini, "" for none
 RUN="$WORK/run"
 LOG="$WORK/run.log"
 own_runtime keys ""
-while IFS='|' read -r name reads written; do
+while IFS='|' read -r name reads written word; do
     [ -z "$name" ] && continue
     CASE="key.ini $name"
     OWNER=""
@@ -376,6 +543,12 @@ while IFS='|' read -r name reads written; do
         default_file >"$WORK/elsewhere/keys.ini"
         ln -s "$WORK/elsewhere/keys.ini" "$RUN/key.ini"
         ;;
+    empty) : >"$RUN/key.ini" ;;
+    user-owned)
+        # The user's file, saved by the superuser: it stays the user's.
+        [ "$(id -u)" = 0 ] || { echo "faults: not the superuser, $CASE skipped"; continue; }
+        default_file >"$RUN/key.ini" && chown 65534:65534 "$RUN/key.ini" && chmod 640 "$RUN/key.ini"
+        ;;
     esac
     before=$(key_state)
     expected=$ALL_NONE
@@ -389,13 +562,19 @@ while IFS='|' read -r name reads written; do
         [ "$STATUS" = 0 ] && [ "$FRAMES" != none ] && [ "$FRAMES" -ge 1 ] ||
             case_fail "the game ended with $STATUS after $FRAMES frames"
         [ "$(key_state)" = "$before" ] || case_fail "the game changed key.ini: $(key_state)"
+        [ -z "$word" ] || [ "$(grep -c "$WARNING: LoadKeyConfig : .*key.ini: $word" "$LOG")" = 1 ] ||
+            case_fail "no single warning that key.ini is '$word'"
         echo "faults: [$CASE] keys not typed (an ordinary user may not open this display)"
         continue
     fi
 
-    # The game: its window, then Esc twice on the title ends it with 0.
+    # The game: its window (and its warning box, closed), then Esc twice on
+    # the title ends it with 0.
     (cd "$WORK/cwd" && exec "$RUN/game") >"$LOG" 2>&1 &
     PID=$!
+    if [ -n "$word" ] && ! close_warning_box; then
+        case_fail "no warning box"
+    fi
     if ! window_of "$TITLE"; then
         case_fail "no game window"
         cleanup
@@ -410,6 +589,12 @@ while IFS='|' read -r name reads written; do
     [ "$STATUS" = 0 ] || case_fail "the game did not end with 0 on Esc twice ($STATUS)"
     [ "$presses" -ge 2 ] || case_fail "one Esc ended the game"
     [ "$(key_state)" = "$before" ] || case_fail "the game changed key.ini: $(key_state)"
+    if [ -n "$word" ]; then
+        [ "$(grep -c "$WARNING: LoadKeyConfig : .*key.ini: $word; the built-in keys are used" "$LOG")" = 1 ] ||
+            case_fail "no single warning that key.ini is '$word'"
+    else
+        grep -q "$WARNING" "$LOG" && case_fail "a warning: $(grep "$WARNING" "$LOG")"
+    fi
 
     # The key tool: Enter, five keys for 1P, Escape.
     (cd "$WORK/cwd" && exec "$RUN/keytool") >"$LOG" 2>&1 &
@@ -429,16 +614,22 @@ while IFS='|' read -r name reads written; do
         [ "$got" = "$NEW_1P $rest" ] || case_fail "after the key tool the slots read '$got'"
         grep -c '^key[0-7]=' "$RUN/key.ini" | grep -qx 32 || case_fail "the key tool's file is not whole"
         [ "$name" = symbolic-link ] && { [ -L "$RUN/key.ini" ] || case_fail "the link was replaced by a file"; }
+        [ "$name" = user-owned ] && { [ "$(stat -c '%u %g %a' "$RUN/key.ini")" = "65534 65534 640" ] ||
+            case_fail "the superuser's save took key.ini from its user: $(stat -c '%u %g %a' "$RUN/key.ini")"; }
+        grep -q "could not save" "$LOG" && case_fail "the key tool said: $(grep "could not save" "$LOG")"
     else
         [ "$(key_state)" = "$before" ] || case_fail "key.ini changed from '$before' to '$(key_state)'"
+        grep -q "keytool: could not save .*key.ini: " "$LOG" || case_fail "the key tool did not say the save failed"
     fi
 done <<EOF
-garbage|none|yes
-read-only|defaults|no
-unreadable|none|no
-directory|none|no
-fifo|none|no
-symbolic-link|defaults|yes
+garbage|none|yes|
+read-only|defaults|no|
+unreadable|defaults|no|cannot open (Permission denied)
+directory|defaults|no|not a regular file
+fifo|defaults|no|not a regular file
+symbolic-link|defaults|yes|
+empty|none|yes|
+user-owned|defaults|yes|
 EOF
 fi
 
@@ -503,6 +694,32 @@ done <<EOF
 SIGTERM|term
 window manager's close|close
 EOF
+
+# The 30-byte MIDI file in the title's music: after its warning box, the
+# title's exit item (Esc twice) ends the game within 2 s.
+CASE="the 30-byte MIDI file, the exit item"
+fresh
+write_hex "$STUCK_MIDI" "$RUN/data/bgm0.mid"
+(cd "$WORK/cwd" && exec "$RUN/game") >"$LOG" 2>&1 &
+PID=$!
+if ! close_warning_box; then
+    case_fail "no warning box"
+elif window_of "$TITLE"; then
+    press Escape 0.1
+    xdotool keydown Escape
+    sleep 0.1
+    xdotool keyup Escape
+    n=0
+    while kill -0 "$PID" 2>/dev/null && [ "$n" -lt 100 ]; do
+        n=$((n + 1))
+        sleep 0.1
+    done
+    [ "$n" -le 20 ] || case_fail "the game took $n tenths of a second to end after the exit item"
+    grep -q "data/bgm0.mid: not a whole standard MIDI file" "$LOG" || case_fail "no word of the MIDI file"
+else
+    case_fail "no game window"
+fi
+cleanup
 
 CASE="focus lost and regained during a match"
 fresh

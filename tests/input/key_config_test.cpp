@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -152,31 +154,37 @@ TEST_F(KeyConfig, DamagedOrHugeFilesReadWithoutHarm) {
     std::string garbage(200000, '\0');
     for (char& c : garbage) c = static_cast<char>(random());
     const std::string megaLine(4 << 20, 'k');
+    // A file that can be read keeps the rules of the text (no entry, no
+    // key); one over the size limit cannot be read at all and gives the
+    // built-in keys for the run.
+    enum Reads { NoKeys, SomeEntries, BuiltIn };
     struct Case {
         const char* name;
         std::string content;
-        bool noEntries = true;  // no key entry can be read out of it
+        Reads reads = NoKeys;
     } cases[] = {
         {"binary garbage", garbage},
-        {"one huge line, no line end", megaLine},
-        {"huge section name", "[" + megaLine + "]\nkey0=1\n"},
-        {"huge entry name and value", "[PLAYER0]\n" + megaLine + "=" + megaLine + "\n"},
+        {"one huge line, no line end", megaLine, BuiltIn},
+        {"huge section name", "[" + megaLine + "]\nkey0=1\n", BuiltIn},
+        {"huge entry name and value", "[PLAYER0]\n" + megaLine + "=" + megaLine + "\n", BuiltIn},
         {"garbage without line ends", std::string(100000, '[') + "=" + std::string(100000, ']')},
         {"NUL bytes inside lines",
          std::string("[PLAY\0ER0]\nkey\0"
                      "0=5\n",
                      19),
-         false},
+         SomeEntries},
         {"empty file", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteIni(c.content);
         const std::vector<int> values = Load();
-        if (c.noEntries)
-            EXPECT_EQ(values, std::vector<int>(32, -1));
-        else
+        const std::vector<int> none(32, -1);
+        if (c.reads == SomeEntries) {
             EXPECT_EQ(values.size(), 32u);
+        } else {
+            EXPECT_EQ(values, c.reads == BuiltIn ? Defaults : none);
+        }
         EXPECT_EQ(ReadIni(), c.content);  // reading never changes the file
     }
     // Values far out of range saturate, text reads 0: codes no key has, so
@@ -189,9 +197,10 @@ TEST_F(KeyConfig, DamagedOrHugeFilesReadWithoutHarm) {
     expected[2] = 2147483647;
     expected[3] = 0;
     EXPECT_EQ(Load(), expected);
-    // With a line that makes the file too large for a profile, nothing is read.
+    // With a line that makes the file too large for a profile, nothing of it
+    // is read: the built-in keys count.
     WriteIni("[PLAYER0]\nkey0=5\nkey1=" + megaLine + "\n");
-    EXPECT_EQ(Load(), std::vector<int>(32, -1));
+    EXPECT_EQ(Load(), Defaults);
 }
 
 TEST_F(KeyConfig, FailedWriteLeavesTheOldFileAsItWas) {
@@ -287,9 +296,102 @@ TEST_F(KeyConfig, NoWritableFolderAnywhereKeepsTheOldFileAndTheProgramGoesOn) {
     fs::permissions(locked, fs::perms::owner_all);
 }
 
+// A key.ini that is there but cannot be read at all leaves nobody without
+// keys: the built-in ones count for the run, the reason names the file, and
+// the file stays as it was; a save into it fails and says why. An empty file
+// can be read: it still gives no keys.
+TEST_F(KeyConfig, UnreadableFilesGiveTheBuiltInKeysAndSayWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;  // "" when the file is read
+        bool asUser = false;
+    } cases[] = {
+        {"directory", [&] { fs::create_directory(iniPath); }, "key.ini: not a regular file"},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(iniPath.c_str(), 0644), 0); }, "key.ini: not a regular file"},
+        {"over the size limit",
+         [&] {
+             WriteIni("");
+             fs::resize_file(iniPath, (1 << 20) + 1);
+         },
+         "key.ini: 1048577 bytes, more than 1 MiB"},
+        {"no read permission",
+         [&] {
+             WriteIni(DefaultFileText());
+             fs::permissions(iniPath, fs::perms::none);
+         },
+         "key.ini: cannot open (Permission denied)", true},
+        {"empty", [&] { WriteIni(""); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runAs.clear();
+        if (c.asUser) {
+            if (!RunAsOrdinaryUser()) continue;
+            // The user's own program folder, so that key.ini is the one beside it.
+            if (geteuid() == 0) { ASSERT_EQ(chown(programDir.c_str(), 65534, 65534), 0); }
+        }
+        fs::remove_all(iniPath);
+        c.make();
+        std::error_code ignored;
+        if (c.asUser && geteuid() == 0) { ASSERT_EQ(lchown(iniPath.c_str(), 65534, 65534), 0); }
+        const auto before = fs::symlink_status(iniPath);
+        const auto size = fs::is_regular_file(before) ? fs::file_size(iniPath) : 0;
+        ASSERT_EQ(Run("load-why"), 0);
+        std::istringstream in(output);
+        std::vector<int> values(32);
+        for (int& v : values) in >> v;
+        std::string why;
+        std::getline(in >> std::ws, why);
+        if (c.reason[0] == 0) {
+            EXPECT_EQ(values, std::vector<int>(32, -1)) << "an empty file gives no keys";
+            EXPECT_EQ(why, "");
+        } else {
+            EXPECT_EQ(values, Defaults);
+            EXPECT_EQ(why, iniPath + ": " + (c.reason + 9) + "; the built-in keys are used");
+            ASSERT_EQ(Run("write-why" + Arguments(Defaults)), 0);
+            EXPECT_EQ(output, iniPath + ": " + (c.reason + 9) + "\n") << "the save says why it failed";
+        }
+        EXPECT_EQ(fs::symlink_status(iniPath).type(), before.type()) << "the file is left as it was";
+        if (fs::is_regular_file(before) && c.reason[0] != 0) { EXPECT_EQ(fs::file_size(iniPath), size); }
+        EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));
+        fs::permissions(iniPath, fs::perms::owner_all, ignored);
+    }
+}
+
+// Written by the superuser, key.ini keeps its owner, group and mode, so that
+// its user can go on saving; temporaries a killed write left behind (the
+// user's own, older than a minute) go with the next write.
+TEST_F(KeyConfig, ReplaceKeepsTheOwnerAndRemovesOldTemporaries) {
+    WriteIni(DefaultFileText());
+    fs::permissions(iniPath, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const bool superuser = geteuid() == 0;
+    if (superuser) { ASSERT_EQ(chown(iniPath.c_str(), 65534, 65534), 0); }
+    const auto leftover = [&](const char* name, int age) {
+        const std::string path = programDir + "/" + name;
+        std::ofstream(path, std::ios::binary) << "left over";
+        const auto when = fs::file_time_type::clock::now() - std::chrono::seconds(age);
+        fs::last_write_time(path, when);
+    };
+    leftover("key.ini.Ab12Cd", 120);   // old: removed
+    leftover("key.ini.Xy34Zw", 5);     // a write in progress: kept
+    leftover("key.ini.backup1", 120);  // not a temporary's name: kept
+    ASSERT_EQ(Run("write-why" + Arguments(Defaults)), 0);
+    EXPECT_EQ(output, "saved\n");
+    struct stat info;
+    ASSERT_EQ(stat(iniPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (superuser) {
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_gid, 65534u);
+    }
+    EXPECT_EQ(Entries(programDir),
+              (std::vector<std::string>{"key.ini", "key.ini.Xy34Zw", "key.ini.backup1", "keyconfig_probe"}));
+}
+
 TEST_F(KeyConfig, FifoInPlaceOfTheFileNeverStalls) {
     ASSERT_EQ(mkfifo(iniPath.c_str(), 0644), 0);
-    EXPECT_EQ(Load(), std::vector<int>(32, -1));
+    EXPECT_EQ(Load(), Defaults) << "a FIFO cannot be read: the built-in keys";
     EXPECT_EQ(Run("write" + Arguments(Defaults)), 0);  // timeout gives 124
     EXPECT_TRUE(fs::is_fifo(iniPath));
     EXPECT_EQ(Entries(programDir), (std::vector<std::string>{"key.ini", "keyconfig_probe"}));

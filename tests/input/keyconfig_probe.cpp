@@ -1,6 +1,8 @@
 // Runs the key configuration code as a program would, for the key.ini tests.
 //   keyconfig_probe load                    LoadKeyConfig, print the 32 codes
+//   keyconfig_probe load-why                the same, then a line with why key.ini was not read
 //   keyconfig_probe write v0 .. v31          set keyTable, WriteKeyConfig
+//   keyconfig_probe write-why v0 .. v31      the same, then "saved" or why it was not
 //   keyconfig_probe write-limited N v0..v31  the same with files limited to N bytes
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,9 +22,15 @@ bool SetTable(int argc, char** argv, int first) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "load") == 0) {
+    if (argc >= 2 && (std::strcmp(argv[1], "load") == 0 || std::strcmp(argv[1], "load-why") == 0)) {
         LoadKeyConfig();
         for (int i = 0; i < 32; ++i) std::printf("%d%c", keyTable[i / 8][i % 8], i == 31 ? '\n' : ' ');
+        if (argv[1][4] != 0) std::printf("%s\n", KeyConfigReadProblem());
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "write-why") == 0) {
+        if (!SetTable(argc, argv, 2)) return 2;
+        std::printf("%s\n", WriteKeyConfig() ? "saved" : KeyConfigWriteProblem());
         return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "write") == 0) {

@@ -1,6 +1,9 @@
 // Frames of the key configuration window driven by scripted keyboard snapshots.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -187,6 +190,37 @@ TEST_F(KeyConfigFrame, FifthKeySavesAllPlayersAndKeepsSlotsFiveToSeven) {
     };
     for (int p = 0; p < 4; ++p)
         for (int s = 0; s < 8; ++s) EXPECT_EQ(FileEntry(p, s), expected[p][s]) << p << "/" << s;
+}
+
+// A save that fails is shown in the window, not taken for done: the new keys
+// stay in the window for another try, and the next save that works clears it.
+TEST_F(KeyConfigFrame, AFailedSaveIsShownAndTheKeysAreKept) {
+    const std::string path = KeyIniPath();
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    Frame();
+    EXPECT_STREQ(KeyName(keyTable[0][0]), KeyName(39)) << "a key.ini that cannot be read: the built-in keys";
+    Tap(vk::Return);
+    for (int key : {'L', 'J', 'K', 'I', 'Z'}) Tap(key);
+    EXPECT_TRUE(saveFailed);
+    EXPECT_EQ(keyTable[0][0], 'L');
+    EXPECT_EQ(keyTable[0][4], 'Z');
+    const std::string reason = std::string(KeyConfigWriteProblem());
+    EXPECT_EQ(reason, path + ": not a regular file");
+    // What the window shows there: the failure in red under the keys.
+    std::vector<Colour> shown(640 * 40), drawn(640 * 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 640; ++x) GetPixel(window.memoryDC, x, 420 + y, shown[y * 640 + x]);
+    window.FillBox(0, 420, 640, 40, Rgb(0, 0, 0));
+    window.DrawOutlinedText(Rgb(255, 0, 0), 10, 420, "%s", "could not save key.ini: not a regular file");
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 640; ++x) GetPixel(window.memoryDC, x, 420 + y, drawn[y * 640 + x]);
+    EXPECT_TRUE(shown == drawn) << "the window does not show the failed save";
+
+    rmdir(path.c_str());
+    Tap(vk::Return);
+    for (int key : {'L', 'J', 'K', 'I', 'Z'}) Tap(key);
+    EXPECT_FALSE(saveFailed);
+    EXPECT_EQ(FileEntry(0, 0), 'L');
 }
 
 TEST_F(KeyConfigFrame, EscapeAfterThreeKeysLeavesTheFileAsItWas) {

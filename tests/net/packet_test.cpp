@@ -25,7 +25,7 @@ net::Packet Make(net::PacketType type) {
     p.peerHello.session = 77;
     p.peerHello.fromIndex = 3;
     p.peerHello.program = p.hello.program;
-    p.start = {9, 12345, 4, {0, 1, net::ComputerSeat, 2}, 5};
+    p.start = {9, 12345, 4, {0, 1, net::ComputerSeat, 2}, 5, {1, 2, 3, 70000}};
     p.inputs.match = 9;
     p.inputs.senderFrame = 600;
     p.inputs.advantage = -3;
@@ -67,7 +67,7 @@ struct SizeCase {
 const SizeCase sizes[] = {
     {net::PacketType::Hello, 28},           {net::PacketType::Welcome, 7},
     {net::PacketType::Refuse, 27},          {net::PacketType::Roster, 34},
-    {net::PacketType::PeerHello, 33},       {net::PacketType::Start, 14},
+    {net::PacketType::PeerHello, 33},       {net::PacketType::Start, 30},
     {net::PacketType::Inputs, 18 + 5 * 16}, {net::PacketType::Fingerprint, 16},
     {net::PacketType::Leave, 169},          {net::PacketType::End, 9},
 };
@@ -97,6 +97,7 @@ TEST(Packet, FieldsComeBackAsSent) {
     ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Start)), back));
     EXPECT_EQ(back.start.seatOwner[2], net::ComputerSeat);
     EXPECT_EQ(back.start.seed, 12345u);
+    EXPECT_EQ(back.start.wins[3], 70000u);
 }
 
 TEST(Packet, EveryCutOrGrownPacketIsNoPacket) {

@@ -79,6 +79,8 @@ TEST(OnlineOptions, BadValuesAndCombinationsEndWithTwo) {
         {{"game", "--host", "--input-delay", ""}, "0 to 4"},
         {{"game", "--port", "5000"}, "go with --host or --join"},
         {{"game", "--input-delay", "3"}, "go with --host or --join"},
+        {{"game", "--online-pictures", "/tmp/x"}, "go with --host or --join"},
+        {{"game", "--host", "--online-pictures"}, "needs a folder"},
         {{"game", "--hostile"}, "unknown option"},
     };
     for (const Case& c : cases) {

@@ -66,6 +66,7 @@ int main() {
     std::printf("shutDownInStartUp %d\n", elSystem::HasShutDown() ? 1 : 0);
     std::printf("startUpResult %d\n", started ? 1 : 0);
     std::printf("warnings %d\n", elSystem::WarningCount());
+    std::printf("player1Right %d\n", keyTable[0][0]);
 
     const int loopResult = RunFrameLoop(scenes);
     std::printf("scenesRun %d\nfirstScene %d\nfirstEntered %d\n", scenesRun, firstScene, firstEntered);

@@ -102,6 +102,20 @@ TEST_F(StartUpRun, AllFilesPresentReachTheTitleEnteredWithEverythingLoadedInOrde
     EXPECT_TRUE(fs::is_empty(workDir));
 }
 
+// A key.ini that cannot be read: the game warns once, naming it and why,
+// plays with the built-in keys and leaves the file alone.
+TEST_F(StartUpRun, AKeyFileThatCannotBeReadWarnsAndGivesTheBuiltInKeys) {
+    const std::string ini = programDir + "/key.ini";
+    fs::create_directory(ini);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Value("startUpResult"), 1);
+    EXPECT_EQ(Value("warnings"), 1);
+    EXPECT_EQ(Value("player1Right"), 39);
+    EXPECT_EQ(lastWarning, "LoadKeyConfig : " + ini + ": not a regular file; the built-in keys are used");
+    EXPECT_TRUE(fs::is_directory(ini));
+    EXPECT_TRUE(fs::is_empty(ini));
+}
+
 // A third sprite file that cannot be opened or is not a sprite file: the
 // warning names the file and the reason, nothing more is loaded, no scene
 // runs, and the program reports the failure in its exit code.

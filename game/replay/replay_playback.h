@@ -1,0 +1,18 @@
+// Playing a replay back, full screen like the match: the recorded input of
+// every frame through the match rules, checked against the recorded
+// fingerprints. Space pauses and goes on, Right steps one frame while
+// paused (held, it repeats), Escape ends the game. At the end of the replay
+// the last frame stays on the screen, and one line on standard output says
+// that it ended.
+#pragma once
+#include <cstdio>
+
+// Reads and checks the file. Returns -1 when it can be played; otherwise
+// writes one line saying why to errors and returns the exit code, 2.
+int OpenReplay(const char* path, std::FILE* errors);
+// The scene that plays the opened replay (it takes the title's place).
+void ReplayScene();
+// 0, or 2 once a fingerprint differed and playback stopped.
+extern int replayExitCode;
+// Frames played so far (tests).
+int ReplayFramesPlayed();

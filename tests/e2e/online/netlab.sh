@@ -1,0 +1,205 @@
+# Shared by the online end-to-end tests (sourced, not run): machines, each
+# a network namespace of its own with an address on one bridge, whose links
+# add delay and jitter (vde_switch and wirefilter; this kernel has no netem)
+# and lose datagrams (nftables); an Xvfb and a copy of the game for each.
+# Everything made here is named with one prefix and removed by lab_cleanup,
+# also after a failure (the caller traps EXIT).
+# Needs: root (ip netns), iproute2, nft, vde_switch, wirefilter, Xvfb, xdotool.
+
+LAB="ta$$"
+LAB_MACHINES=0
+LAB_DIR=""
+LAB_PIDS=""
+LAB_SUBNET="10.231.$(( $$ % 200 + 20 ))"
+
+lab_log() { echo "online-e2e: $*" >&2; }
+
+# True when this machine can run the lab; otherwise says why.
+lab_usable() {
+    [ "$(id -u)" = 0 ] || { lab_log "needs root for network namespaces"; return 1; }
+    for tool in ip ping nft vde_switch wirefilter Xvfb xdotool xdpyinfo convert import compare; do
+        command -v "$tool" >/dev/null 2>&1 || { lab_log "needs $tool"; return 1; }
+    done
+    ip netns add "${LAB}probe" 2>/dev/null || { lab_log "cannot make a network namespace"; return 1; }
+    ip netns del "${LAB}probe"
+}
+
+# Waits until the command succeeds, checking every 0.1 s, at most $1 s.
+wait_for() {
+    limit=$1
+    shift
+    n=0
+    while ! "$@" >/dev/null 2>&1; do
+        n=$((n + 1))
+        [ "$n" -gt $((limit * 10)) ] && return 1
+        sleep 0.1
+    done
+    return 0
+}
+
+# lab_network N DELAY_MS JITTER_MS LOSS_PERCENT: N machines on one bridge;
+# each datagram crosses its sender's and its receiver's link, so each link
+# adds half the delay and half the jitter.
+lab_network() {
+    count=$1 delay=$2 jitter=$3 loss=$4
+    LAB_MACHINES=$count
+    ip netns add "${LAB}h" || return 1
+    ip -n "${LAB}h" link add br0 type bridge && ip -n "${LAB}h" link set br0 up || return 1
+    i=1
+    while [ "$i" -le "$count" ]; do
+        ip netns add "${LAB}m$i" || return 1
+        ip link add "${LAB}v$i" type veth peer name "${LAB}p$i" || return 1
+        ip link set "${LAB}v$i" netns "${LAB}m$i" && ip link set "${LAB}p$i" netns "${LAB}h" || return 1
+        ip -n "${LAB}m$i" link set "${LAB}v$i" name eth0 || return 1
+        ip -n "${LAB}m$i" addr add "$LAB_SUBNET.$i/24" dev eth0 || return 1
+        ip -n "${LAB}m$i" link set eth0 up && ip -n "${LAB}m$i" link set lo up || return 1
+        ip -n "${LAB}h" link set "${LAB}p$i" up || return 1
+        if [ "$delay" -gt 0 ]; then
+            # machine -> its own bridge -> tap A -> vde_switch -> wirefilter -> tap B -> br0
+            ip -n "${LAB}h" link add "lb$i" type bridge && ip -n "${LAB}h" link set "lb$i" up || return 1
+            ip -n "${LAB}h" tuntap add "ta$i" mode tap && ip -n "${LAB}h" tuntap add "tb$i" mode tap || return 1
+            ip -n "${LAB}h" link set "ta$i" master "lb$i" && ip -n "${LAB}h" link set "${LAB}p$i" master "lb$i" || return 1
+            ip -n "${LAB}h" link set "tb$i" master br0 || return 1
+            ip -n "${LAB}h" link set "ta$i" up && ip -n "${LAB}h" link set "tb$i" up || return 1
+            mkdir -p "$LAB_DIR/vde$i"
+            ip netns exec "${LAB}h" vde_switch --daemon --hub --tap "ta$i" --sock "$LAB_DIR/vde$i/sw" \
+                </dev/null >"$LAB_DIR/vde$i/switch.log" 2>&1 || return 1
+            wait_for 5 test -e "$LAB_DIR/vde$i/sw/ctl" || { lab_log "vde_switch $i did not start"; return 1; }
+            half=$((delay / 2)) halfj=$((jitter / 2))
+            ip netns exec "${LAB}h" setsid -f sh -c "sleep infinity | wirefilter -v $LAB_DIR/vde$i/sw:tap://tb$i -d $half+$halfj" \
+                </dev/null >"$LAB_DIR/vde$i/wirefilter.log" 2>&1 || return 1
+        else
+            ip -n "${LAB}h" link set "${LAB}p$i" master br0 || return 1
+        fi
+        if [ "$loss" -gt 0 ]; then
+            ip netns exec "${LAB}m$i" nft -f - <<NFT || return 1
+table inet ${LAB}loss {
+    chain out {
+        type filter hook output priority 0;
+        meta l4proto udp numgen random mod 100 < $loss drop
+    }
+}
+NFT
+        fi
+        i=$((i + 1))
+    done
+    # Every machine reaches every other before a game starts.
+    i=1
+    while [ "$i" -le "$count" ]; do
+        j=1
+        while [ "$j" -le "$count" ]; do
+            if [ "$i" != "$j" ]; then
+                wait_for 20 ip netns exec "${LAB}m$i" ping -c 1 -W 1 "$LAB_SUBNET.$j" >/dev/null ||
+                    { lab_log "machine $i does not reach machine $j"; return 1; }
+            fi
+            j=$((j + 1))
+        done
+        i=$((i + 1))
+    done
+}
+
+lab_address() { echo "$LAB_SUBNET.$1"; }
+
+# lab_display I: starts machine I's Xvfb; sets LAB_DISPLAY_I.
+lab_display() {
+    i=$1
+    d=$(( ($$ % 500) * 8 + 100 + i ))
+    while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 5)); done
+    Xvfb ":$d" -screen 0 800x600x24 -nolisten tcp </dev/null >"$LAB_DIR/xvfb$i.log" 2>&1 &
+    LAB_PIDS="$LAB_PIDS $!"
+    eval "LAB_DISPLAY_$i=:$d"
+    wait_for 20 xdpyinfo -display ":$d" >/dev/null || { lab_log "Xvfb $i did not start"; return 1; }
+}
+
+# lab_game I BIN OPTIONS...: machine I's copy of the game (its own folder,
+# data, key.ini, runtime and data folders) in its namespace; sets GAME_I.
+lab_game() {
+    i=$1 bin=$2
+    shift 2
+    run="$LAB_DIR/run$i"
+    if [ ! -d "$run" ]; then
+        mkdir -p "$run/runtime" "$run/share" "$run/pictures" && chmod 700 "$run/runtime" || return 1
+        cp "$bin/game" "$run/" && cp -r "$bin/data" "$run/" || return 1
+    fi
+    eval "display=\$LAB_DISPLAY_$i"
+    ip netns exec "${LAB}m$i" env DISPLAY="$display" XDG_RUNTIME_DIR="$run/runtime" XDG_DATA_HOME="$run/share" \
+        SDL_AUDIODRIVER=dummy "$run/game" --window --frame-stats "$@" --online-pictures "$run/pictures" </dev/null >"$run/out.log" 2>"$run/game.log" &
+    eval "GAME_$i=$!"
+    LAB_PIDS="$LAB_PIDS $!"
+}
+
+lab_window() { # I: the game window's id on machine I's display (its only window)
+    eval "display=\$LAB_DISPLAY_$1 pid=\${GAME_$1:-0}"
+    DISPLAY=$display xdotool search --pid "$pid" 2>/dev/null | head -1 | grep .
+}
+
+# lab_key I KEY: one press of KEY on machine I's game.
+lab_key() {
+    eval "display=\$LAB_DISPLAY_$1"
+    w=$(lab_window "$1")
+    [ -n "$w" ] || return 1
+    DISPLAY=$display xdotool windowfocus --sync "$w" 2>/dev/null
+    DISPLAY=$display xdotool keydown "$2" && sleep 0.1 && DISPLAY=$display xdotool keyup "$2"
+}
+
+lab_shot() { # I FILE: machine I's screen as PNG
+    eval "display=\$LAB_DISPLAY_$1"
+    import -display "$display" -window root "$2" 2>/dev/null
+}
+
+lab_log_has() { # I TEXT: machine I's standard error says TEXT
+    grep -q -- "$2" "$LAB_DIR/run$1/game.log" 2>/dev/null
+}
+
+# lab_same_pictures I J...: every picture of a confirmed frame that machine I
+# and another machine both wrote is the same; prints how many were compared.
+lab_same_pictures() {
+    first=$1
+    shift
+    compared=0
+    for p in "$LAB_DIR/run$first/pictures"/*.bmp; do
+        [ -f "$p" ] || continue
+        for j in "$@"; do
+            q="$LAB_DIR/run$j/pictures/$(basename "$p")"
+            [ -f "$q" ] || continue
+            cmp -s "$p" "$q" || { lab_log "$(basename "$p") differs between machines $first and $j"; return 1; }
+            compared=$((compared + 1))
+        done
+    done
+    echo "$compared"
+}
+
+lab_dump_logs() {
+    i=1
+    while [ "$i" -le "$LAB_MACHINES" ]; do
+        eval "display=\${LAB_DISPLAY_$i:-}"
+        [ -n "$display" ] && import -display "$display" -window root "$LAB_DIR/failed$i.png" 2>/dev/null
+        i=$((i + 1))
+    done
+    for f in "$LAB_DIR"/run*/game.log; do
+        [ -f "$f" ] && { echo "--- $f" >&2; tail -25 "$f" >&2; }
+    done
+}
+
+lab_cleanup() {
+    for p in $LAB_PIDS; do kill "$p" 2>/dev/null; done
+    for p in $LAB_PIDS; do
+        n=0
+        while kill -0 "$p" 2>/dev/null && [ "$n" -lt 30 ]; do sleep 0.1; n=$((n + 1)); done
+        kill -9 "$p" 2>/dev/null
+    done
+    # The link processes live in the bridge's namespace: ended by their ids.
+    if ip netns list 2>/dev/null | grep -q "^${LAB}h"; then
+        for p in $(ip netns pids "${LAB}h" 2>/dev/null); do kill "$p" 2>/dev/null; done
+    fi
+    i=1
+    while [ "$i" -le "$LAB_MACHINES" ]; do
+        if ip netns list 2>/dev/null | grep -q "^${LAB}m$i"; then
+            for p in $(ip netns pids "${LAB}m$i" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
+            ip netns del "${LAB}m$i" 2>/dev/null
+        fi
+        i=$((i + 1))
+    done
+    ip netns del "${LAB}h" 2>/dev/null
+    return 0
+}

@@ -1,0 +1,52 @@
+// Replay files: the check of the whole file, the frame-by-frame reading, and
+// a few frames of the rules run silently from the state and input it gives.
+// Each input is also tried with its checksum made right, so that changes get
+// past the checksum into the records and the state.
+#include <cstdlib>
+#include <vector>
+
+#include "game/match/match_scene.h"
+#include "game/match/match_snapshot.h"
+#include "game/replay/replay_file.h"
+#include "tests/fuzz/scratch.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::HeadlessDrivers();
+    return 0;
+}
+
+namespace {
+
+void Play(const std::uint8_t* data, std::size_t size) {
+    ReplayHeader header;
+    std::uint32_t frames = 0;
+    if (CheckReplay(data, size, header, frames) != ReplayProblem::None) return;
+    LoadMatchState(header.start);
+    ReplayCursor cursor;
+    StartReplayCursor(cursor, data, size);
+    MatchInput input;
+    bool hasPrint = false;
+    std::uint64_t print = 0;
+    std::uint32_t read = 0;
+    while (NextReplayFrame(cursor, input, hasPrint, print)) {
+        if (read < 40) RunMatchFrameSilently(input);
+        ++read;
+    }
+    if (read != frames) std::abort();  // a checked file reads to its end
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Play(data, size);
+    if (size < 8) return 0;
+    std::vector<std::uint8_t> sealed(data, data + size);
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (std::size_t i = 0; i + 8 < size; ++i) {
+        h ^= sealed[i];
+        h *= 0x100000001B3ull;
+    }
+    for (int i = 0; i < 8; ++i) sealed[size - 8 + i] = static_cast<std::uint8_t>(h >> (8 * i));
+    Play(sealed.data(), size);
+    return 0;
+}

@@ -1,0 +1,227 @@
+// The replay file: what is written is read back frame for frame; a file cut
+// short, with a flipped byte, of another version, empty or of something else
+// is refused with its reason; the state's bytes hold every field.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/replay/replay_file.h"
+#include "game/replay/replay_state.h"
+
+namespace {
+
+// A snapshot with a value in every field, as a match far along has.
+MatchSnapshot SomeState(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    MatchSnapshot s{};
+    auto small = [&](int n) { return static_cast<std::int32_t>(random() % static_cast<unsigned>(n)); };
+    s.playerCount = 2 + small(3);
+    for (int i = 0; i < MaxPlayers; ++i) {
+        s.playerIsCom[i] = small(2);
+        s.playerDevice[i] = small(2);
+        s.playerJoystick[i] = small(4);
+        s.deathX[i] = small(700) - 30;
+        s.deathY[i] = small(500) - 30;
+        s.playerWins[i] = small(100);
+        s.playerSpeed[i] = 3 * small(3);
+        s.playerOut[i] = static_cast<std::uint8_t>(small(2));
+        s.lastMoveDir[i] = small(4);
+        for (TrailSegment& t : s.trails[i]) t = {small(700) - 40, small(500) - 40, 32, 32};
+        s.trailCount[i] = small(80);
+        s.trailDistance[i] = small(38);
+        s.comFast[i] = small(2);
+        FigureState& f = s.figures[i];
+        f = {small(656) - 8, small(496) - 8, small(4), small(480), 0, 0,
+             small(8),       small(20),      small(3), 1,          {}};
+        s.drawOrder[i] = small(4);
+        s.playerPads[i] = {small(256), small(256), small(256), small(256), small(256),
+                           small(256), -small(9),  12,         4};
+    }
+    s.mapChoice = small(6);
+    s.matchState = 1;
+    s.matchFrame = static_cast<std::int32_t>(random());
+    s.roundEndTimer = small(101);
+    s.roundInitialised = 1;
+    s.comTimer = static_cast<std::int32_t>(random());
+    s.roundPlayers = s.playerCount;
+    s.roundAlive = small(5);
+    s.menuPad = {small(256), 0, 0, 0, 0, 0, INT32_MIN, 12, 4};
+    s.randomSeed = static_cast<std::uint32_t>(random());
+    s.mapWidth = 20;
+    s.mapHeight = 15;
+    for (std::uint8_t& t : s.tiles) t = static_cast<std::uint8_t>(small(3));
+    return s;
+}
+
+struct Recorded {
+    std::vector<MatchInput> inputs;
+    std::vector<std::uint64_t> prints;  // after frames 60, 120, ...
+    std::string bytes;
+};
+
+std::string Contents(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    return text;
+}
+
+// Held inputs that change now and then, as players' pads do.
+Recorded Record(int frames, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    Recorded r;
+    std::FILE* file = std::tmpfile();
+    ReplayWriter writer;
+    BeginReplay(writer, file, 0x1234567890ABCDEFull, SomeState(seed));
+    MatchInput input{};
+    for (int f = 1; f <= frames; ++f) {
+        if (random() % 8 == 0)
+            input.players[random() % MaxPlayers] = static_cast<std::uint8_t>(random() % 32);
+        if (random() % 40 == 0) input.menu = static_cast<std::uint8_t>(random() % 128);
+        r.inputs.push_back(input);
+        AddReplayFrame(writer, input);
+        if (f % 60 == 0) {
+            r.prints.push_back((std::uint64_t{random()} << 32) | random());
+            AddReplayPrint(writer, r.prints.back());
+        }
+    }
+    EXPECT_TRUE(EndReplay(writer));
+    r.bytes = Contents(file);
+    std::fclose(file);
+    return r;
+}
+
+ReplayProblem Check(const std::string& bytes) {
+    ReplayHeader header;
+    std::uint32_t frames = 0;
+    return CheckReplay(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), header, frames);
+}
+
+TEST(ReplayFile, WhatIsWrittenIsReadBackFrameForFrame) {
+    for (int frames : {0, 1, 59, 60, 61, 600, 3001}) {
+        SCOPED_TRACE(frames);
+        const Recorded r = Record(frames, static_cast<std::uint32_t>(frames));
+        const auto* data = reinterpret_cast<const std::uint8_t*>(r.bytes.data());
+        ReplayHeader header;
+        std::uint32_t counted = 0;
+        ASSERT_EQ(CheckReplay(data, r.bytes.size(), header, counted), ReplayProblem::None);
+        EXPECT_EQ(counted, static_cast<std::uint32_t>(frames));
+        EXPECT_EQ(header.contentHash, 0x1234567890ABCDEFull);
+        const MatchSnapshot start = SomeState(static_cast<std::uint32_t>(frames));
+        EXPECT_EQ(std::memcmp(&header.start, &start, sizeof start), 0);
+        ReplayCursor cursor;
+        StartReplayCursor(cursor, data, r.bytes.size());
+        MatchInput input;
+        bool hasPrint = false;
+        std::uint64_t print = 0;
+        std::size_t prints = 0;
+        for (int f = 0; f < frames; ++f) {
+            ASSERT_TRUE(NextReplayFrame(cursor, input, hasPrint, print)) << f;
+            ASSERT_TRUE(input == r.inputs[f]) << f;
+            ASSERT_EQ(hasPrint, (f + 1) % 60 == 0) << f;
+            if (hasPrint) { ASSERT_EQ(print, r.prints[prints++]); }
+        }
+        EXPECT_FALSE(NextReplayFrame(cursor, input, hasPrint, print));
+        EXPECT_EQ(prints, r.prints.size());
+    }
+}
+
+TEST(ReplayFile, TenMinutesOfFourPlayersTakeAFewKilobytes) {
+    const Recorded r = Record(10 * 60 * 1000 / 16, 9);  // 37500 frames
+    EXPECT_LT(r.bytes.size(), 32u * 1024) << r.bytes.size();
+}
+
+TEST(ReplayFile, EveryCutAndEveryFlippedByteIsRefused) {
+    const Recorded r = Record(250, 4);
+    ASSERT_EQ(Check(r.bytes), ReplayProblem::None);
+    for (std::size_t size = 0; size < r.bytes.size(); ++size) {
+        const ReplayProblem p = Check(r.bytes.substr(0, size));
+        ASSERT_NE(p, ReplayProblem::None) << "cut to " << size;
+        ASSERT_EQ(p, size == 0  ? ReplayProblem::Empty
+                     : size < 8 ? ReplayProblem::NotAReplay
+                                : ReplayProblem::Damaged)
+            << size;
+    }
+    for (std::size_t i = 0; i < r.bytes.size(); ++i) {
+        for (int bit : {0, 7}) {
+            std::string flipped = r.bytes;
+            flipped[i] = static_cast<char>(flipped[i] ^ (1 << bit));
+            ASSERT_NE(Check(flipped), ReplayProblem::None) << "byte " << i << " bit " << bit;
+        }
+    }
+    EXPECT_EQ(Check(r.bytes + "x"), ReplayProblem::Damaged);
+}
+
+TEST(ReplayFile, ReasonsForEachRefusal) {
+    const Recorded r = Record(100, 5);
+    std::string otherFormat = r.bytes;
+    otherFormat[8] = 2;
+    std::string otherRules = r.bytes;
+    otherRules[10] = static_cast<char>(MatchRulesVersion + 1);
+    const struct {
+        const char* name;
+        std::string bytes;
+        ReplayProblem problem;
+    } cases[] = {
+        {"empty", "", ReplayProblem::Empty},
+        {"text", "hello, this is no replay at all", ReplayProblem::NotAReplay},
+        {"a magic alone", "TRAILRPL", ReplayProblem::Damaged},
+        {"another format", otherFormat, ReplayProblem::OtherVersion},
+        {"other rules", otherRules, ReplayProblem::OtherVersion},
+        {"cut short", r.bytes.substr(0, r.bytes.size() / 2), ReplayProblem::Damaged},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Check(c.bytes), c.problem) << c.name;
+}
+
+TEST(ReplayState, TheBytesHoldEveryFieldOfTheSnapshot) {
+    // No padding in the snapshot: one byte of file for each of its bytes.
+    EXPECT_EQ(ReplayStateBytes(), sizeof(MatchSnapshot));
+    for (std::uint32_t seed = 1; seed < 20; ++seed) {
+        const MatchSnapshot s = SomeState(seed);
+        std::vector<std::uint8_t> bytes(ReplayStateBytes());
+        WriteReplayState(s, bytes.data());
+        MatchSnapshot back;
+        ASSERT_TRUE(ReadReplayState(bytes.data(), back));
+        ASSERT_EQ(std::memcmp(&back, &s, sizeof s), 0) << seed;
+    }
+}
+
+TEST(ReplayState, ValuesTheGameCannotReachAreRefused) {
+    const MatchSnapshot good = SomeState(3);
+    const struct {
+        const char* name;
+        void (*spoil)(MatchSnapshot&);
+    } cases[] = {
+        {"five players", [](MatchSnapshot& s) { s.playerCount = 5; }},
+        {"a map beyond random", [](MatchSnapshot& s) { s.mapChoice = 6; }},
+        {"a negative trail count", [](MatchSnapshot& s) { s.trailCount[2] = -1; }},
+        {"a trail count near its wrap", [](MatchSnapshot& s) { s.trailCount[1] = INT32_MAX - 1; }},
+        {"a direction of 4", [](MatchSnapshot& s) { s.figures[1].direction = 4; }},
+        {"a figure far away", [](MatchSnapshot& s) { s.figures[0].x = 1 << 24; }},
+        {"a speed of 7", [](MatchSnapshot& s) { s.playerSpeed[3] = 7; }},
+        {"a trail square far away", [](MatchSnapshot& s) { s.trails[0][5].y = -(1 << 22); }},
+        {"pad bits beyond eight", [](MatchSnapshot& s) { s.menuPad.now = 256; }},
+        {"visible 2", [](MatchSnapshot& s) { s.figures[2].visible = 2; }},
+        {"padding not zero", [](MatchSnapshot& s) { s.unused[1] = 1; }},
+        {"round players 5", [](MatchSnapshot& s) { s.roundPlayers = 5; }},
+        {"a draw order slot 256", [](MatchSnapshot& s) { s.drawOrder[0] = 256; }},
+    };
+    std::vector<std::uint8_t> bytes(ReplayStateBytes());
+    MatchSnapshot back;
+    WriteReplayState(good, bytes.data());
+    ASSERT_TRUE(ReadReplayState(bytes.data(), back));
+    for (const auto& c : cases) {
+        MatchSnapshot spoilt = good;
+        c.spoil(spoilt);
+        WriteReplayState(spoilt, bytes.data());
+        EXPECT_FALSE(ReadReplayState(bytes.data(), back)) << c.name;
+    }
+}
+
+}  // namespace
