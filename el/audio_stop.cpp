@@ -25,8 +25,10 @@ bool HaltMusicWithin(std::uint32_t milliseconds) {
     if (halted == nullptr) halted = SDL_CreateSemaphore(0);
     SDL_Thread* thread = halted ? SDL_CreateThread(HaltMusicThread, "el-halt", nullptr) : nullptr;
     if (thread == nullptr) {
-        Mix_HaltMusic();  // no thread to spare: the plain halt
-        return true;
+        // No thread to spare (out of memory, say): a plain halt could wait
+        // for ever, so the audio is given up at once.
+        abandoned = true;
+        return false;
     }
     if (SDL_SemWaitTimeout(halted, milliseconds) != 0) {
         SDL_DetachThread(thread);

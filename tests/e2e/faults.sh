@@ -75,7 +75,8 @@ fresh() {
 # --frame-stats) and WARNINGS (warnings written). Extra arguments go first,
 # as environment settings (VAR=value) for the run.
 run_headless() {
-    (cd "$WORK/cwd" && exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
+    (cd "$WORK/cwd" && { [ -z "${LIMIT_KB:-}" ] || ulimit -v "$LIMIT_KB"; } &&
+        exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
     PID=$!
     waited=0
     while kill -0 "$PID" 2>/dev/null && [ "$waited" -lt "$DELAY_TENTHS" ]; do
@@ -290,6 +291,25 @@ no audio device|SDL_AUDIODRIVER=no-such-driver|1
 no soundfont|SDL_SOUNDFONTS=$WORK/no-such.sf2|1
 EOF
 DELAY_TENTHS=$SAVED_DELAY
+
+# The game's own files with too little memory for the synthesiser (it then
+# fails in the audio thread, over and over): SIGTERM still ends the game
+# within 2 s, and standard error gets a few lines, not millions. Sanitizer
+# builds cannot run under a memory limit: skipped there.
+if grep -q __asan_init "$RUN/game" 2>/dev/null; then
+    echo "faults: a sanitizer build: memory limit cases skipped"
+else
+    for LIMIT_KB in 200000 300000 400000; do
+        CASE="the game's files in $LIMIT_KB KiB of memory"
+        fresh
+        run_headless
+        LIMIT_KB=""
+        [ "$STATUS" = hang ] && case_fail "SIGTERM did not end the game"
+        [ "$TERM_TENTHS" -le 20 ] || case_fail "it took $TERM_TENTHS tenths of a second to end after SIGTERM"
+        [ "$(wc -l <"$LOG")" -le 50 ] || case_fail "$(wc -l <"$LOG") lines on standard error"
+    done
+fi
+LIMIT_KB=""
 fi
 
 # --- One copy per user: a second copy ends at once with 0 and leaves the first
@@ -531,6 +551,11 @@ while IFS='|' read -r name reads written word; do
         ln -s "$WORK/elsewhere/keys.ini" "$RUN/key.ini"
         ;;
     empty) : >"$RUN/key.ini" ;;
+    user-owned)
+        # The user's file, saved by the superuser: it stays the user's.
+        [ "$(id -u)" = 0 ] || { echo "faults: not the superuser, $CASE skipped"; continue; }
+        default_file >"$RUN/key.ini" && chown 65534:65534 "$RUN/key.ini" && chmod 640 "$RUN/key.ini"
+        ;;
     esac
     before=$(key_state)
     expected=$ALL_NONE
@@ -596,6 +621,8 @@ while IFS='|' read -r name reads written word; do
         [ "$got" = "$NEW_1P $rest" ] || case_fail "after the key tool the slots read '$got'"
         grep -c '^key[0-7]=' "$RUN/key.ini" | grep -qx 32 || case_fail "the key tool's file is not whole"
         [ "$name" = symbolic-link ] && { [ -L "$RUN/key.ini" ] || case_fail "the link was replaced by a file"; }
+        [ "$name" = user-owned ] && { [ "$(stat -c '%u %g %a' "$RUN/key.ini")" = "65534 65534 640" ] ||
+            case_fail "the superuser's save took key.ini from its user: $(stat -c '%u %g %a' "$RUN/key.ini")"; }
         grep -q "could not save" "$LOG" && case_fail "the key tool said: $(grep "could not save" "$LOG")"
     else
         [ "$(key_state)" = "$before" ] || case_fail "key.ini changed from '$before' to '$(key_state)'"
@@ -609,6 +636,7 @@ directory|defaults|no|not a regular file
 fifo|defaults|no|not a regular file
 symbolic-link|defaults|yes|
 empty|none|yes|
+user-owned|defaults|yes|
 EOF
 fi
 

@@ -139,7 +139,9 @@ lab_key() {
     w=$(lab_window "$1")
     [ -n "$w" ] || return 1
     DISPLAY=$display xdotool windowfocus --sync "$w" 2>/dev/null
-    DISPLAY=$display xdotool keydown "$2" && sleep 0.1 && DISPLAY=$display xdotool keyup "$2"
+    # Down for about four frames, in one xdotool run: never long enough for
+    # the menus' repeat (12 frames), however slow the machine starts programs.
+    DISPLAY=$display xdotool keydown "$2" sleep 0.07 keyup "$2"
 }
 
 lab_shot() { # I FILE: machine I's screen as PNG
