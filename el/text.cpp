@@ -189,7 +189,12 @@ void Text(int x, int y, const char* format, ...) {
     const long long left = x, top = y, right = left + width, bottom = top + el::fontHeight;
     el::FillBackBuffer(left, top, right, bottom, el::BoxPixel);
 
-    std::uint32_t* const pixels = el::WritableBackBuffer();
+    // The glyphs lie inside the box.
+    std::uint32_t* const pixels =
+        el::WritableBackBuffer(static_cast<int>(std::clamp<long long>(left, 0, ScreenWidth)),
+                               static_cast<int>(std::clamp<long long>(top, 0, ScreenHeight)),
+                               static_cast<int>(std::clamp<long long>(right, 0, ScreenWidth)),
+                               static_cast<int>(std::clamp<long long>(bottom, 0, ScreenHeight)));
     long long pen = left;
     for (int i = 0; i < count; ++i) {
         const el::Glyph& glyph = *glyphs[i];
