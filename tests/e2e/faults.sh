@@ -390,7 +390,14 @@ else
         # shellcheck disable=SC2086
         (cd "$WORK/cwd" && exec env $settings SDL_VIDEODRIVER=dummy "$RUN/game") >"$WORK/first.log" 2>&1 &
         FIRST=$!
-        sleep 0.5
+        # Until the first copy has taken its lock (or said it has none).
+        n=0
+        until ls "$XDG_RUNTIME_DIR"/instance-*.sock >/dev/null 2>&1 ||
+            grep -q "single instance: no lock" "$WORK/first.log"; do
+            n=$((n + 1))
+            [ "$n" -gt 200 ] && break
+            sleep 0.1
+        done
         # shellcheck disable=SC2086
         run_headless $settings
         kill -0 "$FIRST" 2>/dev/null || case_fail "the game did not start: $(cat "$WORK/first.log")"
