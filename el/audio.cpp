@@ -8,6 +8,8 @@
 
 namespace el {
 namespace {
+// Of the mixer's 128; SDL_mixer gives the synthesiser a gain of 1.2 at 128.
+constexpr int MusicVolume = 88;
 bool audioOpen = false;
 bool audioTried = false;
 
@@ -88,6 +90,10 @@ bool OpenAudio() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // Headroom: the synthesiser at full volume peaks at 0.8 of full scale in
+    // the loudest piece, and the explosion (0.4 at its loudest) plays over
+    // it. At this level the two together stay below full scale.
+    Mix_VolumeMusic(MusicVolume);
     audioOpen = true;
     return true;
 }

@@ -136,6 +136,29 @@ void CopyRows(std::uint32_t* dst, int dstWidth, const Image& image, const Object
     }
 }
 
+// A full-screen copy over a pending clear: when the screen shows the same
+// picture already, only the damaged columns of each row are put back, rows
+// of equal damage as one rectangle.
+void PutFullScreen(const Object& o, const Cut& cut) {
+    const RowDamage* damage = nullptr;
+    std::uint32_t* pixels = ReplaceBase(Picture{o.version, cut.left, cut.top}, damage);
+    if (damage == nullptr) {
+        CopyRows(pixels, elDraw::ScreenWidth, o.image, o, cut, true);
+        return;
+    }
+    for (int y = 0; y < elDraw::ScreenHeight;) {
+        const RowDamage row = damage[y];
+        int end = y + 1;
+        while (end < elDraw::ScreenHeight && damage[end].left == row.left && damage[end].right == row.right)
+            ++end;
+        if (row.left < row.right) {
+            const Cut part{row.left, y, cut.left + row.left, cut.top + y, row.right - row.left, end - y};
+            CopyRows(pixels, elDraw::ScreenWidth, o.image, o, part, true);
+        }
+        y = end;
+    }
+}
+
 }  // namespace
 
 void FillBackBuffer(long long left, long long top, long long right, long long bottom, std::uint32_t pixel) {
@@ -146,7 +169,7 @@ void FillBackBuffer(long long left, long long top, long long right, long long bo
     if (left >= right || top >= bottom) return;
     const int l = static_cast<int>(left), t = static_cast<int>(top), r = static_cast<int>(right),
               b = static_cast<int>(bottom);
-    std::uint32_t* pixels = ClearPending() ? ClearAround(l, t, r, b) : WritableBackBuffer();
+    std::uint32_t* pixels = ClearPending() ? ClearAround(l, t, r, b) : WritableBackBuffer(l, t, r, b);
     for (int y = t; y < b; ++y) FillPixels(pixels + y * elDraw::ScreenWidth + l, r - l, pixel);
 }
 
@@ -160,11 +183,15 @@ void Blit(int x, int y, int object, int left, int top, int right, int bottom) {
     el::Cut cut;
     if (!el::CutCopy(ScreenWidth, ScreenHeight, x, y, o->image, left, top, right, bottom, cut)) return;
     el::KnowRows(*o);
-    if (el::ClearPending()) {
-        std::uint32_t* pixels = el::ClearAround(cut.x, cut.y, cut.x + cut.width, cut.y + cut.height);
-        el::CopyRows(pixels, ScreenWidth, o->image, *o, cut, true);
+    const int cutRight = cut.x + cut.width, cutBottom = cut.y + cut.height;
+    if (!el::ClearPending()) {
+        el::CopyRows(el::WritableBackBuffer(cut.x, cut.y, cutRight, cutBottom), ScreenWidth, o->image, *o,
+                     cut, false);
+    } else if (cut.x > 0 || cut.y > 0 || cutRight < ScreenWidth || cutBottom < ScreenHeight) {
+        el::CopyRows(el::ClearAround(cut.x, cut.y, cutRight, cutBottom), ScreenWidth, o->image, *o, cut,
+                     true);
     } else {
-        el::CopyRows(el::WritableBackBuffer(), ScreenWidth, o->image, *o, cut, false);
+        el::PutFullScreen(*o, cut);
     }
 }
 

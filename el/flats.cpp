@@ -117,7 +117,8 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
         flat.alpha[0] == flat.alpha[1] && flat.alpha[0] == flat.alpha[2] && flat.alpha[0] == flat.alpha[3];
     const std::uint32_t constantAlpha = static_cast<std::uint32_t>(flat.alpha[0] * 256.0f + 0.5f);
     const bool straight = !mirrorX && sw == dw;  // column i reads texel columnSource[first] + i - first
-    std::uint32_t* const pixels = WritableBackBuffer();
+    std::uint32_t* const pixels = WritableBackBuffer(static_cast<int>(cl) + first, static_cast<int>(ct),
+                                                     static_cast<int>(cl) + end, static_cast<int>(cb));
 
     for (long long y = ct; y < cb; ++y) {
         long long k = ((2 * (y - dt) + 1) * sh) / (2 * dh);

@@ -21,10 +21,16 @@ inline std::uint32_t FromPixel(std::uint32_t pixel) {
 // ClearScreen only notes that the whole buffer is to be black; the clear is
 // carried out by the first access, or left out where the drawing that
 // follows covers the pixels anyway.
+//
+// A frame that starts with a clear and one full-screen copy of the same
+// picture as the frame before (the map, a menu's backdrop) needs only the
+// parts drawn over since put back: the buffer remembers that picture (its
+// base) and, per row, the columns drawn over since (its damage).
 extern bool screenReady;  // Screen has run and Shutdown has not
 
-// For drawing: the pixels, 640 per row, the pending clear carried out.
-std::uint32_t* WritableBackBuffer();
+// For drawing into [left, right) x [top, bottom) (inside the screen): the
+// pixels, 640 per row, the pending clear carried out.
+std::uint32_t* WritableBackBuffer(int left, int top, int right, int bottom);
 // For reading only (the upload, tests): as above, without counting a change.
 const std::uint32_t* ReadableBackBuffer();
 // Whether a ClearScreen is pending.
@@ -35,9 +41,29 @@ bool ClearPending();
 std::uint32_t* ClearAround(int left, int top, int right, int bottom);
 // Starts the pending clear.
 void ClearBackBuffer();
+// Back to a pending clear with no base (Screen, after a reset).
+void ResetBackBuffer();
 // Counts the changes made through the functions above, so that an upload
 // can tell whether the picture changed since it last ran.
 std::uint64_t BackBufferChanges();
+
+// A full-screen picture: an object's pixels (as of one version of them) from
+// the source position (left, top), key pixels black.
+struct Picture {
+    std::uint64_t version;
+    int left, top;
+};
+// The columns [left, right) of a row drawn over since the base was laid;
+// none when left >= right.
+struct RowDamage {
+    std::int16_t left, right;
+};
+// A full-screen copy of picture over a pending clear: returns the pixels,
+// the clear done, the picture the new base, nothing damaged. When the clear
+// was pending over that same base, damage is set to the damage of each row
+// until now, and the caller puts back only those columns; else damage is
+// null and the caller writes every pixel.
+std::uint32_t* ReplaceBase(const Picture& picture, const RowDamage*& damage);
 
 struct Image {
     int width = 0;
@@ -68,6 +94,9 @@ struct Object {
     // such blocks are copied as plain rectangles.
     std::vector<std::uint32_t> opaqueRun;
     bool rowsKnown = false;
+    // Renewed (unique among all objects) whenever rows are remade, so that
+    // equal versions mean equal pixels.
+    std::uint64_t version = 0;
 };
 
 // Makes sure rows, spans and opaqueRun describe the object's pixels.
@@ -78,6 +107,9 @@ Object* FindObject(int handle);
 void ReleaseObjects();
 void ReleaseFlats();
 void ReleaseText();
+// Finds and opens the text's faces once (one warning when one is missing);
+// false without any font.
+bool OpenText();
 void ReleaseMusic();
 void ReleaseSound();
 void ReleaseDisplay();
@@ -126,6 +158,8 @@ bool LoadBmp(const char* path, Image& image, char* reason, std::size_t reasonSiz
 platform::WindowHandle AttachedWindow();
 SDL_Window* AttachedSdlWindow();
 bool FullScreenSelected();
+bool IntegerScaleSelected();
+bool SharpScaleSelected();
 
 // Fills the rectangle [left, right) x [top, bottom) of the back buffer with
 // the pixel, clipped to the screen.

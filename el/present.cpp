@@ -1,10 +1,11 @@
 // elDraw::Present: the back buffer goes to one streaming texture on the
 // attached window's renderer, scaled to the window with the aspect ratio kept
-// (integer factor where it fits), nearest-neighbour, letterboxed, no vsync.
+// (el/scaling.cpp), letterboxed, no vsync.
 #include <SDL.h>
 #include <cstdio>
 #include "el/draw.h"
 #include "el/internal.h"
+#include "el/scaling.h"
 #include "el/system.h"
 
 namespace el {
@@ -40,23 +41,11 @@ void WarnOnce(const char* reason) {
     elSystem::Warn("elDraw::Screen", reason);
 }
 
-SDL_Rect Placement(int outWidth, int outHeight) {
-    const int w = elDraw::ScreenWidth, h = elDraw::ScreenHeight;
-    int factor = outWidth / w < outHeight / h ? outWidth / w : outHeight / h;
-    SDL_Rect rect;
-    if (factor >= 1) {
-        rect.w = w * factor;
-        rect.h = h * factor;
-    } else if (static_cast<long long>(outWidth) * h <= static_cast<long long>(outHeight) * w) {
-        rect.w = outWidth;
-        rect.h = static_cast<int>(static_cast<long long>(outWidth) * h / w);
-    } else {
-        rect.h = outHeight;
-        rect.w = static_cast<int>(static_cast<long long>(outHeight) * w / h);
-    }
-    rect.x = (outWidth - rect.w) / 2;
-    rect.y = (outHeight - rect.h) / 2;
-    return rect;
+// Whole scales only: in a window (sized to one), when asked for, and where
+// the screen is drawn in software unless the sharp enlargement is asked for.
+bool WholeScalesOnly() {
+    if (!FullScreenSelected() || IntegerScaleSelected()) return true;
+    return !SharpScaleSelected() && DrawnInSoftware(renderer);
 }
 }  // namespace
 
@@ -94,6 +83,7 @@ bool CreateDisplay() {
 }
 
 void ReleaseDisplay() {
+    ReleaseScaling();
     DropTexture();
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
@@ -119,13 +109,7 @@ void Present() {
         outHeight <= 0) {
         return;
     }
-    const SDL_Rect target = el::Placement(outWidth, outHeight);
-    // Black bars where the picture leaves some of the window uncovered.
-    if (target.x > 0 || target.y > 0 || target.w < outWidth || target.h < outHeight) {
-        SDL_SetRenderDrawColor(el::renderer, 0, 0, 0, 255);
-        SDL_RenderClear(el::renderer);
-    }
-    SDL_RenderCopy(el::renderer, el::texture, nullptr, &target);
+    el::DrawScaled(el::renderer, el::texture, outWidth, outHeight, el::WholeScalesOnly());
     SDL_RenderPresent(el::renderer);
 }
 

@@ -3,9 +3,13 @@
 #include "el/internal.h"
 
 namespace el {
+namespace {
+std::uint64_t versions = 0;
+}  // namespace
 
 void KnowRows(Object& object) {
     if (object.rowsKnown) return;
+    object.version = ++versions;
     const Image& image = object.image;
     object.rows.resize(static_cast<std::size_t>(image.height));
     object.spans.clear();

@@ -11,6 +11,8 @@ namespace {
 platform::WindowHandle window = nullptr;
 int* closeState = nullptr;
 bool fullScreen = true;
+bool integerScale = false;
+bool sharpScale = false;
 bool shutDown = false;
 bool lockHeld = false;
 
@@ -39,6 +41,8 @@ SDL_Window* AttachedSdlWindow() {
     return platform::NativeWindow(window);
 }
 bool FullScreenSelected() { return fullScreen; }
+bool IntegerScaleSelected() { return integerScale; }
+bool SharpScaleSelected() { return sharpScale; }
 
 }  // namespace el
 
@@ -51,10 +55,14 @@ void ResetState() {
     el::window = nullptr;
     el::closeState = nullptr;
     el::fullScreen = true;
+    el::integerScale = false;
+    el::sharpScale = false;
     el::shutDown = false;
 }
 
 void SelectWindowed() { el::fullScreen = false; }
+void SelectIntegerScale() { el::integerScale = true; }
+void SelectSharpScale() { el::sharpScale = true; }
 
 int CheckSingleInstance(const char* title) {
     if (title == nullptr) title = "";

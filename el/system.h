@@ -10,6 +10,13 @@ void ResetState();
 // An ordinary window instead of the full-screen display (after ResetState,
 // before elDraw::Screen): the picture is scaled into the window as it is.
 void SelectWindowed();
+// Full screen at whole-number scales only (after ResetState): no sharp
+// enlargement to the screen's height where no whole scale fills it.
+void SelectIntegerScale();
+// The sharp enlargement to the screen's height also where the screen is
+// drawn in software (there, whole scales are the default: the enlargement's
+// extra pass costs more than a core).
+void SelectSharpScale();
 // Creates the lock title + ":ElMutex". 1 when none existed; else asks the
 // running copy to bring its window of class "DEFAULT" with that title to the
 // front and returns 0.

@@ -1,6 +1,6 @@
-// elDraw::Text: white text on a navy box, 12-pixel Japanese-capable face.
-// Each glyph is rendered once by SDL2_ttf into a coverage cache; frames are
-// composed from the cache without allocating. Without any usable font (one
+// elDraw::Text: white text on a navy box, 12-pixel Japanese-capable face,
+// each character missing from it taken from another installed face. Each glyph is rendered once by SDL2_ttf
+// into a coverage cache; frames are composed from the cache without allocating. Without any usable font (one
 // warning says so) the box is still drawn, so no screen's layout depends on
 // the font being there.
 #include <SDL_ttf.h>
@@ -27,18 +27,34 @@ struct Glyph {
     int advance = 0;
     int width = 0;
     int height = 0;
+    int top = 0;                         // rows from the box's top to the glyph's (faces differ in ascent)
     std::vector<std::uint8_t> coverage;  // width * height
 };
 
 Glyph cache[CacheSize];
 int cachedGlyphs = 0;
-TTF_Font* font = nullptr;
+// The faces of platform::FontFaceAt, opened on first use; face 0 sets the
+// box's height and the baseline.
+TTF_Font* faces[platform::MaxFontFaces] = {};
+bool faceTried[platform::MaxFontFaces] = {};
 bool fontTried = false;
+bool fontReady = false;
 bool ttfStarted = false;
 int fontHeight = 0;
+int fontAscent = 0;
+
+TTF_Font* Face(int index) {
+    if (index < 0 || index >= platform::MaxFontFaces) return nullptr;
+    if (faces[index] != nullptr || faceTried[index]) return faces[index];
+    faceTried[index] = true;
+    const platform::FontFace face = platform::FontFaceAt(index);
+    if (face.path[0] == '\0') return nullptr;
+    faces[index] = TTF_OpenFontIndex(face.path, FontPixels, face.index);
+    return faces[index];
+}
 
 bool OpenFont() {
-    if (font != nullptr) return true;
+    if (fontReady) return true;
     if (fontTried) return false;
     fontTried = true;
     if (!ttfStarted) {
@@ -48,26 +64,36 @@ bool OpenFont() {
         }
         ttfStarted = true;
     }
-    const char* path = platform::JapaneseFontPath();
-    if (path == nullptr || path[0] == '\0') {
-        elSystem::Warn("elDraw::Text", "no Japanese-capable font found");
+    if (platform::FontFaceCount() == 0) {
+        elSystem::Warn("elDraw::Text", "no font installed: text is not drawn; install fonts-ipafont-gothic");
         return false;
     }
-    font = TTF_OpenFont(path, FontPixels);
-    if (font == nullptr) {
+    TTF_Font* primary = Face(0);
+    if (primary == nullptr) {
         char reason[1200];
-        std::snprintf(reason, sizeof reason, "%s: %s", path, TTF_GetError());
+        std::snprintf(reason, sizeof reason, "%s: %s", platform::FontFaceAt(0).path, TTF_GetError());
         elSystem::Warn("elDraw::Text", reason);
         return false;
     }
-    fontHeight = TTF_FontHeight(font);
+    // One warning names what is missing; the text is drawn all the same.
+    if (platform::JapaneseFontPath()[0] == '\0') {
+        elSystem::Warn("elDraw::Text", "no Japanese-capable font found: install fonts-ipafont-gothic");
+    }
+    fontHeight = TTF_FontHeight(primary);
+    fontAscent = TTF_FontAscent(primary);
+    fontReady = true;
     return true;
 }
 
 void RenderGlyph(Glyph& glyph) {
+    // The first face that has the character; the primary's "missing" box else.
+    const int index = platform::FontFaceFor(glyph.codepoint);
+    TTF_Font* font = Face(index >= 0 ? index : 0);
+    if (font == nullptr) font = Face(0);
     int minX, maxX, minY, maxY, advance;
     if (TTF_GlyphMetrics32(font, glyph.codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) { return; }
     glyph.advance = std::max(advance, 0);
+    glyph.top = fontAscent - TTF_FontAscent(font);
     SDL_Color white = {255, 255, 255, 255};
     SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, glyph.codepoint, white);
     if (rendered == nullptr) return;
@@ -149,12 +175,18 @@ inline std::uint32_t OverWhite(std::uint32_t pixel, std::uint32_t a) {
 
 }  // namespace
 
+bool OpenText() { return OpenFont(); }
+
 void ReleaseText() {
     for (Glyph& glyph : cache) glyph = Glyph{};
     cachedGlyphs = 0;
-    if (font != nullptr) TTF_CloseFont(font);
-    font = nullptr;
+    for (int i = 0; i < platform::MaxFontFaces; ++i) {
+        if (faces[i] != nullptr) TTF_CloseFont(faces[i]);
+        faces[i] = nullptr;
+        faceTried[i] = false;
+    }
     fontTried = false;
+    fontReady = false;
     if (ttfStarted) TTF_Quit();
     ttfStarted = false;
 }
@@ -189,13 +221,19 @@ void Text(int x, int y, const char* format, ...) {
     const long long left = x, top = y, right = left + width, bottom = top + el::fontHeight;
     el::FillBackBuffer(left, top, right, bottom, el::BoxPixel);
 
-    std::uint32_t* const pixels = el::WritableBackBuffer();
+    // The glyphs lie inside the box.
+    std::uint32_t* const pixels =
+        el::WritableBackBuffer(static_cast<int>(std::clamp<long long>(left, 0, ScreenWidth)),
+                               static_cast<int>(std::clamp<long long>(top, 0, ScreenHeight)),
+                               static_cast<int>(std::clamp<long long>(right, 0, ScreenWidth)),
+                               static_cast<int>(std::clamp<long long>(bottom, 0, ScreenHeight)));
     long long pen = left;
     for (int i = 0; i < count; ++i) {
         const el::Glyph& glyph = *glyphs[i];
         if (glyph.drawable) {
             for (int gy = 0; gy < glyph.height; ++gy) {
-                const long long sy = top + gy;
+                const long long sy = top + glyph.top + gy;
+                if (sy < top) continue;
                 if (sy < 0 || sy >= ScreenHeight || sy >= bottom) continue;
                 const std::uint8_t* cov = glyph.coverage.data() + static_cast<std::size_t>(gy) * glyph.width;
                 std::uint32_t* row = pixels + sy * ScreenWidth;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "el/internal.h"
 #include "el/system.h"
+#include "el/warning_box.h"
 
 namespace elSystem {
 namespace {
@@ -29,9 +30,7 @@ void Warn(const char* operation, const char* reason) {
                   reason ? reason : "");
     ++warningCount;
     std::fprintf(stderr, "%s: %s\n", WarningTitle, lastWarning);
-    if (CanShowBox()) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, WarningTitle, lastWarning, el::AttachedSdlWindow());
-    }
+    if (CanShowBox()) { el::ShowWarningBox(WarningTitle, lastWarning); }
 }
 
 int WarningCount() { return warningCount; }

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "platform/font_lookup.h"
 #include "platform/native_window.h"
+#include "platform/text_faces_internal.h"
 
 namespace platform {
 
@@ -38,22 +38,10 @@ constexpr int BrushPoolSize = 64;
 Brush brushPool[BrushPoolSize];
 Brush blackBrush{0, true, true};
 
-// The default font, opened on first use and closed with the last memory context.
-TTF_Font* font = nullptr;
-bool fontTried = false;
+// The installed faces at the default size, opened on first use and closed
+// with the last memory context.
+TextFaces faces(DefaultFontSize);
 int memoryContexts = 0;
-
-TTF_Font* DefaultFont() {
-    if (font || fontTried) return font;
-    fontTried = true;
-    const char* path = JapaneseFontPath();
-    if (!path || !path[0]) return nullptr;
-    if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-    font = TTF_OpenFont(path, DefaultFontSize);
-    // With full hinting low glyphs such as '_' fall below the line box and are cut off.
-    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    return font;
-}
 
 // Rendered texts, kept so that a window redrawing the same texts every frame
 // renders and allocates nothing once they are all here. Fixed size; the
@@ -76,14 +64,14 @@ void ClearTextCache() {
 
 // The rendered text, nullptr when it cannot be rendered. Texts too long for
 // an entry are rendered into a surface that the caller must free (owned set).
-SDL_Surface* RenderedText(TTF_Font* face, const char* text, Colour colour, bool& owned) {
+SDL_Surface* RenderedText(const char* text, Colour colour, bool& owned) {
     owned = false;
     SDL_Color sdlColour{static_cast<Uint8>(colour & 0xFF), static_cast<Uint8>((colour >> 8) & 0xFF),
                         static_cast<Uint8>((colour >> 16) & 0xFF), 255};
     const std::size_t length = std::strlen(text);
     if (length >= sizeof textCache[0].text) {
         owned = true;
-        return TTF_RenderUTF8_Blended(face, text, sdlColour);
+        return faces.Render(text, sdlColour);
     }
     ++textCacheClock;
     CachedText* oldest = &textCache[0];
@@ -94,7 +82,7 @@ SDL_Surface* RenderedText(TTF_Font* face, const char* text, Colour colour, bool&
         }
         if (!entry.surface || (oldest->surface && entry.lastUse < oldest->lastUse)) oldest = &entry;
     }
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(face, text, sdlColour);
+    SDL_Surface* rendered = faces.Render(text, sdlColour);
     if (!rendered) return nullptr;
     SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_BLEND);
     if (oldest->surface) SDL_FreeSurface(oldest->surface);
@@ -107,10 +95,7 @@ SDL_Surface* RenderedText(TTF_Font* face, const char* text, Colour colour, bool&
 
 void CloseFont() {
     ClearTextCache();
-    if (font) TTF_CloseFont(font);
-    font = nullptr;
-    fontTried = false;
-    if (TTF_WasInit()) TTF_Quit();
+    faces.Close();
 }
 
 // The surface the context draws into, nullptr when there is none now.
@@ -318,26 +303,24 @@ BackgroundMode SetBackgroundMode(ContextHandle context, BackgroundMode mode) {
     return old;
 }
 
-bool FontAvailable() { return DefaultFont() != nullptr; }
+bool FontAvailable() { return faces.Available(); }
 
 bool TextExtent(const char* text, int& width, int& height) {
     width = height = 0;
-    TTF_Font* face = DefaultFont();
-    if (!face || !text) return false;
+    if (!text || !faces.Available()) return false;
     char clean[TextLimit];
     CleanText(text, clean, sizeof clean);
-    return TTF_SizeUTF8(face, clean, &width, &height) == 0;
+    return faces.Size(clean, width, height);
 }
 
 bool TextOut(ContextHandle context, int x, int y, const char* text) {
     SDL_Surface* surface = TargetSurface(context);
-    TTF_Font* face = DefaultFont();
-    if (!surface || !face || !text) return false;
+    if (!surface || !text || !faces.Available()) return false;
     if (!text[0]) return true;
     char clean[TextLimit];
     CleanText(text, clean, sizeof clean);
     bool owned = false;
-    SDL_Surface* rendered = RenderedText(face, clean, context->textColour, owned);
+    SDL_Surface* rendered = RenderedText(clean, context->textColour, owned);
     if (!rendered) return false;
     SDL_Rect at{x, y, rendered->w, rendered->h};
     if (context->mode == BackgroundMode::Opaque) {

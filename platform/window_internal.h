@@ -42,6 +42,8 @@ namespace detail {
 
 // Starts SDL's video (and event) subsystem on first use; false without one.
 bool EnsureVideo();
+// Gives the window the program's icon, when one was set (desktop_identity.cpp).
+void ApplyProgramIcon(SDL_Window* window);
 
 Window* WindowFromSdlId(std::uint32_t id);
 // The window that gets input without a window of its own (pushed events).

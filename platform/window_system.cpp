@@ -250,6 +250,7 @@ WindowHandle CreateWindow(const WindowCreation& creation) {
     }
     window->sdlId = SDL_GetWindowID(window->sdl);
     window->used = true;
+    detail::ApplyProgramIcon(window->sdl);
 
     CreationRecord record{creation.createParam, creation.className, title, creation.style, creation.exStyle,
                           creation.x,           creation.y,         width, height,         window->parent};

@@ -1,4 +1,5 @@
-// The game's options: --window, --frame-stats, --help, --version; anything else ends with 2.
+// The game's options: --window, --integer-scale, --sharp-scale, --frame-stats, --help, --version; anything
+// else ends with 2.
 #include "game/shell/command_line.h"
 
 #include <cstring>
@@ -10,7 +11,10 @@ GameOptions gameOptions;
 namespace {
 
 void WriteUsage(std::FILE* to, const char* name) {
-    std::fprintf(to, "Usage: %s [--window] [--frame-stats]\n       %s --help | --version\n", name, name);
+    std::fprintf(to,
+                 "Usage: %s [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n       %s --help | "
+                 "--version\n",
+                 name, name);
 }
 
 void WriteHelp(std::FILE* to, const char* name) {
@@ -20,6 +24,10 @@ void WriteHelp(std::FILE* to, const char* name) {
                  "\n"
                  "  --window       play in an ordinary window, at the largest whole-number\n"
                  "                 scale of 640 x 480 that fits the screen, instead of full screen\n"
+                 "  --integer-scale  full screen at the largest whole-number scale only, also\n"
+                 "                 where no whole scale fills the screen's height\n"
+                 "  --sharp-scale  fill the screen's height also where the display is drawn in\n"
+                 "                 software (it then costs about a core more)\n"
                  "  --frame-stats  at exit, write one line to standard error: the frames run,\n"
                  "                 the median, 99th percentile and longest frame period, and\n"
                  "                 the number of frames over 17 ms; the same line so far on\n"
@@ -51,6 +59,10 @@ int ReadGameOptions(int argc, const char* const* argv, GameOptions& options, std
         }
         if (std::strcmp(argument, "--window") == 0) {
             options.window = true;
+        } else if (std::strcmp(argument, "--integer-scale") == 0) {
+            options.integerScale = true;
+        } else if (std::strcmp(argument, "--sharp-scale") == 0) {
+            options.sharpScale = true;
         } else if (std::strcmp(argument, "--frame-stats") == 0) {
             options.frameStats = true;
         } else if (const int taken = ReadOnlineOption(argc, argv, i, options.online, errors, name);

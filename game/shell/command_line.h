@@ -1,4 +1,4 @@
-// The game's command line: --window, --frame-stats, --help, --version.
+// The game's command line: --window, --integer-scale, --sharp-scale, --frame-stats, --help, --version.
 // Without options the game runs exactly as always (full screen, no figures).
 #pragma once
 #include <cstdio>
@@ -7,10 +7,12 @@
 #include "game/shell/replay_options.h"
 
 struct GameOptions {
-    bool window = false;      // an ordinary window instead of the full-screen pop-up
-    bool frameStats = false;  // frame period figures on standard error at exit
-    OnlineOptions online;     // --host, --join and theirs
-    ReplayOptions replay;     // --record, --replay
+    bool window = false;        // an ordinary window instead of the full-screen pop-up
+    bool frameStats = false;    // frame period figures on standard error at exit
+    bool integerScale = false;  // full screen at whole-number scales only
+    bool sharpScale = false;    // full screen filled also where it is drawn in software
+    OnlineOptions online;       // --host, --join and theirs
+    ReplayOptions replay;       // --record, --replay
 };
 
 // The options the game was started with.

@@ -76,6 +76,8 @@ platform::WindowHandle CreateGameWindow() {
 int RunGame(const SceneFunction scenes[SceneCount], const char* instanceTitle) {
     elSystem::ResetState();
     if (gameOptions.window) elSystem::SelectWindowed();
+    if (gameOptions.integerScale) elSystem::SelectIntegerScale();
+    if (gameOptions.sharpScale) elSystem::SelectSharpScale();
     if (gameOptions.frameStats) {
         StartFrameStats();
         platform::CatchReportRequests();

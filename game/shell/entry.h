@@ -20,6 +20,8 @@ int GameWindowScale(int usableWidth, int usableHeight);
 
 // Exit code of a start-up that could not load the player figures.
 constexpr int StartUpFailedExitCode = 1;
+// Exit code of a start without a display.
+constexpr int NoDisplayExitCode = 1;
 
 // The whole program (with gameOptions); returns the exit code: 0, or
 // StartUpFailedExitCode. instanceTitle names the single-copy lock (the

@@ -8,6 +8,9 @@
 #include "game/shell/command_line.h"
 #include "game/shell/entry.h"
 #include "game/shell/frame_stats.h"
+#include "platform/desktop_identity.h"
+#include "platform/display_check.h"
+#include "platform/paths.h"
 
 int main(int argc, char** argv) {
     const int optionsExit = ReadGameOptions(argc, argv, gameOptions, stdout, stderr);
@@ -17,6 +20,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game: --record and --replay do not go with --host or --join\n");
         return 2;
     }
+    platform::SetProgramClass("trail-arena");
+    // Before the single-copy lock: a copy without a display must not hold it.
+    if (const char* problem = platform::DisplayProblem()) {
+        std::fprintf(stderr, "%s: %s\n", platform::ProgramName(argc > 0 ? argv[0] : nullptr, "game"),
+                     problem);
+        return NoDisplayExitCode;
+    }
+    platform::SetProgramIcon("data/icon.bmp");
     SceneFunction scenes[SceneCount];
     if (online) {
         // A session keeps its own replays of its matches (online_play.h).

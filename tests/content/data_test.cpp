@@ -18,11 +18,12 @@ class Data : public ContentTest {};
 std::string DataFile(const std::string& name) { return std::string(CONTENT_DATA_DIR) + "/" + name; }
 
 TEST_F(Data, EveryFileExistsAndIsNotEmpty) {
-    const char* names[] = {"map0.mpd",        "map1.mpd",      "map2.mpd", "map3.mpd", "map4.mpd",
-                           "spr0.spr",        "spr1.spr",      "spr2.spr", "spr3.spr", "spr0.bmp",
-                           "spr1.bmp",        "spr2.bmp",      "spr3.bmp", "gomi.bmp", "bom.bmp",
-                           "mainback.bmp",    "titleback.bmp", "menu.bmp", "sub.bmp",  "cursor.bmp",
-                           "stageselect.bmp", "random.bmp",    "bgm0.mid", "bgm1.mid", "bom.wav"};
+    const char* names[] = {"map0.mpd",        "map1.mpd",        "map2.mpd", "map3.mpd", "map4.mpd",
+                           "spr0.spr",        "spr1.spr",        "spr2.spr", "spr3.spr", "spr0.bmp",
+                           "spr1.bmp",        "spr2.bmp",        "spr3.bmp", "gomi.bmp", "bom.bmp",
+                           "mainback.bmp",    "titleback.bmp",   "menu.bmp", "sub.bmp",  "cursor.bmp",
+                           "stageselect.bmp", "random.bmp",      "bgm0.mid", "bgm1.mid", "bom.wav",
+                           "icon.bmp",        "keytool-icon.bmp"};
     for (const char* name : names) {
         struct stat info {};
         ASSERT_EQ(stat(DataFile(name).c_str(), &info), 0) << name;

@@ -61,7 +61,7 @@ for program in game keytool; do
             sed -n 2p "$WORK/err.txt" | grep -q "^Usage: $program" || fail "$program $arguments gave no usage"
         fi
     done <<EOF
---help|0|Usage: $program$([ $program = game ] && echo " [--window] [--frame-stats]")|
+--help|0|Usage: $program$([ $program = game ] && echo " [--window] [--integer-scale] [--sharp-scale] [--frame-stats]")|
 --version|0|$program (Trail Arena) $VERSION|
 --bogus|2||$program: unknown option '--bogus'
 -x --help|2||$program: unknown option '-x'

@@ -194,7 +194,8 @@ write_lying_wav() {
 # and every warning names the file (maps are read only by the map select and
 # the match); a file that is no regular file is said to be so. With the 30
 # bytes the game ends within 2 s of SIGTERM (longer where E2E_SLOW says the
-# build is slow).
+# build is slow). The window icons only change the window's icon, without a
+# warning.
 data_case() {
     file=$1
     kind=$2
@@ -227,6 +228,12 @@ data_case() {
         [ "$FRAMES" = 0 ] || case_fail "$FRAMES frames ran"
         [ "$WARNINGS" -ge 1 ] || case_fail "no warning"
         ;;
+    data/icon.bmp | data/keytool-icon.bmp)
+        # Only the window's icon: the desktop's own takes its place, unsaid.
+        [ "$STATUS" = 0 ] || case_fail "exit code $STATUS, expected 0"
+        [ "$FRAMES" != none ] && [ "$FRAMES" -ge 1 ] || case_fail "the title did not come up ($FRAMES frames)"
+        [ "$WARNINGS" = 0 ] || case_fail "$WARNINGS warnings"
+        ;;
     *)
         [ "$STATUS" = 0 ] || case_fail "exit code $STATUS, expected 0"
         [ "$FRAMES" != none ] && [ "$FRAMES" -ge 1 ] || case_fail "the title did not come up ($FRAMES frames)"
@@ -238,11 +245,11 @@ data_case() {
     esac
     case $kind in
     fifo | zero)
-        [ "${file%.mpd}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "not a regular file" &&
+        [ "${file%.mpd}" = "$file" ] && [ "${file%icon.bmp}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "not a regular file" &&
             case_fail "no word of a file that is not regular"
         ;;
     huge)
-        [ "${file%.mpd}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "1073741824 bytes, more than" &&
+        [ "${file%.mpd}" = "$file" ] && [ "${file%icon.bmp}" = "$file" ] && ! grep -F "$file" "$LOG" | grep -q "1073741824 bytes, more than" &&
             case_fail "no word of the size"
         ;;
     stuck) [ "$TERM_TENTHS" -le $((20 * E2E_SLOW)) ] || case_fail "it took $TERM_TENTHS tenths of a second to end after SIGTERM" ;;

@@ -13,7 +13,8 @@ set -u
 . "$(dirname "$0")/lib.sh"
 e2e_init game_set_up_scenes "$@"
 TITLE="elサンプル"
-# The 640 x 480 picture, centred unscaled on the 1280 x 720 screen.
+# The 640 x 480 picture, centred unscaled on the 1280 x 720 screen
+# (--integer-scale: whole scales only).
 OX=320
 OY=120
 
@@ -94,7 +95,7 @@ while [ $u -lt "$CW" ]; do
 done
 [ -n "$PU" ] || fail "cursor.bmp has no opaque texel in its middle row"
 
-start_program "$WORK/game.log" "$WORK/run/game"
+start_program "$WORK/game.log" "$WORK/run/game" --integer-scale
 wait_window "$TITLE"
 # The title is up once its first item shows opaque over the backdrop.
 title_up() { capture title0 && [ "$(pixel "$WORK/title0.png" 198 246)" = "$(pixel "$DATA/menu.bmp" 6 54)" ]; }

@@ -41,6 +41,7 @@ for entry in trail-arena trail-arena-keytool; do
     grep -qx "Exec=$PREFIX/bin/$entry" "$desktop" || fail "$entry.desktop does not start $PREFIX/bin/$entry"
     grep -qx "Icon=$entry" "$desktop" || fail "$entry.desktop names no icon $entry"
     grep -qx "Type=Application" "$desktop" || fail "$entry.desktop is no application entry"
+    grep -qx "StartupWMClass=$entry" "$desktop" || fail "$entry.desktop names no window class $entry"
 done
 
 # The game from another working directory under X: its window comes up, no

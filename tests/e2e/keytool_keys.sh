@@ -38,7 +38,7 @@ start_keytool() {
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$WORK/keytool" >/dev/null 2>"$WORK/nodisplay.err"
 status=$?
 [ "$status" != 0 ] || fail "keytool without a display ended with 0"
-grep -q "window" "$WORK/nodisplay.err" || fail "keytool without a display said nothing"
+grep -q "no display: set DISPLAY or WAYLAND_DISPLAY" "$WORK/nodisplay.err" || fail "keytool without a display said nothing"
 [ ! -f "$INI" ] || fail "keytool without a display wrote key.ini"
 rm -f "$WORK/nodisplay.err"
 

@@ -18,7 +18,8 @@ for f in gomi spr0 spr1 spr2 spr3 titleback; do
 done
 
 # Pixel probes over the 640 x 480 picture inside a screenshot of the window
-# (placed as the game places it: centred, whole-factor scaled).
+# (placed as the game places it with --integer-scale: centred, whole-factor
+# scaled).
 probe() {
     python3 - "$WORK" "$@" <<'PY'
 import sys
@@ -99,7 +100,7 @@ trails_cleared() {
     [ "$AFTER" -lt $((BEFORE / 3)) ]
 }
 
-start_program "$WORK/game.log" "$WORK/run/game"
+start_program "$WORK/game.log" "$WORK/run/game" --integer-scale
 wait_window "$TITLE"
 # The title shows once start-up has loaded everything.
 wait_for 30 "the title" title_shown

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <atomic>
 #include <cstdio>
@@ -218,6 +219,54 @@ TEST_F(Audio, ClosingWaitsAtMostASecondForAStuckAudioThread) {
             _exit(waited <= 1500 && elMusic::Playing() == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "waited");
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EL_TEST_CLANG_ASAN 1
+#endif
+#endif
+#ifndef EL_TEST_CLANG_ASAN
+#define EL_TEST_CLANG_ASAN 0
+#endif
+
+// With no memory left for the helper thread of the bounded stop (the
+// synthesiser failing for want of memory is what holds the audio thread
+// then), closing still does not wait in the mixer.
+TEST_F(Audio, ClosingWithNoThreadToSpareDoesNotWaitEither) {
+#if defined(__SANITIZE_ADDRESS__) || EL_TEST_CLANG_ASAN
+    GTEST_SKIP() << "a sanitizer build cannot run under a memory limit";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WriteMidi(ScratchPath("nomem.mid"), 5.0);
+            const int piece = elMusic::LoadObject(ScratchPath("nomem.mid").c_str());
+            if (piece == 0) _exit(3);
+            elMusic::Play(piece, 1);
+            Mix_SetPostMix(HoldTheMix, nullptr);
+            holdMix = true;
+            for (int i = 0; i < 500 && !mixHeld; ++i) SDL_Delay(10);
+            if (!mixHeld) _exit(4);
+            // Address space for a few more pages, not for a thread's stack.
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            if (pages == 0) _exit(5);
+            const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (1 << 20);
+            rlimit memory;
+            memory.rlim_cur = memory.rlim_max = limit;
+            if (setrlimit(RLIMIT_AS, &memory) != 0) _exit(6);
+            const Uint32 start = SDL_GetTicks();
+            elSystem::Shutdown();
+            const Uint32 waited = SDL_GetTicks() - start;
+            std::fprintf(stderr, "waited %u ms\n", static_cast<unsigned>(waited));
+            _exit(waited <= 1500 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "waited");
+#endif
 }
 
 }  // namespace

@@ -174,5 +174,67 @@ TEST_F(CopyShapes, PartialDrawsAfterAClearLeaveTheRestBlack) {
     }
 }
 
+// Frame after frame of a clear, one full-screen copy and a few small draws:
+// el puts back only what the last frames drew over. Each frame must equal
+// the same frame drawn from a fully cleared screen.
+TEST_F(CopyShapes, RepeatedFramesEqualFramesDrawnFromScratch) {
+    const int small = MakeObject();
+    elDraw::SetColorKey(Key);
+    const int backdrop = elDraw::CreateObject(W + 8, H + 4, 2);
+    for (int y = 0; y < H + 4; ++y)
+        for (int x = 0; x < W + 8; ++x)
+            elDraw::WriteObjectPixel(backdrop, x, y,
+                                     (x * 5 + y * 3) % 97 == 0 ? Key : Rgb(x & 0xFF, y & 0xFF, 77));
+    std::vector<std::uint32_t> texels(64, Rgb(250, 250, 250));
+    texels[9] = 0;  // transparent under the flat's key
+    WriteBmp(ScratchPath("f.bmp"), 8, 8, texels);
+    el4D::SetColorKey(0, 0, 0);
+    const int flat = el4D::Flat::Load(ScratchPath("f.bmp").substr(0).c_str(), 1);
+    ASSERT_NE(flat, 0) << elSystem::LastWarning();
+
+    struct Frame {
+        int left;            // source column of the full-screen copy
+        int draws;           // which small draws follow, by bit
+        int at;              // where they go
+        const char* before;  // what happens before the full-screen copy
+    };
+    const Frame frames[] = {
+        {0, 1, 100, ""},      {0, 1 | 2, 300, ""},     {0, 4 | 8, -3, ""},   {0, 16 | 32, 620, ""},
+        {0, 0, 0, ""},        {0, 1 | 16, 470, ""},    {0, 1, 10, "change"}, {0, 2, 200, ""},
+        {4, 1 | 4, 50, ""},   {4, 0, 0, ""},           {0, 8, 5, "pixel"},   {0, 1, 64, "no clear"},
+        {0, 32 | 1, 400, ""}, {0, 2 | 4, 600, "read"}, {0, 1, 90, ""},
+    };
+    const std::uint32_t original = elDraw::ReadObjectPixel(backdrop, 11, 11);
+    auto frame = [&](const Frame& f, bool scratch) {
+        const std::string before = f.before;
+        if (before == "change") elDraw::WriteObjectPixel(backdrop, 11, 11, Rgb(1, 1, 1));
+        if (before != "no clear") elDraw::ClearScreen();
+        if (scratch || before == "read") (void)elDraw::ReadPixel(0, 0);  // the clear carried out
+        if (before == "pixel") elDraw::WritePixel(f.at, f.at, Rgb(3, 3, 3));
+        elDraw::Blit(0, 0, backdrop, f.left, 2, f.left + W, 2 + H);
+        if (f.draws & 1) elDraw::Blit(f.at, f.at / 2, small, 0, 0, 40, 11);
+        if (f.draws & 2) elDraw::Rectangle(f.at - 10, 30, f.at + 7, 44, Rgb(9, 8, 7), Rgb(1, 2, 3), 1);
+        if (f.draws & 4) elDraw::Text(f.at, 460, "%d", f.at);
+        if (f.draws & 8) elDraw::WritePixel(f.at + 3, 479, Rgb(200, 0, 0));
+        if (f.draws & 16) el4D::Flat::Draw(static_cast<float>(f.at), 100.0f, flat);
+        if (f.draws & 32) elDraw::Blit(f.at, 470, small, 30, 0, 40, 11);
+    };
+    // Each frame from a fully cleared screen first, then all of them in a row.
+    std::vector<std::vector<std::uint32_t>> expected;
+    for (const Frame& f : frames) {
+        frame(f, true);
+        expected.emplace_back(elDraw::BackBuffer(), elDraw::BackBuffer() + W * H);
+    }
+    elDraw::WriteObjectPixel(backdrop, 11, 11, original);
+    for (std::size_t n = 0; n < std::size(frames); ++n) {
+        const Frame& f = frames[n];
+        SCOPED_TRACE(testing::Message()
+                     << "frame " << n << " at " << f.at << " draws " << f.draws << " " << f.before);
+        frame(f, false);
+        const std::uint32_t* shown = elDraw::BackBuffer();
+        for (int i = 0; i < W * H; ++i) ASSERT_EQ(shown[i], expected[n][i]) << "at " << i % W << "," << i / W;
+    }
+}
+
 }  // namespace
 }  // namespace eltest

@@ -122,6 +122,27 @@ TEST(FontLookup, FindsAJapaneseFontFile) {
     ASSERT_NE(path[0], 0) << "no Japanese font installed (tools/deps installs one)";
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
     EXPECT_EQ(JapaneseFontPath(), path) << "looked up once";
+    EXPECT_STREQ(PrimaryFontPath(), path) << "the Japanese face comes first";
+}
+
+TEST(FontLookup, EveryCharacterGoesToAFaceThatHasIt) {
+    ASSERT_GT(FontFaceCount(), 0);
+    struct Case {
+        std::uint32_t codepoint;
+        bool found;
+    };
+    const Case cases[] = {{'A', true}, {'1', true}, {'_', true}, {0x3042, true}, {0x10FFFD, false}};
+    for (const Case& c : cases) {
+        const int face = FontFaceFor(c.codepoint);
+        EXPECT_EQ(face >= 0, c.found) << std::hex << c.codepoint;
+        if (face >= 0) {
+            EXPECT_LT(face, FontFaceCount());
+            EXPECT_TRUE(std::filesystem::is_regular_file(FontFaceAt(face).path)) << FontFaceAt(face).path;
+        }
+    }
+    EXPECT_EQ(FontFaceFor(0x3042), 0) << "kana from the primary face";
+    EXPECT_STREQ(FontFaceAt(-1).path, "");
+    EXPECT_STREQ(FontFaceAt(FontFaceCount()).path, "");
 }
 
 }  // namespace

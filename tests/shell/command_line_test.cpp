@@ -40,19 +40,24 @@ Outcome Read(std::vector<const char*> argv) {
     return outcome;
 }
 
-const std::string Usage = "Usage: game [--window] [--frame-stats]\n       game --help | --version\n";
+const std::string Usage =
+    "Usage: game [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n       game --help | "
+    "--version\n";
 
 TEST(CommandLine, OptionsThatRunTheGame) {
     struct Case {
         std::vector<const char*> argv;
-        bool window, frameStats;
+        bool window, frameStats, integerScale, sharpScale;
     } cases[] = {
-        {{"game"}, false, false},
-        {{"game", "--window"}, true, false},
-        {{"game", "--frame-stats"}, false, true},
-        {{"game", "--frame-stats", "--window"}, true, true},
-        {{"game", "--window", "--window"}, true, false},
-        {{}, false, false},
+        {{"game"}, false, false, false, false},
+        {{"game", "--window"}, true, false, false, false},
+        {{"game", "--frame-stats"}, false, true, false, false},
+        {{"game", "--frame-stats", "--window"}, true, true, false, false},
+        {{"game", "--window", "--window"}, true, false, false, false},
+        {{"game", "--integer-scale"}, false, false, true, false},
+        {{"game", "--integer-scale", "--frame-stats"}, false, true, true, false},
+        {{"game", "--sharp-scale"}, false, false, false, true},
+        {{}, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "no options");
@@ -60,6 +65,8 @@ TEST(CommandLine, OptionsThatRunTheGame) {
         EXPECT_EQ(outcome.exitCode, -1);
         EXPECT_EQ(outcome.options.window, c.window);
         EXPECT_EQ(outcome.options.frameStats, c.frameStats);
+        EXPECT_EQ(outcome.options.integerScale, c.integerScale);
+        EXPECT_EQ(outcome.options.sharpScale, c.sharpScale);
         EXPECT_EQ(outcome.output, "");
         EXPECT_EQ(outcome.errors, "");
     }
@@ -68,8 +75,12 @@ TEST(CommandLine, OptionsThatRunTheGame) {
 TEST(CommandLine, HelpAndVersionEndWithZero) {
     Outcome help = Read({"/usr/bin/trail-arena", "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.output.rfind("Usage: trail-arena [--window] [--frame-stats]\n", 0), 0u) << help.output;
-    for (const char* option : {"--window", "--frame-stats", "--help", "--version"})
+    EXPECT_EQ(help.output.rfind(
+                  "Usage: trail-arena [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n", 0),
+              0u)
+        << help.output;
+    for (const char* option :
+         {"--window", "--integer-scale", "--sharp-scale", "--frame-stats", "--help", "--version"})
         EXPECT_NE(help.output.find(std::string("  ") + option), std::string::npos) << option;
     EXPECT_EQ(help.errors, "");
 

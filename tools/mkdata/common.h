@@ -73,5 +73,7 @@ void BuildPictures(const std::string& assets, const std::string& out, const Font
                    const Palette& palette);
 void BuildMusic(const std::string& scorePath, const std::string& midiPath);
 void BuildSound(const std::string& sourcePath, const std::string& wavPath);
+// The window icons icon.bmp (the game) and keytool-icon.bmp.
+void BuildIcons(const std::string& out);
 
 }  // namespace mkdata

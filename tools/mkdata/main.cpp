@@ -25,5 +25,6 @@ int main(int argc, char** argv) {
     mkdata::BuildMusic(assets + "/music/bgm0.score", out + "/bgm0.mid");
     mkdata::BuildMusic(assets + "/music/bgm1.score", out + "/bgm1.mid");
     mkdata::BuildSound(assets + "/sound/bom.txt", out + "/bom.wav");
+    mkdata::BuildIcons(out);
     return 0;
 }

@@ -236,11 +236,13 @@ void BuildMusic(const std::string& scorePath, const std::string& midiPath) {
 }
 
 // Sound source: "key value" lines (rate, seconds, thump-start, thump-end,
-// noise-decay, thump-decay, gain, seed).
+// noise-decay, thump-decay, gain, seed, peak). The sound is scaled so that
+// its loudest sample is `peak` of full scale: it plays over the music, and
+// the two together must leave headroom rather than clip.
 void BuildSound(const std::string& sourcePath, const std::string& wavPath) {
-    std::map<std::string, double> v = {{"rate", 22050},   {"seconds", 0.9},     {"thump-start", 110},
-                                       {"thump-end", 35}, {"noise-decay", 5.5}, {"thump-decay", 7.0},
-                                       {"gain", 0.8},     {"seed", 12345},      {"lowpass", 0.18}};
+    std::map<std::string, double> v = {
+        {"rate", 22050},      {"seconds", 0.9}, {"thump-start", 110}, {"thump-end", 35}, {"noise-decay", 5.5},
+        {"thump-decay", 7.0}, {"gain", 0.8},    {"seed", 12345},      {"lowpass", 0.18}, {"peak", 0.5}};
     for (const auto& line : ReadSource(sourcePath)) {
         auto w = Words(line.text);
         if (w.size() != 2 || !v.count(w[0]))
@@ -250,7 +252,7 @@ void BuildSound(const std::string& sourcePath, const std::string& wavPath) {
     const int rate = static_cast<int>(v["rate"]);
     const int count = static_cast<int>(rate * v["seconds"]);
     std::uint32_t seed = static_cast<std::uint32_t>(v["seed"]);
-    std::vector<std::uint8_t> data;
+    std::vector<double> samples;
     double low = 0, low2 = 0, phase = 0;
     for (int i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / rate;
@@ -269,7 +271,15 @@ void BuildSound(const std::string& sourcePath, const std::string& wavPath) {
         // Fade the last 20 ms to silence so the sound ends without a click.
         const double tail = (count - i) / (0.02 * rate);
         if (tail < 1.0) s *= tail;
-        s = std::max(-1.0, std::min(1.0, s));
+        samples.push_back(s);
+    }
+    double loudest = 0;
+    for (double s : samples) loudest = std::max(loudest, std::fabs(s));
+    const double peak = std::max(0.0, std::min(1.0, v["peak"]));
+    const double scale = loudest > 0 ? peak / loudest : 0;
+    std::vector<std::uint8_t> data;
+    for (double s : samples) {
+        s = std::max(-1.0, std::min(1.0, s * scale));
         PutU16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767))));
     }
     std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F'};

@@ -13,9 +13,13 @@ import time
 owner, name, folder, result, seconds, ready = sys.argv[1:7]
 listeners = []
 abstract = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
-abstract.bind(b"\0" + ("instance-lock/%s/%s" % (owner, name)).encode())
-abstract.listen(4)
-listeners.append(abstract)
+try:
+    abstract.bind(b"\0" + ("instance-lock/%s/%s" % (owner, name)).encode())
+    abstract.listen(4)
+    listeners.append(abstract)
+except OSError as error:
+    # Taken already (by an older build's game, say): squatted all the same.
+    print("abstract name not bound: %s" % error, file=sys.stderr)
 if folder:
     os.mkdir(folder)
     os.chmod(folder, 0o777)

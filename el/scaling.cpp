@@ -1,0 +1,126 @@
+// The picture onto the screen: whole scales, or nearest-neighbour to the
+// next whole scale and a smooth reduction from there.
+#include "el/scaling.h"
+
+#include <initializer_list>
+#include "el/draw.h"
+
+namespace el {
+namespace {
+constexpr int W = elDraw::ScreenWidth, H = elDraw::ScreenHeight;
+
+SDL_Texture* intermediate = nullptr;
+SDL_Renderer* intermediateRenderer = nullptr;
+int intermediateStep = 0;
+bool intermediateFailed = false;
+
+SDL_Rect Centred(int width, int height, int outWidth, int outHeight) {
+    return SDL_Rect{(outWidth - width) / 2, (outHeight - height) / 2, width, height};
+}
+
+void DropIntermediate() {
+    if (intermediate != nullptr) SDL_DestroyTexture(intermediate);
+    intermediate = nullptr;
+    intermediateRenderer = nullptr;
+    intermediateStep = 0;
+}
+
+// The intermediate for the step, made when the step or the renderer changes.
+SDL_Texture* Intermediate(SDL_Renderer* renderer, int step) {
+    if (intermediate != nullptr && intermediateRenderer == renderer && intermediateStep == step)
+        return intermediate;
+    DropIntermediate();
+    if (intermediateFailed) return nullptr;
+    intermediate =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, W * step, H * step);
+    if (intermediate == nullptr) {
+        // No render targets here: whole scales from now on.
+        intermediateFailed = true;
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(intermediate, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(intermediate, SDL_BLENDMODE_NONE);
+    intermediateRenderer = renderer;
+    intermediateStep = step;
+    return intermediate;
+}
+}  // namespace
+
+bool DrawnInSoftware(SDL_Renderer* renderer) {
+    static SDL_Renderer* known = nullptr;
+    static bool software = false;
+    if (renderer == known) return software;
+    known = renderer;
+    software = false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return software;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return software = true;
+    if (info.name == nullptr || SDL_strncmp(info.name, "opengl", 6) != 0) return software;
+    // The renderer's OpenGL context is current after its first drawing call:
+    // ask it for its rasteriser.
+    SDL_RenderFlush(renderer);
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned GlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr || SDL_GL_GetCurrentContext() == nullptr) return software;
+    const char* name = reinterpret_cast<const char*>(getString(GlRenderer));
+    if (name == nullptr) return software;
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (SDL_strstr(name, rasteriser) != nullptr) software = true;
+    }
+    return software;
+}
+
+SDL_Rect WholeScalePlacement(int outWidth, int outHeight) {
+    const int factor = outWidth / W < outHeight / H ? outWidth / W : outHeight / H;
+    if (factor >= 1) return Centred(W * factor, H * factor, outWidth, outHeight);
+    return FillPlacement(outWidth, outHeight);
+}
+
+SDL_Rect FillPlacement(int outWidth, int outHeight) {
+    if (static_cast<long long>(outWidth) * H <= static_cast<long long>(outHeight) * W) {
+        return Centred(outWidth, static_cast<int>(static_cast<long long>(outWidth) * H / W), outWidth,
+                       outHeight);
+    }
+    return Centred(static_cast<int>(static_cast<long long>(outHeight) * W / H), outHeight, outWidth,
+                   outHeight);
+}
+
+int SharpStep(const SDL_Rect& placement) {
+    if (placement.w % W == 0 && placement.h == placement.w / W * H) return 0;
+    const int across = (placement.w + W - 1) / W, down = (placement.h + H - 1) / H;
+    return across > down ? across : down;
+}
+
+void DrawScaled(SDL_Renderer* renderer, SDL_Texture* picture, int outWidth, int outHeight, bool wholeOnly) {
+    SDL_Texture* big = nullptr;
+    SDL_Rect target = WholeScalePlacement(outWidth, outHeight);
+    if (!wholeOnly) {
+        const SDL_Rect fill = FillPlacement(outWidth, outHeight);
+        const int step = SharpStep(fill);
+        if (step == 0) {
+            target = fill;
+        } else if ((big = Intermediate(renderer, step)) != nullptr) {
+            if (SDL_SetRenderTarget(renderer, big) == 0) {
+                target = fill;
+                SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            } else {
+                big = nullptr;
+            }
+            SDL_SetRenderTarget(renderer, nullptr);
+        }
+    }
+    // Black bars where the picture leaves some of the window uncovered.
+    if (target.x > 0 || target.y > 0 || target.w < outWidth || target.h < outHeight) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    SDL_RenderCopy(renderer, big != nullptr ? big : picture, nullptr, &target);
+}
+
+void ReleaseScaling() {
+    DropIntermediate();
+    intermediateFailed = false;
+}
+
+}  // namespace el
