@@ -6,6 +6,8 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
+# Extra ctest options, e.g. CTEST_FLAGS=--repeat=until-pass:2 (what CI passes).
+CTEST_FLAGS ?=
 # ON turns every compiler warning in the project's own code into an error (CI).
 WERROR ?= OFF
 
@@ -27,7 +29,7 @@ keytool: build
 	$(BUILD)/bin/keytool
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) $(CTEST_FLAGS)
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
@@ -38,7 +40,7 @@ test-sanitize: deps
 	ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	ctest --output-on-failure -j$(JOBS)
+	ctest --output-on-failure -j$(JOBS) $(CTEST_FLAGS)
 
 # Every libFuzzer target for a bounded time.
 fuzz: deps
