@@ -320,6 +320,16 @@ shared_scratch() {
     SCRATCH=$(mktemp -d /tmp/trail-e2e-scratch.XXXXXX) || fail "no scratch folder under /tmp"
     E2E_SCRATCH="$E2E_SCRATCH $SCRATCH"
     chmod 0755 "$SCRATCH" || fail "cannot open $SCRATCH to other users"
+    # The sanitizers' suppression file lies in the checkout, which other users
+    # may not enter: they read a copy in the scratch folder instead.
+    e2e_supp=$(printf ':%s' "${LSAN_OPTIONS:-}" | sed -n 's/.*:suppressions=\([^:]*\).*/\1/p')
+    if [ -n "$e2e_supp" ] && [ -r "$e2e_supp" ]; then
+        cp "$e2e_supp" "$SCRATCH/lsan.supp" && chmod 0644 "$SCRATCH/lsan.supp" ||
+            fail "cannot copy the suppression file"
+        LSAN_OPTIONS=$(printf ':%s' "$LSAN_OPTIONS" |
+            sed "s|:suppressions=[^:]*|:suppressions=$SCRATCH/lsan.supp|; s|^:||")
+        export LSAN_OPTIONS
+    fi
 }
 
 other_user_works() {
