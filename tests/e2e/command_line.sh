@@ -17,7 +17,9 @@ WITH_XVFB="$E2E_LIB_DIR/../../tools/with_xvfb.sh"
 # settled (the display set-up may make the window anew); sets PID and WID.
 start_game() {
     E2E_BEFORE=$(picture)
-    (cd / && exec "$WORK/game" "$@") >"$WORK/game.out" 2>"$WORK/game.log" &
+    : >"$WORK/game.out"
+    : >"$WORK/game.log"
+    (cd / && exec "$WORK/game" "$@") >>"$WORK/game.out" 2>>"$WORK/game.log" &
     PID=$!
     wait_window "$TITLE"
 }

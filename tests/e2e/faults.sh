@@ -88,8 +88,9 @@ fresh() {
 # the run.
 MIN_FRAMES=5
 run_headless() {
+    : >"$LOG"
     (cd "$PLACE/cwd" && { [ -z "${LIMIT_KB:-}" ] || ulimit -v "$LIMIT_KB"; } &&
-        exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >"$LOG" 2>&1 &
+        exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >>"$LOG" 2>&1 &
     GAME=$!
     frames_run "$GAME" "$LOG" "$MIN_FRAMES"
     kill -TERM "$GAME" 2>/dev/null
@@ -316,7 +317,8 @@ if wanted instance; then
 use_group 0
 CASE="second copy, killed first copy"
 fresh
-(cd "$PLACE/cwd" && exec env SDL_VIDEODRIVER=dummy $RUNAS "$RUN/game" --frame-stats) >"$WORK/first.log" 2>&1 &
+: >"$WORK/first.log"
+(cd "$PLACE/cwd" && exec env SDL_VIDEODRIVER=dummy $RUNAS "$RUN/game" --frame-stats) >>"$WORK/first.log" 2>&1 &
 FIRST=$!
 E2E_KILL=$FIRST
 # Once it runs frames it holds the one copy's place.
@@ -387,7 +389,8 @@ else
         poll 30 squatter_ready || case_fail "the squatter did not start: $(cat "$WORK/squatter.log")"
         # The first copy holds the one copy's place once it runs frames.
         # shellcheck disable=SC2086
-        (cd "$PLACE/cwd" && exec env $settings SDL_VIDEODRIVER=dummy "$RUN/game" --frame-stats) >"$WORK/first.log" 2>&1 &
+        : >"$WORK/first.log"
+        (cd "$PLACE/cwd" && exec env $settings SDL_VIDEODRIVER=dummy "$RUN/game" --frame-stats) >>"$WORK/first.log" 2>&1 &
         FIRST=$!
         frames_run "$FIRST" "$WORK/first.log" 1
         # shellcheck disable=SC2086

@@ -80,8 +80,9 @@ run_until_file() {
     log="$WORK/$command-ro.log"
     options=""
     [ "$command" = trail-arena ] && options=--frame-stats
+    : >"$log"
     (cd "$PLACE/cwd" && exec env -u XDG_CONFIG_HOME "$@" HOME="$HOMEDIR" SDL_VIDEODRIVER=dummy $RUNAS "$PREFIX/bin/$command" $options) \
-        >"$log" 2>&1 &
+        >>"$log" 2>&1 &
     PID=$!
     wait_file 30 "$FILE"
     if [ "$command" = trail-arena ]; then

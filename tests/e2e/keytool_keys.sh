@@ -91,7 +91,8 @@ if [ ! -x "$WORK/game" ]; then
 fi
 # The game reads the keys before its first frame: it counts its frames
 # (--frame-stats), then ends on SIGTERM.
-(cd / && exec "$WORK/game" --frame-stats) >"$WORK/game.log" 2>&1 &
+: >"$WORK/game.log"
+(cd / && exec "$WORK/game" --frame-stats) >>"$WORK/game.log" 2>&1 &
 PID=$!
 frames_run "$PID" "$WORK/game.log" 1 || fail "the game ran no frame"
 kill -0 "$PID" 2>/dev/null || fail "game ended by itself"

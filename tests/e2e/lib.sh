@@ -46,6 +46,8 @@
 #   wait_exit N WHAT    waits up to N s (scaled) for $PID to end; sets STATUS
 #                       and clears PID; fails with WHAT when it does not
 #   wait_file N FILE    waits for FILE to exist and be non-empty
+#   (a log that a wait reads is emptied before the program starts, never by
+#   the background redirection alone, which may come after the first read)
 #   frames_run PID LOG N  waits up to 60 s (scaled) until the game PID, started
 #                       with --frame-stats and its output in LOG, has run N
 #                       frames, or has ended; asks with SIGUSR1 (once the game
@@ -172,7 +174,10 @@ start_program() {
     # The picture before, to tell when the program has drawn its own.
     E2E_BEFORE=""
     [ -n "${DISPLAY:-}" ] && E2E_BEFORE=$(picture 2>/dev/null)
-    (cd "$WORK/cwd" && exec "$@") >"$e2e_log" 2>&1 &
+    # Emptied here, not by the background redirection: a wait that reads it
+    # at once must not find the last run's lines.
+    : >"$e2e_log"
+    (cd "$WORK/cwd" && exec "$@") >>"$e2e_log" 2>&1 &
     PID=$!
 }
 
