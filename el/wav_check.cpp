@@ -47,7 +47,8 @@ bool WavFileSane(const unsigned char* data, std::size_t size, char* why, std::si
     std::size_t at = 12;
     bool format = false;
     bool sound = false;
-    while (end - at >= 8) {
+    // A RIFF length below 4 ends the file before the first chunk (end < at).
+    while (at <= end && end - at >= 8) {
         const unsigned char* chunk = data + at;
         const std::uint32_t length = Le32(chunk + 4);
         const std::size_t room = end - at - 8;

@@ -164,6 +164,16 @@ TEST_F(LoadFailure, WavHeadersThatLieAboutTheFileAreRefused) {
     EXPECT_EQ(elSound::LoadObject(path.c_str(), 1), -1);
     EXPECT_NE(std::strstr(elSystem::LastWarning(), "lie.wav: a chunk claims 1073741824 bytes"), nullptr)
         << elSystem::LastWarning();
+    // A RIFF length shorter than the "WAVE" tag itself (0..3) leaves no room
+    // for a chunk; the walk once read far past the buffer here.
+    for (unsigned char shortLength = 0; shortLength < 4; ++shortLength) {
+        bytes[4] = shortLength;
+        bytes[5] = bytes[6] = bytes[7] = 0;
+        WriteBytes(path, bytes);
+        EXPECT_EQ(elSound::LoadObject(path.c_str(), 1), -1) << int(shortLength);
+        EXPECT_NE(std::strstr(elSystem::LastWarning(), "lie.wav: no format chunk"), nullptr)
+            << elSystem::LastWarning();
+    }
 }
 
 TEST_F(LoadFailure, PathOverThirtyCharactersIsRefused) {
