@@ -34,10 +34,7 @@ int ReadKeytoolOptions(int argc, const char* const* argv, std::FILE* output, std
             std::fprintf(output, "%s (Trail Arena) %s\n", name, PROGRAM_VERSION);
             return 0;
         }
-        if (argument[0] == '-')
-            std::fprintf(errors, "%s: unknown option '%s'\n", name, argument);
-        else
-            std::fprintf(errors, "%s: unexpected argument '%s'\n", name, argument);
+        platform::WriteArgumentError(errors, name, argument);
         WriteUsage(errors, name);
         return 2;
     }

@@ -117,4 +117,11 @@ const char* ProgramName(const char* argv0, const char* fallback) {
     return slash != nullptr && slash[1] != 0 ? slash + 1 : argv0;
 }
 
+void WriteArgumentError(std::FILE* to, const char* name, const char* argument) {
+    if (argument[0] == '-')
+        std::fprintf(to, "%s: unknown option '%s'\n", name, argument);
+    else
+        std::fprintf(to, "%s: unexpected argument '%s'\n", name, argument);
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Program paths and file search.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 
 namespace platform {
 // Full path of the running executable; returns its length, 0 on failure.
@@ -20,4 +21,8 @@ bool SearchFindsEntry(const char* pattern);
 // The program's name as the user typed it: the last component of argv[0],
 // or the fallback when there is none.
 const char* ProgramName(const char* argv0, const char* fallback);
+// The one line for an argument a command line does not take, after the
+// program's name: "NAME: unknown option 'ARG'" for one starting with '-',
+// else "NAME: unexpected argument 'ARG'".
+void WriteArgumentError(std::FILE* to, const char* name, const char* argument);
 }  // namespace platform

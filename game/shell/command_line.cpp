@@ -80,10 +80,7 @@ int ReadGameOptions(int argc, const char* const* argv, GameOptions& options, std
             }
             i += used - 1;
         } else {
-            if (argument[0] == '-')
-                std::fprintf(errors, "%s: unknown option '%s'\n", name, argument);
-            else
-                std::fprintf(errors, "%s: unexpected argument '%s'\n", name, argument);
+            platform::WriteArgumentError(errors, name, argument);
             WriteUsage(errors, name);
             return 2;
         }
