@@ -84,16 +84,16 @@ int CSprite::Load(const char* fileName) {
     totalFrames = data.totalFrames;
     std::memset(imageName, 0, sizeof imageName);
     std::memcpy(imageName, data.imageName, sizeof data.imageName);
-    for (int d = 0; d < 4; ++d) frameCount[d] = data.frameCount[d];
+    for (int d = 0; d < DirectionCount; ++d) frameCount[d] = data.frameCount[d];
     firstFrame[0] = 0;
-    for (int d = 0; d < 3; ++d) firstFrame[d + 1] = frameCount[d] + firstFrame[d];
+    for (int d = 0; d + 1 < DirectionCount; ++d) firstFrame[d + 1] = frameCount[d] + firstFrame[d];
     imageObject = elDraw::LoadObject(imageName, 2);
     return 1;
 }
 
 void CSprite::Update() {
     if (frameTimer < INT32_MAX) ++frameTimer;  // a held frame never overflows it
-    if (direction >= 0 && direction <= 3 && frameCount[direction] > 0 && frames != nullptr) {
+    if (direction >= 0 && direction < DirectionCount && frameCount[direction] > 0 && frames != nullptr) {
         const int d = direction;
         // A step left over from a longer group wraps into this group rather
         // than running past the end of the frames.
@@ -153,7 +153,7 @@ void CSprite::Reset() {
     frames = nullptr;
     imageObject = x = y = sortKey = viewX = viewY = direction = 0;
     imageName[0] = '\0';
-    for (int d = 0; d < 4; ++d) frameCount[d] = firstFrame[d] = 0;
+    for (int d = 0; d < DirectionCount; ++d) frameCount[d] = firstFrame[d] = 0;
     totalFrames = currentFrame = frameTimer = animStep = 0;
     visible = true;
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/content/direction.h"
+
 // In memory: right, left, bottom, top, duration (right and bottom exclusive;
 // duration in updates, 0 = hold).
 struct SpriteFrame {
@@ -41,10 +43,10 @@ public:
     std::int32_t sortKey = 0;
     std::int32_t viewX = 0;
     std::int32_t viewY = 0;
-    std::int32_t direction = 0;
+    std::int32_t direction = DirRight;
     char imageName[256] = {};
-    std::int32_t frameCount[4] = {};
-    std::int32_t firstFrame[4] = {};
+    std::int32_t frameCount[DirectionCount] = {};
+    std::int32_t firstFrame[DirectionCount] = {};
     std::int32_t totalFrames = 0;
     std::int32_t currentFrame = 0;
     bool visible = true;
@@ -60,7 +62,7 @@ private:
 struct SpriteFileData {
     char imageName[SpriteNameMax + 1];
     std::int32_t unused;
-    std::int32_t frameCount[4];
+    std::int32_t frameCount[DirectionCount];
     std::int32_t totalFrames;
     SpriteFrame* frames;  // new[]-allocated, owned by the caller on success
 };

@@ -1,6 +1,7 @@
 // The computer player's steering.
 #include "game/match/com_player.h"
 
+#include "game/content/direction.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/match_state.h"
 #include "game/match/trails.h"
@@ -18,10 +19,10 @@ constexpr std::int32_t DownSideWidening = 45;
 // a wall on the neighbouring tile.
 bool DangerAhead(int player, int d, std::int32_t lookAhead) {
     switch (d) {
-    case 3: return ProbeTrail(player, 0, -lookAhead, 0, 0) || HitsWall(player, 0, -1);
-    case 2: return ProbeTrail(player, 0, lookAhead, 0, 0) || HitsWall(player, 0, 1);
-    case 0: return ProbeTrail(player, lookAhead, 0, 0, 0) || HitsWall(player, 1, 0);
-    case 1: return ProbeTrail(player, -lookAhead, 0, 0, 0) || HitsWall(player, -1, 0);
+    case DirUp: return ProbeTrail(player, 0, -lookAhead, 0, 0) || HitsWall(player, 0, -1);
+    case DirDown: return ProbeTrail(player, 0, lookAhead, 0, 0) || HitsWall(player, 0, 1);
+    case DirRight: return ProbeTrail(player, lookAhead, 0, 0, 0) || HitsWall(player, 1, 0);
+    case DirLeft: return ProbeTrail(player, -lookAhead, 0, 0, 0) || HitsWall(player, -1, 0);
     default: return false;
     }
 }
@@ -30,9 +31,9 @@ bool DangerAhead(int player, int d, std::int32_t lookAhead) {
 // starting heading.
 std::int32_t TurnAway(int player, int d) {
     switch (d) {
-    case 3: return ProbeTrail(player, SideProbe, 0, 0, 0) ? 1 : 0;
-    case 2: return ProbeTrail(player, SideProbe, 0, DownSideWidening, 0) ? 1 : 0;
-    default: return Random() % 2 == 1 ? 2 : 3;
+    case DirUp: return ProbeTrail(player, SideProbe, 0, 0, 0) ? DirLeft : DirRight;
+    case DirDown: return ProbeTrail(player, SideProbe, 0, DownSideWidening, 0) ? DirLeft : DirRight;
+    default: return Random() % 2 == 1 ? DirDown : DirUp;
     }
 }
 
@@ -51,8 +52,8 @@ void ComSteer(int player) {
     if (matchFrame % ComTurnPeriod == 0) {
         // Any heading but a reversal or a turn between left and down; speed
         // stays 3 and nothing is looked at.
-        std::int32_t d = Random() % 4;
-        while (Difference(start, d) == 1) d = Random() % 4;
+        std::int32_t d = Random() % DirectionCount;
+        while (Difference(start, d) == 1) d = Random() % DirectionCount;
         sprite.direction = d;
         return;
     }
@@ -65,10 +66,10 @@ void ComSteer(int player) {
         if (sprite.direction == start) {
             sprite.direction = TurnAway(player, sprite.direction);
         } else {
-            sprite.direction = Random() % 4;
+            sprite.direction = Random() % DirectionCount;
         }
         if (++tries == ComMaxTries) {
-            sprite.direction = 2;
+            sprite.direction = DirDown;
             return;
         }
     }

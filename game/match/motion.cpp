@@ -7,7 +7,7 @@
 #include "game/match/match_state.h"
 #include "game/match/trails.h"
 
-const std::int32_t dirStep[4] = {+1, -1, +1, -1};
+const std::int32_t dirStep[DirectionCount] = {+1, -1, +1, -1};  // right, left, down, up
 std::int32_t lastMoveDir[MaxPlayers] = {};
 
 void ControlPlayer(int player) {
@@ -19,13 +19,13 @@ void ControlPlayer(int player) {
     CSprite& sprite = spriteTable[player];
     const std::int32_t held = playerPad[player].now;
     if (held & PadRight) {
-        sprite.direction = 0;
+        sprite.direction = DirRight;
     } else if (held & PadLeft) {
-        sprite.direction = 1;
+        sprite.direction = DirLeft;
     } else if (held & PadDown) {
-        sprite.direction = 2;
+        sprite.direction = DirDown;
     } else if (held & PadUp) {
-        sprite.direction = 3;
+        sprite.direction = DirUp;
     }
     if (held & PadA) playerSpeed[player] = DashSpeed;
 }
@@ -33,9 +33,9 @@ void ControlPlayer(int player) {
 void MovePlayer(int player) {
     CSprite& sprite = spriteTable[player];
     const std::int32_t d = sprite.direction;
-    if (playerOut[player] == 0 && d >= 0 && d <= 3) {
+    if (playerOut[player] == 0 && d >= 0 && d < DirectionCount) {
         const std::int32_t step = playerSpeed[player] * dirStep[d];
-        if (d <= 1) {
+        if (Horizontal(d)) {
             sprite.x += step;
         } else {
             sprite.y += step;
@@ -55,5 +55,5 @@ void MovePlayer(int player) {
 }
 
 void ResetMotion() {
-    for (std::int32_t& dir : lastMoveDir) dir = 0;
+    for (std::int32_t& dir : lastMoveDir) dir = DirRight;
 }

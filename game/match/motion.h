@@ -3,10 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "game/content/direction.h"
 #include "game/match/match_settings.h"
 
-// Sign of a step along each direction (0 right, 1 left, 2 down, 3 up).
-extern const std::int32_t dirStep[4];
+// Sign of a step along each direction's axis.
+extern const std::int32_t dirStep[DirectionCount];
 // Direction of the last step actually taken; not reset between rounds.
 extern std::int32_t lastMoveDir[MaxPlayers];
 // lastMoveDir back to its program-start value.

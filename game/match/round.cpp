@@ -2,6 +2,7 @@
 #include "game/match/round.h"
 
 #include "game/content/bg.h"
+#include "game/content/direction.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/match_effects.h"
 #include "game/match/match_maps.h"
@@ -11,10 +12,10 @@
 #include "game/shell/resources.h"
 
 const StartPlace startPlaces[4] = {
-    {32, 32, 0},    // right
-    {608, 434, 1},  // left
-    {32, 448, 3},   // up
-    {600, 32, 2},   // down
+    {32, 32, DirRight},
+    {608, 434, DirLeft},
+    {32, 448, DirUp},
+    {600, 32, DirDown},
 };
 
 namespace {

@@ -2,6 +2,7 @@
 #include "game/match/trails.h"
 
 #include "game/content/bg.h"
+#include "game/content/direction.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/match_state.h"
 #include "game/match/motion.h"
@@ -61,7 +62,7 @@ void DropTrail(int player) {
     const CSprite& sprite = spriteTable[player];
     TrailSegment& segment = trails[player][trailCount[player] % TrailSlots];
     const std::int32_t d = lastMoveDir[player] & 3;
-    if (d <= 1) {
+    if (Horizontal(d)) {
         segment.x = sprite.x - dirStep[d] * TrailSpacing;
         segment.y = sprite.y;
     } else {

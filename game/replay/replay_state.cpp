@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 
+#include "game/content/direction.h"
+
 namespace {
 
 constexpr std::int64_t Near = 1 << 20;  // far beyond any position on or off the screen
@@ -84,7 +86,7 @@ void Walk(Io& io, S& s) {
     io.U8(s.roundInitialised, 0, 1);
     for (auto& v : s.unused) io.U8(v, 0, 0);
 
-    I32s(io, s.lastMoveDir, 0, 3);
+    I32s(io, s.lastMoveDir, DirRight, DirUp);
 
     for (auto& row : s.trails) {
         for (auto& t : row) {
@@ -104,7 +106,7 @@ void Walk(Io& io, S& s) {
     for (auto& f : s.figures) {
         io.I32(f.x, -Near, Near);
         io.I32(f.y, -Near, Near);
-        io.I32(f.direction, 0, 3);
+        io.I32(f.direction, DirRight, DirUp);
         io.I32(f.sortKey, Any);
         io.I32(f.viewX, -Near, Near);
         io.I32(f.viewY, -Near, Near);
