@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 
 using namespace platform;
 
@@ -38,7 +39,7 @@ MessageResult CAppWindow::WindowProc(WindowHandle hwnd, std::uint32_t message, s
         EndPaint(hwnd);
         return 0;
     case msg::KeyDown:
-        if (first == 27) DestroyWindow(hwnd);
+        if (first == vk::Escape) DestroyWindow(hwnd);
         return 0;
     default: return DefaultWindowProc(hwnd, message, first, second);
     }

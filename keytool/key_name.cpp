@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/keyboard.h"
+
 namespace {
 
 // Codes 0 to 47.
@@ -46,8 +48,8 @@ const char* KeyName(std::int32_t code) {
     if (code >= 186 && code <= 192) return tableC[code - 186];
     if (code == 226) return "_";
     if (code >= 91 && code <= 137) return tableB[code - 91];
-    if (code == 144) return "VK_NUMLOCK";
-    if (code == 145) return "VK_SCROLL";
+    if (code == platform::vk::NumLock) return "VK_NUMLOCK";
+    if (code == platform::vk::Scroll) return "VK_SCROLL";
     if (code >= 48 && code <= 255) {
         std::snprintf(oneCharacter, sizeof oneCharacter, "%c", static_cast<char>(code));
         return oneCharacter;

@@ -14,7 +14,8 @@ constexpr int Shift = 16, Control = 17, Menu = 18, Pause = 19, Capital = 20;
 constexpr int Escape = 27, Space = 32, Prior = 33, Next = 34, End = 35, Home = 36;
 constexpr int Left = 37, Up = 38, Right = 39, Down = 40;
 constexpr int Snapshot = 44, Insert = 45, Delete = 46;
-constexpr int Numpad0 = 96;  // to 105
+constexpr int Numpad0 = 96, Numpad1 = 97, Numpad2 = 98, Numpad3 = 99, Numpad4 = 100;
+constexpr int Numpad5 = 101, Numpad6 = 102, Numpad7 = 103, Numpad8 = 104, Numpad9 = 105;
 constexpr int Multiply = 106, Add = 107, Separator = 108, Subtract = 109, Decimal = 110, Divide = 111;
 constexpr int F1 = 112;  // to F24 = 135
 constexpr int F4 = 115, F10 = 121;

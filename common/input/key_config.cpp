@@ -8,25 +8,30 @@
 #include "common/input/text_buffer.h"
 #include "platform/data_file.h"
 #include "platform/file_replace.h"
+#include "platform/keyboard.h"
 #include "platform/profile.h"
 #include "platform/settings_path.h"
 
+namespace vk = platform::vk;
+
+// Slots right, left, down, up, A; a letter's code is its capital.
 const std::int32_t defaultKeyTable[4][8] = {
-    {39, 37, 40, 38, 13, NoKey, NoKey, NoKey},     // arrows, Enter
-    {68, 65, 83, 87, 16, NoKey, NoKey, NoKey},     // D A S W, Shift
-    {75, 72, 74, 85, 86, NoKey, NoKey, NoKey},     // K H J U, V
-    {102, 100, 98, 104, 99, NoKey, NoKey, NoKey},  // numeric pad 6 4 2 8, 3
+    {vk::Right, vk::Left, vk::Down, vk::Up, vk::Return, NoKey, NoKey, NoKey},
+    {'D', 'A', 'S', 'W', vk::Shift, NoKey, NoKey, NoKey},
+    {'K', 'H', 'J', 'U', 'V', NoKey, NoKey, NoKey},
+    {vk::Numpad6, vk::Numpad4, vk::Numpad2, vk::Numpad8, vk::Numpad3, NoKey, NoKey, NoKey},
 };
 
 std::int32_t keyTable[4][8] = {
-    {39, 37, 40, 38, 13, NoKey, NoKey, NoKey},
-    {68, 65, 83, 87, 16, NoKey, NoKey, NoKey},
-    {75, 72, 74, 85, 86, NoKey, NoKey, NoKey},
-    {102, 100, 98, 104, 99, NoKey, NoKey, NoKey},
+    {vk::Right, vk::Left, vk::Down, vk::Up, vk::Return, NoKey, NoKey, NoKey},
+    {'D', 'A', 'S', 'W', vk::Shift, NoKey, NoKey, NoKey},
+    {'K', 'H', 'J', 'U', 'V', NoKey, NoKey, NoKey},
+    {vk::Numpad6, vk::Numpad4, vk::Numpad2, vk::Numpad8, vk::Numpad3, NoKey, NoKey, NoKey},
 };
 
 // Arrows, Enter, Escape, Space; never stored in the file.
-const std::int32_t menuKeys[8] = {39, 37, 40, 38, 13, 27, 32, NoKey};
+const std::int32_t menuKeys[8] = {vk::Right,  vk::Left,   vk::Down,  vk::Up,
+                                  vk::Return, vk::Escape, vk::Space, NoKey};
 
 PadState playerPad[4];
 PadState menuPad;
