@@ -3,7 +3,7 @@
 
 namespace el4D {
 
-// Colour that becomes fully transparent in flats loaded afterwards with mode 1.
+// Colour that becomes fully transparent in flats loaded afterwards with LoadKeyed.
 void SetColorKey(float red, float green, float blue);
 // 1 when flats can be drawn this frame, else 0.
 int BeginScene();
@@ -11,14 +11,23 @@ void EndScene();
 // For tests: while set, BeginScene gives 0 as on a display that cannot draw
 // flats. Cleared when the library releases its flats.
 void RefuseScenes(bool refuse);
-// 1 copy (transparent texels skipped), 2 alpha, 3 additive saturating.
+// Blend modes; any other number draws as BlendCopy.
+constexpr int BlendCopy = 1;   // transparent texels skipped
+constexpr int BlendAlpha = 2;  // by the corner opacities
+constexpr int BlendAdd = 3;    // additive, saturating
 void SetBlend(int mode);
 
 namespace Flat {
+// Load mode: the colour key's texels become transparent (any other mode keeps them).
+constexpr int LoadKeyed = 1;
 // BMP file as a flat; upright, opaque, the image's size. 0 on failure.
 int Load(const char* path, int mode);
 void SetAlpha(int flat, float topLeft, float topRight, float bottomLeft, float bottomRight);
-// 1 upright, 2 mirrored left to right, 3 top to bottom, 4 both.
+// Orientations; other numbers leave the flat as it is.
+constexpr int Upright = 1;
+constexpr int MirrorLeftRight = 2;
+constexpr int MirrorTopBottom = 3;
+constexpr int MirrorBoth = 4;
 void SetMode(int flat, int orientation);
 void Draw(float x, float y, int flat);
 void DrawRegion(float x, float y, int flat, float left, float top, float right, float bottom);

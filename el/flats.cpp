@@ -18,14 +18,14 @@ namespace {
 struct Flat {
     Image image;                    // alpha byte 0 = transparent texel, 0xFF = opaque
     float alpha[4] = {1, 1, 1, 1};  // top-left, top-right, bottom-left, bottom-right
-    int orientation = 1;
+    int orientation = el4D::Flat::Upright;
     float rect[4] = {0, 0, 0, 0};
     bool live = false;
 };
 
 std::vector<Flat> flats;    // handle n is flats[n - 1]
 std::uint32_t flatKey = 0;  // RGB of the transparent colour
-int blend = 1;
+int blend = el4D::BlendCopy;
 bool scenesRefused = false;  // tests: BeginScene fails while set
 
 Flat* FindFlat(int handle) {
@@ -98,8 +98,9 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
     const long long cl = std::max<long long>(dl, 0), cr = std::min<long long>(dr, elDraw::ScreenWidth);
     const long long ct = std::max<long long>(dt, 0), cb = std::min<long long>(db, elDraw::ScreenHeight);
     if (cl >= cr || ct >= cb) return;
-    const bool mirrorX = flat.orientation == 2 || flat.orientation == 4;
-    const bool mirrorY = flat.orientation == 3 || flat.orientation == 4;
+    const int o = flat.orientation;
+    const bool mirrorX = o == el4D::Flat::MirrorLeftRight || o == el4D::Flat::MirrorBoth;
+    const bool mirrorY = o == el4D::Flat::MirrorTopBottom || o == el4D::Flat::MirrorBoth;
     const Image& image = flat.image;
 
     for (long long x = cl; x < cr; ++x) {
@@ -112,7 +113,7 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
     while (first < end && columnSource[first] < 0) ++first;
     while (end > first && columnSource[end - 1] < 0) --end;
     if (first >= end) return;
-    const int mode = (blend == 2 || blend == 3) ? blend : 1;
+    const int mode = (blend == el4D::BlendAlpha || blend == el4D::BlendAdd) ? blend : el4D::BlendCopy;
     const bool uniform =
         flat.alpha[0] == flat.alpha[1] && flat.alpha[0] == flat.alpha[2] && flat.alpha[0] == flat.alpha[3];
     const std::uint32_t constantAlpha = static_cast<std::uint32_t>(flat.alpha[0] * 256.0f + 0.5f);
@@ -128,18 +129,18 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
         std::uint32_t* dst = pixels + y * elDraw::ScreenWidth + cl;
         // Transparent texels (alpha byte 0) select the old pixel, or blend
         // with opacity 0, which leaves it exactly as it was.
-        if (straight && (uniform || mode == 1)) {
+        if (straight && (uniform || mode == el4D::BlendCopy)) {
             const std::uint32_t* s = src + columnSource[first];
-            if (mode == 1) {
+            if (mode == el4D::BlendCopy) {
                 CopyRow(dst + first, s, end - first);
-            } else if (mode == 2) {
+            } else if (mode == el4D::BlendAlpha) {
                 AlphaRow(dst + first, s, end - first, constantAlpha);
             } else {
                 AddRow(dst + first, s, end - first, constantAlpha);
             }
             continue;
         }
-        if (mode == 1) {
+        if (mode == el4D::BlendCopy) {
             for (int i = first; i < end; ++i) {
                 const std::uint32_t texel = src[columnSource[i]];
                 const std::uint32_t opaque = 0u - (texel >> 31);
@@ -148,7 +149,7 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
             continue;
         }
         if (uniform) {
-            if (mode == 2) {
+            if (mode == el4D::BlendAlpha) {
                 for (int i = first; i < end; ++i) {
                     const std::uint32_t texel = src[columnSource[i]];
                     dst[i] = Mix2(texel, dst[i], constantAlpha & (0u - (texel >> 31)));
@@ -171,7 +172,7 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
             std::uint32_t a =
                 static_cast<std::uint32_t>((rowLeft + (rowRight - rowLeft) * fx) * 256.0f + 0.5f);
             a &= 0u - (texel >> 31);
-            dst[i] = mode == 2 ? Mix2(texel, dst[i], a) : Add3(texel, dst[i], a);
+            dst[i] = mode == el4D::BlendAlpha ? Mix2(texel, dst[i], a) : Add3(texel, dst[i], a);
         }
     }
 }
@@ -181,7 +182,7 @@ void DrawQuad(const Flat& flat, long long dl, long long dt, long long dr, long l
 void ReleaseFlats() {
     flats.clear();
     flats.shrink_to_fit();
-    blend = 1;
+    blend = el4D::BlendCopy;
     scenesRefused = false;
 }
 
@@ -209,7 +210,7 @@ int Load(const char* path, int mode) {
         elSystem::Warn("el4D::Flat::Load", reason);
         return 0;
     }
-    if (mode == 1) {
+    if (mode == LoadKeyed) {
         for (std::uint32_t& p : flat.image.pixels) {
             if ((p & 0xFFFFFFu) == el::flatKey) p &= 0xFFFFFFu;
         }
@@ -232,7 +233,7 @@ void SetAlpha(int flat, float topLeft, float topRight, float bottomLeft, float b
 
 void SetMode(int flat, int orientation) {
     el::Flat* f = el::FindFlat(flat);
-    if (f != nullptr && orientation >= 1 && orientation <= 4) f->orientation = orientation;
+    if (f != nullptr && orientation >= Upright && orientation <= MirrorBoth) f->orientation = orientation;
 }
 
 void Draw(float x, float y, int flat) {
@@ -268,7 +269,7 @@ void DrawWithBlend(int flat, int mode) {
                      el::RoundPosition(f->rect[2]), el::RoundPosition(f->rect[3]), 0, 0, f->image.width,
                      f->image.height);
     }
-    SetBlend(1);
+    SetBlend(BlendCopy);
 }
 
 int Width(int flat) {

@@ -33,7 +33,7 @@ void DrawExplosions(int players) {
                             static_cast<float>(deathY[i] - ExplosionHalf),
                             static_cast<float>(deathX[i] + ExplosionHalf),
                             static_cast<float>(deathY[i] + ExplosionHalf));
-        el4D::Flat::DrawWithBlend(bomFlat, 3);
+        el4D::Flat::DrawWithBlend(bomFlat, el4D::BlendAdd);
         el4D::EndScene();
     }
 }
@@ -52,7 +52,7 @@ void DrawResultBanner(int players) {
     for (int i = 0; i < players && winner < 0; ++i) {
         if (playerOut[i] == 0) winner = i;
     }
-    el4D::SetBlend(2);
+    el4D::SetBlend(el4D::BlendAlpha);
     el4D::Flat::SetAlpha(subFlat, 1.0f, 1.0f, 1.0f, 1.0f);
     if (winner >= 0) {
         DrawSheetRect(BannerX, BannerY, PlayerLabelRect(winner));
@@ -60,7 +60,7 @@ void DrawResultBanner(int players) {
     } else {
         DrawSheetRect(BannerCaptionX, BannerY, nobodyCaptionRect);
     }
-    el4D::SetBlend(1);
+    el4D::SetBlend(el4D::BlendCopy);
     el4D::EndScene();
 }
 

@@ -53,9 +53,9 @@ void MapSelectScene() {
     // The pointer as the two side arrows: mirrored on the left, upright on
     // the right, and left upright for the other scenes.
     if (BeginFlatPass()) {
-        el4D::Flat::SetMode(cursorFlat, 2);
+        el4D::Flat::SetMode(cursorFlat, el4D::Flat::MirrorLeftRight);
         el4D::Flat::Draw(10.0f, 224.0f, cursorFlat);
-        el4D::Flat::SetMode(cursorFlat, 1);
+        el4D::Flat::SetMode(cursorFlat, el4D::Flat::Upright);
         el4D::Flat::Draw(598.0f, 224.0f, cursorFlat);
         EndFlatPass();
     }

@@ -11,12 +11,12 @@ void DrawFlatRegion(int x, int y, int flat, int left, int top, int right, int bo
 
 bool BeginFlatPass() {
     if (el4D::BeginScene() != 1) return false;
-    el4D::SetBlend(2);
+    el4D::SetBlend(el4D::BlendAlpha);
     return true;
 }
 
 void EndFlatPass() {
-    el4D::SetBlend(1);
+    el4D::SetBlend(el4D::BlendCopy);
     el4D::EndScene();
 }
 

@@ -64,10 +64,10 @@ bool StartUp() {
     }
 
     gomiImage = elDraw::LoadObject("data/gomi.bmp", 2);
-    bomFlat = el4D::Flat::Load("data/bom.bmp", 1);
-    menuFlat = el4D::Flat::Load("data/menu.bmp", 1);
-    subFlat = el4D::Flat::Load("data/sub.bmp", 1);
-    cursorFlat = el4D::Flat::Load("data/cursor.bmp", 1);
+    bomFlat = el4D::Flat::Load("data/bom.bmp", el4D::Flat::LoadKeyed);
+    menuFlat = el4D::Flat::Load("data/menu.bmp", el4D::Flat::LoadKeyed);
+    subFlat = el4D::Flat::Load("data/sub.bmp", el4D::Flat::LoadKeyed);
+    cursorFlat = el4D::Flat::Load("data/cursor.bmp", el4D::Flat::LoadKeyed);
     matchMusic = elMusic::LoadObject("data/bgm1.mid");
     menuMusic = elMusic::LoadObject("data/bgm0.mid");
     bomSound = elSound::LoadObject("data/bom.wav", 1);
