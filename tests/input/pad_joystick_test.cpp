@@ -10,6 +10,7 @@
 #include "common/input/pad.h"
 #include "platform/joystick.h"
 #include "platform/window.h"
+#include "tests/support/scoped_substitute.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         reads = 0;
         SetJoystickSource({&ReadScripted});
     }
-    void TearDown() override { UsePlatformJoysticks(); }
+    testsupport::ScopedSubstitute joysticks{UseRealJoysticks};
 
     static void Set(int number, std::uint32_t x, std::uint32_t y, std::uint32_t buttons) {
         scripted[number].plugged = true;
@@ -114,7 +115,7 @@ TEST_F(PadJoystick, UnplugReleasesEverythingAndReplugWorksAgain) {
 
 // The default table is the platform's joystick service.
 TEST(PadPlatformJoystick, VirtualJoystickReadThroughTheDefaultTable) {
-    UsePlatformJoysticks();
+    UseRealJoysticks();
     platform::JoystickPosition position;
     platform::ReadJoystickPosition(0, position);  // starts the joystick subsystem
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
