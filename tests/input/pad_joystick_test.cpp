@@ -138,3 +138,27 @@ TEST(PadPlatformJoystick, VirtualJoystickReadThroughTheDefaultTable) {
     UpdatePad(pad, Keys, index + 1);
     EXPECT_EQ(pad.now, 0);
 }
+
+// A scoped substitute puts the platform's joysticks back when its scope ends,
+// whether it put the scripted table in place itself or a later Set… did (as
+// in a fixture whose SetUp sets it).
+TEST(PadScopedJoysticks, TheRealServiceIsBackAfterTheScope) {
+    platform::JoystickPosition position;
+    reads = 0;
+    {
+        testsupport::ScopedSubstitute joysticks(UseRealJoysticks, SetJoystickSource,
+                                                JoystickSource{&ReadScripted});
+        ReadSourceJoystick(0, position);
+        EXPECT_EQ(reads, 1);
+    }
+    ReadSourceJoystick(0, position);
+    EXPECT_EQ(reads, 1) << "the scripted table outlived its guard";
+    {
+        testsupport::ScopedSubstitute joysticks(UseRealJoysticks);
+        SetJoystickSource({&ReadScripted});
+        ReadSourceJoystick(0, position);
+        EXPECT_EQ(reads, 2);
+    }
+    ReadSourceJoystick(0, position);
+    EXPECT_EQ(reads, 2) << "the scripted table outlived its guard";
+}
