@@ -161,11 +161,6 @@ lab_key() {
     xdotool keyup "$2"
 }
 
-lab_shot() { # I FILE: machine I's screen as PNG
-    eval "display=\$LAB_DISPLAY_$1"
-    import -display "$display" -window root "$2" 2>/dev/null
-}
-
 lab_log_has() { # I TEXT: machine I's standard error says TEXT
     grep -q -- "$2" "$LAB_DIR/run$1/game.log" 2>/dev/null
 }
