@@ -18,6 +18,11 @@ LOG="$WORK/run.log"
 # close request sent earlier, while its window is still being set up, can be
 # lost.
 started() { [ -s "$WORK/run/key.ini" ]; }
+# The warning box is up (sets WID to it); fails at once when the game ended.
+box_up() {
+    e2e_ended && { wait "$PID"; fail "the game ended ($?) before its warning box came up"; }
+    find_named "$WARNING"
+}
 # Waits for the program to end within $2 s (scaled); sets RC.
 ended_within() {
     wait_exit "$2" "$1"
@@ -88,7 +93,7 @@ wait_for 30 "the window manager" wm_ready
 
 for way in TERM INT close; do
     start_program "$LOG" env SDL_SOUNDFONTS="$WORK/no-such.sf2" $GAME
-    wait_for 30 "the warning box ($way)" find_named "$WARNING"
+    poll 30 box_up || fail "timed out after $(seconds 30) s waiting for the warning box ($way); $(e2e_state)"
     find_named "$TITLE" || fail "no game window behind the box ($way)"
     case $way in
     close) "$XCLOSE" "$TITLE" >/dev/null || fail "no close request sent" ;;
@@ -103,7 +108,7 @@ done
 
 # --- OK closes the box and the game plays on.
 start_program "$LOG" env SDL_SOUNDFONTS="$WORK/no-such.sf2" "$WORK/run/game"
-wait_for 30 "the warning box" find_named "$WARNING"
+poll 30 box_up || fail "timed out after $(seconds 30) s waiting for the warning box; $(e2e_state)"
 "$XCLOSE" "$WARNING" >/dev/null || fail "box not closed"
 box_gone() { ! find_named "$WARNING"; }
 wait_for 10 "the box to go after its close button" box_gone
