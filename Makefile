@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
-# Extra ctest options, e.g. CTEST_FLAGS=--repeat=until-pass:2 (what CI passes).
+# Extra ctest options, e.g. CTEST_FLAGS="--repeat until-pass:2" (what CI passes).
 CTEST_FLAGS ?=
 # ON turns every compiler warning in the project's own code into an error (CI).
 WERROR ?= OFF

@@ -317,7 +317,13 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
             members_[from].peer = peer;
             SendPeerHello(peer, nowMs);
         }
-        if (slot.machine != from || slot.helloSeen) return false;
+        if (slot.machine != from) return false;
+        if (slot.helloSeen) {
+            // It says hello again: our answer was lost, and until one arrives it
+            // drops everything we send. Answer each repeat (it repeats slowly).
+            SendPeerHello(peer, nowMs);
+            return false;
+        }
         slot.helloSeen = true;
         event.kind = SessionEventKind::RosterChanged;
         event.machine = from;

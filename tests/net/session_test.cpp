@@ -239,6 +239,67 @@ TEST_F(SessionOnLoopback, ALinkWithoutAHelloIsDropped) {
     EXPECT_FALSE(host.Present(1));
 }
 
+// The answer to a machine's hello can be lost like any datagram; the machine
+// says hello again, and must be answered again, or it never links and the
+// two machines wait for each other's inputs for ever. Here a bare endpoint
+// plays the newest machine and throws the first answer away.
+TEST_F(SessionOnLoopback, AHelloIsAnsweredAgainWhenTheAnswerWasLost) {
+    net::Session older;
+    ASSERT_TRUE(Join(older, self));
+    ASSERT_TRUE(machines.Until([&] { return older.InSession(); }));
+
+    net::Link newer;
+    char error[128];
+    ASSERT_TRUE(newer.Open(0, error, sizeof error)) << error;
+    const int toHost = newer.Connect(Loopback(port));
+    ASSERT_GE(toHost, 0);
+    int toOlder = -1;
+    bool olderLinked = false;
+    std::uint32_t session = 0, lastHello = 0;
+    int index = -1, answers = 0;
+    net::Address olderAddress;
+    auto sayHello = [&] {
+        net::Packet hello;
+        hello.type = net::PacketType::PeerHello;
+        hello.peerHello.session = session;
+        hello.peerHello.fromIndex = static_cast<std::uint8_t>(index);
+        hello.peerHello.program = self;
+        newer.SendPacket(toOlder, hello, false);
+        lastHello = NowMs();
+    };
+    ASSERT_TRUE(machines.Until([&] {
+        net::LinkEvent e;
+        net::Packet p;
+        while (newer.Poll(e)) {
+            if (e.kind == net::LinkEventKind::Connected && e.peer == toHost) {
+                net::Packet hello;
+                hello.type = net::PacketType::Hello;
+                hello.hello.program = self;
+                newer.SendPacket(toHost, hello, true);
+            } else if (e.kind == net::LinkEventKind::Connected && e.peer == toOlder) {
+                olderLinked = true;
+                sayHello();
+            } else if (e.kind == net::LinkEventKind::Received && net::DecodePacket(e.data, e.size, p)) {
+                if (p.type == net::PacketType::Welcome) {
+                    session = p.welcome.session;
+                    index = p.welcome.yourIndex;
+                } else if (p.type == net::PacketType::Roster && p.roster.machine[1].present) {
+                    olderAddress = {p.roster.machine[1].ip, p.roster.machine[1].port};
+                } else if (p.type == net::PacketType::PeerHello && e.peer == toOlder) {
+                    ++answers;  // the first is "lost": nothing is done with it
+                }
+            }
+        }
+        if (toOlder < 0 && index == 2 && olderAddress.port != 0) toOlder = newer.Connect(olderAddress);
+        // Said again until answered twice, as a machine does until it hears back.
+        if (olderLinked && answers < 2 && NowMs() - lastHello >= 100) sayHello();
+        newer.Flush();
+        return answers >= 2;
+    })) << "answers to the hellos: "
+        << answers;
+    EXPECT_TRUE(older.Linked(2));
+}
+
 struct AddressCase {
     const char* text;
     bool good;
