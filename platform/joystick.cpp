@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-constexpr int maxJoysticks = 16;
+constexpr int MaxJoysticks = 16;
 
 struct OpenJoystick {
     SDL_Joystick* joystick;
@@ -20,7 +20,7 @@ struct OpenJoystick {
     SDL_JoystickID instance;
 };
 
-OpenJoystick opened[maxJoysticks];
+OpenJoystick opened[MaxJoysticks];
 bool subsystemTried = false;
 bool subsystemReady = false;
 
@@ -126,7 +126,7 @@ void HandleJoystickDeviceEvent(const SDL_Event& event) {
 
 bool ReadJoystickPosition(int number, JoystickPosition& out) {
     out = JoystickPosition{};
-    if (number < 0 || number >= maxJoysticks || !EnsureSubsystem()) return false;
+    if (number < 0 || number >= MaxJoysticks || !EnsureSubsystem()) return false;
     SDL_JoystickUpdate();
     OpenJoystick& entry = opened[number];
     if (number >= SDL_NumJoysticks()) {

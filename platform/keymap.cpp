@@ -76,7 +76,7 @@ constexpr Table BuildScancodeTable() {
     return table;
 }
 
-constexpr Table scancodeTable = BuildScancodeTable();
+constexpr Table ScancodeTable = BuildScancodeTable();
 
 bool IsNumericPad(SDL_Scancode scancode) {
     return (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD) ||
@@ -88,13 +88,13 @@ bool IsNumericPad(SDL_Scancode scancode) {
 int VirtualKeyFor(SDL_Keycode key, SDL_Scancode scancode) {
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return 0;
     // Numeric-pad keys by position, so Num Lock never changes their codes.
-    if (IsNumericPad(scancode)) return scancodeTable[scancode];
+    if (IsNumericPad(scancode)) return ScancodeTable[scancode];
     if (key >= 'a' && key <= 'z') return static_cast<int>(key - 'a' + 'A');
     if (key >= 'A' && key <= 'Z') return static_cast<int>(key);
     if (key >= '0' && key <= '9') return static_cast<int>(key);
     // Letter and digit positions whose layout key is no Latin letter or digit
     // (Cyrillic, Greek, the digit row of AZERTY) keep the key of that position.
-    return scancodeTable[scancode];
+    return ScancodeTable[scancode];
 }
 
 int GenericModifierFor(int code) {

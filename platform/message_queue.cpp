@@ -13,14 +13,14 @@
 namespace platform {
 namespace {
 
-constexpr int capacity = 1024;
+constexpr int QueueCapacity = 1024;
 // Room kept free while taking SDL events: one event can post a close
 // request to every window.
-constexpr int eventHeadroom = maxWindows + 4;
+constexpr int EventHeadroom = MaxWindows + 4;
 // Only where SDL's events cannot start at all: nothing can wake the wait then.
-constexpr std::uint32_t noEventsSleep = 100;  // ms
+constexpr std::uint32_t NoEventsSleep = 100;  // ms
 
-Message ring[capacity];
+Message ring[QueueCapacity];
 int head = 0;
 int count = 0;
 bool quitPosted = false;
@@ -31,8 +31,8 @@ std::atomic<std::uint32_t> wakeEvent{0};
 int waitWakeups = 0;
 
 bool Push(WindowHandle window, std::uint32_t message, std::uintptr_t first, std::intptr_t second) {
-    if (count == capacity) return false;
-    Message& slot = ring[(head + count) % capacity];
+    if (count == QueueCapacity) return false;
+    Message& slot = ring[(head + count) % QueueCapacity];
     slot.window = window;
     slot.message = message;
     slot.first = first;
@@ -125,8 +125,8 @@ void Convert(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT: WindowEvent(event.window); break;
     case SDL_QUIT: {
-        WindowHandle list[maxWindows];
-        int windows = detail::AllWindows(list, maxWindows);
+        WindowHandle list[MaxWindows];
+        int windows = detail::AllWindows(list, MaxWindows);
         for (int i = 0; i < windows; ++i) Push(list[i], msg::Close, 0, 0);
         break;
     }
@@ -144,7 +144,7 @@ void Pump() {
     }
     SDL_Event event;
     // The wake event has done its work by arriving.
-    while (count <= capacity - eventHeadroom && SDL_PollEvent(&event)) Convert(event);
+    while (count <= QueueCapacity - EventHeadroom && SDL_PollEvent(&event)) Convert(event);
     PollInstanceRequests();
 }
 
@@ -215,9 +215,9 @@ namespace detail {
 void DropWindowMessages(WindowHandle window) {
     int kept = 0;
     for (int i = 0; i < count; ++i) {
-        const Message& message = ring[(head + i) % capacity];
+        const Message& message = ring[(head + i) % QueueCapacity];
         if (message.window == window) continue;
-        ring[(head + kept) % capacity] = message;
+        ring[(head + kept) % QueueCapacity] = message;
         ++kept;
     }
     count = kept;
@@ -254,7 +254,7 @@ bool PeekMessage(Message& out, bool remove) {
     if (count > 0) {
         out = ring[head];
         if (remove) {
-            head = (head + 1) % capacity;
+            head = (head + 1) % QueueCapacity;
             --count;
         }
         return true;
@@ -285,7 +285,7 @@ void WaitMessage() {
         Pump();
         if (Waiting() || detail::ProgramActive() != wasActive || FrontRequestsHandled() != requests) return;
         if (!SDL_WasInit(SDL_INIT_EVENTS)) {
-            SleepMilliseconds(noEventsSleep);
+            SleepMilliseconds(NoEventsSleep);
             continue;
         }
         BlockForEvent();

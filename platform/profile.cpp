@@ -14,7 +14,7 @@
 //
 // Files: a UTF-8 byte-order mark is skipped and kept; a UTF-16 file (with
 // its mark) is read as UTF-8 and written back in UTF-16 (profile_encoding).
-// Files larger than maxProfileSize, UTF-16 files of an odd length, and
+// Files larger than MaxProfileFileSize, UTF-16 files of an odd length, and
 // anything that is not a regular file are not profiles: reads give the
 // fallback and writes fail without touching them.
 #include <climits>
@@ -28,8 +28,6 @@
 
 namespace platform {
 namespace {
-
-constexpr std::size_t maxProfileSize = MaxProfileFileSize;
 
 ProfileWriteHook writeHook = nullptr;
 
@@ -184,13 +182,13 @@ struct Document {
 FileLoad ReadDocument(const char* path, Document& document) {
     document = Document{};
     std::string bytes;
-    const FileLoad load = ReadRegularFile(path, maxProfileSize, bytes);
+    const FileLoad load = ReadRegularFile(path, MaxProfileFileSize, bytes);
     if (load != FileLoad::Ok) return load;
     return DecodeProfile(bytes, document.encoding, document.text) ? FileLoad::Ok : FileLoad::Failed;
 }
 
 bool Encode(const Document& document, std::string& bytes) {
-    return EncodeProfile(document.encoding, document.text, bytes) && bytes.size() <= maxProfileSize;
+    return EncodeProfile(document.encoding, document.text, bytes) && bytes.size() <= MaxProfileFileSize;
 }
 
 bool HasAny(const char* text, const char* characters) {
@@ -353,7 +351,7 @@ bool ProfileWriteString(const char* section, const char* entry, const char* valu
 
 bool ProfileWriteStruct(const char* section, const char* entry, const void* data, std::size_t size,
                         const char* path) {
-    if (!entry || (!data && size > 0) || size > maxProfileSize / 2) return false;
+    if (!entry || (!data && size > 0) || size > MaxProfileFileSize / 2) return false;
     static const char digits[] = "0123456789ABCDEF";
     std::string hex;
     hex.reserve(2 * size + 3);

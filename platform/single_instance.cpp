@@ -34,10 +34,10 @@
 namespace platform {
 namespace {
 
-constexpr int maxPending = 4;
-constexpr std::uint32_t pendingTimeout = 1000;  // ms a peer may take to send its request
-constexpr std::size_t maxRequest = 1024;
-constexpr int maxQueued = 8;
+constexpr int MaxPending = 4;
+constexpr std::uint32_t PendingTimeout = 1000;  // ms a peer may take to send its request
+constexpr std::size_t MaxRequest = 1024;
+constexpr int MaxQueued = 8;
 
 struct Pending {
     int fd = -1;
@@ -46,17 +46,17 @@ struct Pending {
 
 // A request as read: the class name and the title, each NUL-terminated.
 struct Request {
-    char text[maxRequest];
+    char text[MaxRequest];
     std::size_t size;
 };
 
 // Shared by the two threads, under queueLock.
 pthread_mutex_t queueLock = PTHREAD_MUTEX_INITIALIZER;
-Request queue[maxQueued];
+Request queue[MaxQueued];
 int queued = 0;
 
 // The watcher's own.
-Pending pending[maxPending];
+Pending pending[MaxPending];
 
 // The program thread's own.
 int listener = -1;
@@ -143,7 +143,7 @@ void Queue(const char* request, std::size_t size) {
     FrontRequest parsed;
     if (!ParseFrontRequest(request, size, parsed)) return;
     pthread_mutex_lock(&queueLock);
-    const bool room = queued < maxQueued;
+    const bool room = queued < MaxQueued;
     if (room) {
         std::memcpy(queue[queued].text, request, size);
         queue[queued].size = size;
@@ -155,7 +155,7 @@ void Queue(const char* request, std::size_t size) {
 
 // Watcher: reads a waiting request; false while the peer still owes it.
 bool TryRead(int fd) {
-    char request[maxRequest];
+    char request[MaxRequest];
     ssize_t got = recv(fd, request, sizeof request, MSG_DONTWAIT);
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return false;
     if (got > 0) Queue(request, static_cast<std::size_t>(got));
@@ -170,7 +170,7 @@ void Drop(Pending& entry) {
 // Watcher: takes new connections; a peer that sent its request already is
 // done at once, the others wait in pending for theirs.
 void Accept(int socketFd, std::uint32_t now) {
-    for (int accepted = 0; accepted < maxPending; ++accepted) {
+    for (int accepted = 0; accepted < MaxPending; ++accepted) {
         int fd = accept4(socketFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
         if (!SameUser(fd) || TryRead(fd)) {
@@ -206,7 +206,7 @@ struct WatchFds {
 void* Watch(void* argument) {
     const WatchFds fds = *static_cast<const WatchFds*>(argument);
     for (;;) {
-        pollfd polled[2 + maxPending];
+        pollfd polled[2 + MaxPending];
         int count = 0;
         polled[count++] = {fds.stop, POLLIN, 0};
         polled[count++] = {fds.listener, POLLIN, 0};
@@ -216,7 +216,7 @@ void* Watch(void* argument) {
             if (entry.fd < 0) continue;
             polled[count++] = {entry.fd, POLLIN, 0};
             const std::uint32_t waited = now - entry.since;
-            const int left = waited >= pendingTimeout ? 0 : static_cast<int>(pendingTimeout - waited);
+            const int left = waited >= PendingTimeout ? 0 : static_cast<int>(PendingTimeout - waited);
             if (timeout < 0 || left < timeout) timeout = left;
         }
         if (poll(polled, static_cast<nfds_t>(count), timeout) < 0 && errno != EINTR) break;
@@ -224,7 +224,7 @@ void* Watch(void* argument) {
         const std::uint32_t after = WatcherMilliseconds();
         for (Pending& entry : pending) {
             if (entry.fd < 0) continue;
-            if (TryRead(entry.fd) || after - entry.since >= pendingTimeout) Drop(entry);
+            if (TryRead(entry.fd) || after - entry.since >= PendingTimeout) Drop(entry);
         }
         if (polled[1].revents & (POLLERR | POLLNVAL)) break;
         if (polled[1].revents & POLLIN) Accept(fds.listener, after);
@@ -343,7 +343,7 @@ bool AcquireInstanceLock(const char* name) {
         return true;
     }
     std::memcpy(socketPath, address.sun_path, sizeof socketPath);
-    if (listen(listening, maxPending) != 0) {
+    if (listen(listening, MaxPending) != 0) {
         close(listening);
         return true;
     }
@@ -367,7 +367,7 @@ bool RequestFront(const char* name, const char* className, const char* title) {
         close(fd);
         return held;
     }
-    char request[maxRequest];
+    char request[MaxRequest];
     int size =
         std::snprintf(request, sizeof request, "%s%c%s", className ? className : "", 0, title ? title : "");
     if (size > 0 && static_cast<std::size_t>(size) < sizeof request)

@@ -7,13 +7,13 @@
 
 namespace platform {
 
-constexpr int maxWindows = 32;
-constexpr int maxWindowProperties = 16;
-constexpr int maxNameLength = 64;  // class and property names, terminator included
-constexpr int maxTitleLength = 512;
+constexpr int MaxWindows = 32;
+constexpr int MaxWindowProperties = 16;
+constexpr int MaxNameLength = 64;  // class and property names, terminator included
+constexpr int MaxTitleLength = 512;
 
 struct WindowProperty {
-    char name[maxNameLength];
+    char name[MaxNameLength];
     void* value;
 };
 
@@ -22,8 +22,8 @@ struct Window {
     bool destroying;
     SDL_Window* sdl;
     std::uint32_t sdlId;
-    char className[maxNameLength];
-    char title[maxTitleLength];
+    char className[MaxNameLength];
+    char title[MaxTitleLength];
     WindowProcedure procedure;
     WindowProcedure dialogProcedure;
     std::uint32_t style;
@@ -35,7 +35,7 @@ struct Window {
     bool decorated;               // has a frame and caption
     int outerWidth, outerHeight;  // the outer size the program asked for
     bool bordersSettled;          // client size adjusted to the borders the desktop reports
-    WindowProperty properties[maxWindowProperties];
+    WindowProperty properties[MaxWindowProperties];
 };
 
 namespace detail {

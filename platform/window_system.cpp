@@ -11,19 +11,19 @@
 namespace platform {
 namespace {
 
-constexpr int maxClasses = 32;
+constexpr int MaxClasses = 32;
 
 struct ClassEntry {
     bool used;
-    char name[maxNameLength];
+    char name[MaxNameLength];
     WindowProcedure procedure;
     std::uint32_t styles;
     bool arrowCursor;
     std::uint32_t background;
 };
 
-ClassEntry classes[maxClasses];
-Window windows[maxWindows];
+ClassEntry classes[MaxClasses];
+Window windows[MaxWindows];
 int nextSlot = 0;
 bool programActive = false;
 bool videoTried = false;
@@ -32,7 +32,7 @@ bool videoReady = false;
 // Frame of a decorated window while the desktop reports none (the dummy
 // driver never does, and X11 only once the window is mapped): 4 pixels on
 // the sides and bottom, 24 at the top for the caption.
-constexpr int fixedLeft = 4, fixedTop = 24, fixedRight = 4, fixedBottom = 4;
+constexpr int FixedLeft = 4, FixedTop = 24, FixedRight = 4, FixedBottom = 4;
 
 // Set by the default procedure when it answers SetCursor with the arrow.
 bool arrowChosen = false;
@@ -54,10 +54,10 @@ ClassEntry* FindClass(const char* name) {
 }
 
 Window* FreeSlot() {
-    for (int i = 0; i < maxWindows; ++i) {
-        int slot = (nextSlot + i) % maxWindows;
+    for (int i = 0; i < MaxWindows; ++i) {
+        int slot = (nextSlot + i) % MaxWindows;
         if (!windows[slot].used) {
-            nextSlot = (slot + 1) % maxWindows;
+            nextSlot = (slot + 1) % MaxWindows;
             return &windows[slot];
         }
     }
@@ -76,7 +76,7 @@ bool RealBorders(const Window* window, int& left, int& top, int& right, int& bot
 void Borders(const Window* window, int& left, int& top, int& right, int& bottom) {
     left = top = right = bottom = 0;
     if (!window->decorated || RealBorders(window, left, top, right, bottom)) return;
-    left = fixedLeft, top = fixedTop, right = fixedRight, bottom = fixedBottom;
+    left = FixedLeft, top = FixedTop, right = FixedRight, bottom = FixedBottom;
 }
 
 void ShowPointer(bool show) {
@@ -144,8 +144,8 @@ void SetProgramActive(bool active) {
     if (active == programActive) return;
     programActive = active;
     if (!active) ClearKeyboardState();
-    WindowHandle list[maxWindows];
-    int count = AllWindows(list, maxWindows);
+    WindowHandle list[MaxWindows];
+    int count = AllWindows(list, MaxWindows);
     for (int i = 0; i < count; ++i)
         if (IsWindow(list[i])) SendMessage(list[i], msg::ActivateApp, active ? 1 : 0, 0);
 }
