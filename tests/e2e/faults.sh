@@ -59,6 +59,7 @@ chmod 755 "$PLACE" "$PLACE/pristine"
 chmod 777 "$PLACE/cwd"
 RUN="$PLACE/run"
 LOG="$WORK/run.log"
+CWD="$PLACE/cwd"
 RUNAS=""
 # FAULT_SECTIONS picks sections (data audio instance keys match squatter); all
 # but squatter by default, which is a test of its own (it needs another user).
@@ -78,7 +79,8 @@ fresh() {
     [ -n "$OWNER" ] && chown -R "$OWNER:$OWNER" "$RUN"
 }
 
-# Runs the game headless from another folder with --frame-stats until it has
+# Runs the game headless (no display at all) from the folder CWD with
+# --frame-stats until it has
 # run MIN_FRAMES frames (60 s at most, scaled), or until it ends by itself,
 # then ends it with SIGTERM. Sets STATUS (its exit code; "hang" when SIGTERM
 # did not end it in 20 s), TERM_TENTHS (tenths of a second it took to end
@@ -89,8 +91,8 @@ fresh() {
 MIN_FRAMES=5
 run_headless() {
     : >"$LOG"
-    (cd "$PLACE/cwd" && { [ -z "${LIMIT_KB:-}" ] || ulimit -v "$LIMIT_KB"; } &&
-        exec env SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >>"$LOG" 2>&1 &
+    (cd "$CWD" && { [ -z "${LIMIT_KB:-}" ] || ulimit -v "$LIMIT_KB"; } &&
+        exec env -u DISPLAY SDL_VIDEODRIVER=dummy "$@" $RUNAS "$RUN/game" --frame-stats) >>"$LOG" 2>&1 &
     GAME=$!
     frames_run "$GAME" "$LOG" "$MIN_FRAMES"
     kill -TERM "$GAME" 2>/dev/null
@@ -127,10 +129,14 @@ own_runtime() {
     [ -n "$2" ] && chown "$2:$2" "$XDG_RUNTIME_DIR"
     export XDG_RUNTIME_DIR
 }
-# Sets RUN, LOG, OWNER, RUNAS and the runtime folder for group $1.
+# Sets RUN, LOG, CWD, OWNER, RUNAS and the runtime folder for group $1:
+# groups that run side by side share no file they write, no folder they
+# start in and no display.
 use_group() {
     RUN="$PLACE/run-$1"
     LOG="$WORK/run-$1.log"
+    CWD="$PLACE/cwd-$1"
+    mkdir -p "$CWD" && chmod 777 "$CWD" || fail "no folder to start group $1 in"
     if [ "$GROUPS" -gt 1 ]; then
         OWNER=$((61000 + $1))
         RUNAS=$(runas "$OWNER")
@@ -355,6 +361,7 @@ else
     [ "$PLACE" = "$WORK" ] && { shared_scratch; PLACE=$SCRATCH; }
     RUN="$PLACE/run"
     LOG="$WORK/run.log"
+    CWD="$PLACE/cwd"
     OWNER=""
     RUNAS=""
     mkdir -p "$PLACE/tmp" "$PLACE/cwd" && chmod 1777 "$PLACE/tmp" && chmod 777 "$PLACE/cwd"

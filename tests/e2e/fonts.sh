@@ -4,41 +4,11 @@
 # the game names the missing Japanese-capable font in one warning and plays.
 # usage: sh fonts.sh <folder of the built programs> <scratch folder>
 set -u
-BIN=${1:?folder of the built programs}
-WORK=${2:?scratch folder}
+. "$(dirname "$0")/lib.sh"
+e2e_init fonts "$@"
 KEYTOOL_TITLE="きーこんふぃぐ"
 TITLE="elサンプル"
-export LC_ALL=C.UTF-8
-export SDL_AUDIODRIVER=dummy
-PID=""
 
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; }
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -s "$WORK/run.log" ] && sed 's/^/  log: /' "$WORK/run.log" | tail -10
-    exit 1
-}
-wait_for() {
-    limit=$1
-    shift
-    n=0
-    until "$@"; do
-        n=$((n + 1))
-        [ $n -ge "$limit" ] && return 1
-        sleep 0.1
-    done
-    return 0
-}
-# Sets WID to the visible window of that name.
-has_window() {
-    for WID in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-        [ "$(xdotool getwindowname "$WID" 2>/dev/null)" = "$1" ] && return 0
-    done
-    return 1
-}
-
-rm -rf "$WORK"
 mkdir -p "$WORK/run" "$WORK/fc" || fail "no scratch folder"
 cp "$BIN/game" "$BIN/keytool" "$WORK/run/" && cp -R "$BIN/data" "$WORK/run/" || fail "no programs in $BIN"
 DEJAVU=/usr/share/fonts/truetype/dejavu
@@ -77,26 +47,22 @@ keytool_drawn() {
     [ "$(inked 95 5 135 30)" -gt 15 ]
 }
 
-"$WORK/run/keytool" >"$WORK/run.log" 2>&1 &
-PID=$!
-wait_for 300 has_window "$KEYTOOL_TITLE" || fail "no key tool window"
-wait_for 300 keytool_drawn || fail "the key tool shows no \"1P\""
+start_program "$WORK/run.log" "$WORK/run/keytool"
+wait_window "$KEYTOOL_TITLE"
+wait_for 30 'the key tool to show "1P"' keytool_drawn
 # The key names of 1P's column: VK_RIGHT, VK_LEFT, VK_DOWN, VK_UP, VK_ENTER.
 for row in 95 145 195 245 295; do
     [ "$(inked 95 $row 200 $((row + 20)))" -gt 30 ] || fail "no key name in the row at $row"
 done
 kill "$PID"
-wait "$PID"
-PID=""
+wait_exit 30 "the key tool on SIGTERM"
 grep -q "no Japanese-capable font found" "$WORK/run.log" || fail "the key tool does not name the missing font"
 
-"$WORK/run/game" --frame-stats >"$WORK/run.log" 2>&1 &
-PID=$!
-wait_for 300 has_window "$TITLE" || fail "no game window"
-wait_for 300 test -s "$WORK/run/key.ini" || fail "the game did not start"
+start_program "$WORK/run.log" "$WORK/run/game" --frame-stats
+wait_window "$TITLE"
+wait_file 30 "$WORK/run/key.ini"
 kill "$PID"
-wait "$PID"
-PID=""
+wait_exit 30 "the game on SIGTERM"
 [ "$(grep -c "no Japanese-capable font" "$WORK/run.log")" = 1 ] || fail "not one warning naming the missing font"
 echo "PASS"
 exit 0

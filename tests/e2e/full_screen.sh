@@ -8,40 +8,34 @@
 # in software, where the game keeps whole scales unless --sharp-scale asks
 # for the enlargement.
 # usage: sh full_screen.sh <folder of the built programs> <scratch folder>
+# (an inner run "sh full_screen.sh --case <bin> <work> OPTION W H SCALE"
+# checks one case on the display it is given)
 set -u
-BIN=${1:?folder of the built programs}
-WORK=${2:?scratch folder}
+. "$(dirname "$0")/lib.sh"
 TITLE="elサンプル"
-export LC_ALL=C.UTF-8
-export SDL_AUDIODRIVER=dummy
-PID=""
-SERVER=""
 
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -n "$SERVER" ] && kill "$SERVER" 2>/dev/null
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -s "$WORK/game.log" ] && sed 's/^/  log: /' "$WORK/game.log" | tail -10
-    exit 1
-}
-# Runs the command every tenth of a second until it succeeds; false after
-# the deadline in tenths.
-wait_for() {
-    limit=$1
-    shift
-    n=0
-    until "$@"; do
-        n=$((n + 1))
-        [ $n -ge "$limit" ] && return 1
-        sleep 0.1
-    done
-    return 0
+# Whether the title is on the screen (the probe's placement holds).
+shot_ok() {
+    timeout 20 import -window root -depth 8 "ppm:$WORK/shot.ppm" 2>/dev/null || return 1
+    python3 "$WORK/probe.py" "$WORK/shot.ppm" "$@" >"$WORK/probe.out" 2>&1
 }
 
-rm -rf "$WORK"
+if [ "${1:-}" = "--case" ]; then
+    e2e_attach full_screen "$2" "$3"
+    option=$4
+    size=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
+    # shellcheck disable=SC2086
+    start_program "$WORK/game.log" "$WORK/run/game" $option
+    wait_window "$TITLE"
+    # The picture settles once the title is drawn; until then probes fail.
+    poll 30 shot_ok "$5" "$6" "$7" || fail "$size $option: $(cat "$WORK/probe.out")"
+    cp "$WORK/shot.ppm" "$WORK/title-$size$option.ppm"
+    kill "$PID"
+    wait_exit 30 "the game on SIGTERM"
+    exit 0
+fi
+
+e2e_init full_screen "$@"
 mkdir -p "$WORK/run" || fail "no scratch folder"
 cp "$BIN/game" "$WORK/run/" && cp -R "$BIN/data" "$WORK/run/" || fail "no game in $BIN"
 
@@ -105,12 +99,6 @@ if scale == int(scale):
 print("ok")
 PY
 
-# Whether the title is on the screen (the probe's placement holds).
-shot_ok() {
-    timeout 20 import -window root -depth 8 "ppm:$WORK/shot.ppm" 2>/dev/null || return 1
-    python3 "$WORK/probe.py" "$WORK/shot.ppm" "$@" >"$WORK/probe.out" 2>&1
-}
-
 # size, extra option, picture width and height, scale
 for case in "1280x720|--sharp-scale|960|720|1.5" "1366x768|--sharp-scale|1024|768|1.6" \
             "1280x960||1280|960|2" "1280x960|--sharp-scale|1280|960|2" "1280x720|--integer-scale|640|480|1" \
@@ -118,22 +106,7 @@ for case in "1280x720|--sharp-scale|960|720|1.5" "1366x768|--sharp-scale|1024|76
     IFS='|' read -r size option pw ph scale <<EOC
 $case
 EOC
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-    SERVER=$!
-    wait_for 100 test -s "$WORK/display" || fail "no X server for $size"
-    export DISPLAY=":$(cat "$WORK/display")"
-    "$WORK/run/game" $option >"$WORK/game.log" 2>&1 &
-    PID=$!
-    # The picture settles once the title is drawn; until then probes fail.
-    wait_for 300 shot_ok "$pw" "$ph" "$scale" || fail "$size $option: $(cat "$WORK/probe.out")"
-    cp "$WORK/shot.ppm" "$WORK/title-$size$option.ppm"
-    kill "$PID"
-    wait "$PID"
-    PID=""
-    kill "$SERVER"
-    wait "$SERVER" 2>/dev/null
-    SERVER=""
-    rm -f "$WORK/display"
+    sh "$WITH_XVFB" -screen "${size}x24" sh "$0" --case "$BIN" "$WORK" "$option" "$pw" "$ph" "$scale" || exit 1
 done
 echo "PASS"
 exit 0

@@ -18,9 +18,11 @@
 #   PID         the program under test, started by start_program; cleanup
 #               kills it (and E2E_KILL, a list of other process ids)
 # Functions:
-#   fail MSG            report, show the logs of $WORK (*.log), clean up, exit 1
+#   fail MSG            report, show the logs of $WORK (*.log), run
+#                       $E2E_ON_FAIL (a command, when set), clean up, exit 1
 #   stop_program        kills $PID and $E2E_KILL (cleanup does this too, and
-#                       removes the shared scratch folders)
+#                       removes the shared scratch folders; then it runs
+#                       $E2E_ON_EXIT, a command, when set)
 #   skip MSG            say why, exit 77 (CTest's skip code for these tests)
 #   note MSG            one line of progress on standard output
 #   seconds N           N scaled by E2E_SLOW (whole seconds)
@@ -28,19 +30,29 @@
 #                       seconds (scaled) fails with "timed out after N s
 #                       waiting for WHAT"
 #   poll N CMD...       the same, returning 1 at the deadline instead of failing
+#   poll_ms MS CMD...   poll with a deadline of MS milliseconds, not scaled
+#                       (for a step that must come within a given time)
 #   start_program LOG PROGRAM [ARG...]  starts PROGRAM from $WORK/cwd (made
-#                       here) with output to LOG; sets PID (and remembers the
-#                       picture, for wait_window)
+#                       here) with output to LOG; sets PID and E2E_LOG (and
+#                       remembers the picture, for wait_window)
 #   find_window PID TITLE   sets WID to that process's window of that exact
 #                       name (xdotool cannot match UTF-8 names), or empty
+#   find_named TITLE    sets WID to any visible window of that exact name
+#                       (a message box, another program's window)
 #   wait_window TITLE   waits for $PID's window TITLE and its first picture,
 #                       maps and focuses it once the picture stands still
 #                       (start-up may make the window anew); sets WID
+#   wait_window_running TITLE  the same for a program whose picture changes
+#                       from its first frame on (a playback): focused once
+#                       drawn, without waiting for a picture that stands still
 #   picture             prints a checksum of the screen's picture
 #   press KEY [WHAT]    holds KEY until the picture changes (the program has
 #                       read it and drawn the next frame), lets it go, and
 #                       gives the frame a moment to be whole on the screen
 #   hold KEY WHAT CMD...  holds KEY until CMD succeeds, then lets it go
+#   tap KEY [WHAT]      holds KEY until the game $PID (started with
+#                       --frame-stats) has run 3 more frames, so that it has
+#                       read the key, whether or not the picture shows it
 #   frames N            waits until the picture has changed N times
 #   still MS            waits until the picture has not changed for MS ms
 #   wait_exit N WHAT    waits up to N s (scaled) for $PID to end; sets STATUS
@@ -60,6 +72,8 @@
 #   other_user_works UID  whether this shell can run a program as UID (needs
 #                       root and setpriv, which fails inside `unshare -r`)
 #   runas UID           prints the command prefix that runs a program as UID
+#   WITH_XVFB           tools/with_xvfb.sh, for an inner run on a display of
+#                       other size, or for several displays (-count N)
 #
 # Programs under test: SDL's dummy audio; the software GL rasteriser draws in
 # the calling thread (LP_NUM_THREADS=0), so that a loaded machine cannot
@@ -68,6 +82,9 @@
 # come from the test registration, or are built here from tests/e2e/tools.
 
 E2E_LIB_DIR=$(cd "$(dirname "$0")" && pwd)
+WITH_XVFB="$E2E_LIB_DIR/../../tools/with_xvfb.sh"
+E2E_ON_FAIL=""
+E2E_ON_EXIT=""
 PID=""
 E2E_KILL=""
 E2E_SCRATCH=""
@@ -129,6 +146,11 @@ cleanup() {
         for d in $E2E_SCRATCH; do chmod -R u+rwX "$d" 2>/dev/null; rm -rf "$d"; done
         E2E_SCRATCH=""
     fi
+    if [ -n "$E2E_ON_EXIT" ]; then
+        e2e_hook=$E2E_ON_EXIT
+        E2E_ON_EXIT=""
+        $e2e_hook
+    fi
 }
 
 fail() {
@@ -136,6 +158,11 @@ fail() {
     for log in "${WORK:-/nonexistent}"/*.log; do
         [ -s "$log" ] && { echo "--- $log" >&2; tail -20 "$log" >&2; }
     done
+    if [ -n "$E2E_ON_FAIL" ]; then
+        e2e_hook=$E2E_ON_FAIL
+        E2E_ON_FAIL=""
+        $e2e_hook
+    fi
     cleanup
     exit 1
 }
@@ -150,14 +177,22 @@ note() { echo "$E2E_NAME: $*"; }
 
 seconds() { echo $(($1 * E2E_SLOW)); }
 
-poll() {
-    e2e_end=$(($(date +%s) + $(seconds "$1")))
+e2e_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+poll_ms() {
+    e2e_end=$(($(e2e_ms) + $1))
     shift
     until "$@"; do
-        [ "$(date +%s)" -ge "$e2e_end" ] && return 1
+        [ "$(e2e_ms)" -ge "$e2e_end" ] && return 1
         sleep 0.1
     done
     return 0
+}
+
+poll() {
+    e2e_ps=$1
+    shift
+    poll_ms $(($(seconds "$e2e_ps") * 1000)) "$@"
 }
 
 wait_for() {
@@ -179,12 +214,21 @@ start_program() {
     : >"$e2e_log"
     (cd "$WORK/cwd" && exec "$@") >>"$e2e_log" 2>&1 &
     PID=$!
+    E2E_LOG=$e2e_log
 }
 
 find_window() {
     WID=""
     for e2e_w in $(xdotool search --pid "$1" 2>/dev/null); do
         [ "$(xdotool getwindowname "$e2e_w" 2>/dev/null)" = "$2" ] && WID=$e2e_w && return 0
+    done
+    return 1
+}
+
+find_named() {
+    WID=""
+    for e2e_w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$e2e_w" 2>/dev/null)" = "$1" ] && WID=$e2e_w && return 0
     done
     return 1
 }
@@ -211,6 +255,13 @@ wait_window() {
     # stood still a moment, focus what is there, and check that it took.
     [ -n "${E2E_BEFORE:-}" ] && wait_for 30 "the first picture of '$1'" e2e_drawn
     still 300
+    wait_for 30 "the focus on the window '$1'" e2e_focused "$1"
+}
+
+wait_window_running() {
+    E2E_TITLE=$1
+    wait_for 30 "the window '$1'" e2e_has_window "$1"
+    [ -n "${E2E_BEFORE:-}" ] && wait_for 30 "the first picture of '$1'" e2e_drawn
     wait_for 30 "the focus on the window '$1'" e2e_focused "$1"
 }
 
@@ -262,6 +313,18 @@ hold() {
         fail "timed out after $(seconds 30) s holding $e2e_key, waiting for $e2e_hwhat; $(e2e_state)"
     fi
     xdotool keyup "$e2e_key"
+}
+
+tap() {
+    e2e_keep_focus
+    frames_run "$PID" "$E2E_LOG" 0 || fail "timed out waiting for the game's frame count before $1${2:+ ($2)}"
+    e2e_from=$(last_frames "$E2E_LOG")
+    xdotool keydown "$1"
+    if ! frames_run "$PID" "$E2E_LOG" $((${e2e_from:-0} + 3)); then
+        xdotool keyup "$1"
+        fail "timed out after $(seconds 60) s holding $1${2:+ ($2)}, waiting for 3 frames; $(e2e_state)"
+    fi
+    xdotool keyup "$1"
 }
 
 frames() {

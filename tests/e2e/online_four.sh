@@ -9,63 +9,43 @@
 # Escape on the host ends the match for all.
 # usage: sh online_four.sh <folder of the built programs> <scratch folder>
 set -u
-BIN=$1
-WORK=$2
-HERE=$(cd "$(dirname "$0")" && pwd)
-export LC_ALL=C.UTF-8
+. "$(dirname "$0")/lib.sh"
+. "$E2E_LIB_DIR/online/netlab.sh"
+e2e_init online_four "$@"
+lab_start 5 "$0" "$@"
+TITLE="elサンプル"
 SECONDS_OF_PLAY=${MATCH_SECONDS:-30}
 DELAY=${ONLINE_DELAY_MS:-40}
 JITTER=${ONLINE_JITTER_MS:-10}
 LOSS=${ONLINE_LOSS_PERCENT:-2}
-. "$HERE/online/netlab.sh"
-
-fail() {
-    echo "online_four: FAIL: $*" >&2
-    lab_dump_logs
-    exit 1
-}
-trap lab_cleanup EXIT
-trap 'exit 1' INT TERM
-
-lab_usable || { echo "online_four: skipped"; exit 77; }
-rm -rf "$WORK"
-mkdir -p "$WORK" || fail "no scratch folder"
-LAB_DIR=$(cd "$WORK" && pwd)
 
 lab_network 5 "$DELAY" "$JITTER" "$LOSS" || fail "cannot build the network"
 for i in 1 2 3 4 5; do lab_display $i || fail "no display $i"; done
 HOST=$(lab_address 1)
 
 lab_game 1 "$BIN" --host || fail "no host"
-wait_for 30 lab_window 1 || fail "no host window"
+lab_use 1
+wait_window "$TITLE"
 for i in 2 3 4; do
     lab_game $i "$BIN" --join "$HOST" || fail "no game $i"
-    wait_for 30 lab_log_has 1 "machine $i joined" || fail "machine $i was not taken in"
-    wait_for 10 lab_log_has $i "joined the session as machine $i" || fail "machine $i does not know it joined"
+    wait_for 30 "machine $i to be taken in" lab_log_has 1 "machine $i joined"
+    wait_for 10 "machine $i to know it joined" lab_log_has $i "joined the session as machine $i"
 done
 lab_game 5 "$BIN" --join "$HOST" || fail "no fifth game"
-wait_for 30 lab_log_has 5 "the host refused this machine: the session is full" || fail "a fifth machine was not refused"
-wait_for 30 lab_window 5 && lab_key 5 Escape
-wait_for 20 sh -c "! kill -0 $GAME_5" || fail "the refused machine did not end on Escape"
+wait_for 30 "a fifth machine to be refused" lab_log_has 5 "the host refused this machine: the session is full"
+lab_use 5
+wait_window "$TITLE"
+hold Escape "the refused machine to end on Escape" e2e_ended
+wait_exit 20 "the refused machine after Escape"
 
-shot=0
-key_and_change() { # machine key: presses it and waits for the screen to change
-    shot=$((shot + 1))
-    eval "display=\$LAB_DISPLAY_$1"
-    lab_shot "$1" "$LAB_DIR/before$shot.png" || return 1
-    lab_key "$1" "$2" || return 1
-    wait_for 10 sh -c "import -display $display -window root $LAB_DIR/after$shot.png &&
-        [ \"\$(compare -metric AE $LAB_DIR/after$shot.png $LAB_DIR/before$shot.png null: 2>&1 | cut -d' ' -f1)\" != 0 ]"
-}
-wait_for 30 sh -c "import -display $LAB_DISPLAY_1 -window root $LAB_DIR/title.png && [ \"\$(compare -metric AE $LAB_DIR/title.png xc:black null: 2>&1 | cut -d' ' -f1)\" != 0 ]"
 # Start, four players, then 2P, 3P and 4P each two steps right (computer, NET).
-for k in Return Down Down Return Down Right Right Down Right Right Down Right Right Return; do
-    key_and_change 1 $k || fail "the host's screen did not answer $k"
+lab_use 1
+for k in Return Down Down Return Down Right Right Down Right Right Down Right Right Return Return; do
+    press $k "the host's screens"
 done
-lab_key 1 Return
 SEATS="seats 1P machine 1 2P machine 2 3P machine 3 4P machine 4"
 for i in 1 2 3 4; do
-    wait_for 20 lab_log_has $i "match 1 starts as machine $i; $SEATS" || fail "the match did not start on machine $i"
+    wait_for 20 "the match to start on machine $i" lab_log_has $i "match 1 starts as machine $i; $SEATS"
 done
 
 play() { # seconds machines...: an arrow now and then on each machine
@@ -86,8 +66,8 @@ play() { # seconds machines...: an arrow now and then on each machine
 play $((SECONDS_OF_PLAY / 2)) 1 2 3 4
 kill -9 "$GAME_4"
 for i in 1 2 3; do
-    wait_for 20 lab_log_has $i "the computer plays the seat of machine 4 from frame" ||
-        fail "machine $i did not hand machine 4's seat to the computer"
+    wait_for 20 "machine $i to hand machine 4's seat to the computer" \
+        lab_log_has $i "the computer plays the seat of machine 4 from frame"
 done
 FROM=$(sed -n 's/.*seat of machine 4 from frame \([0-9]*\).*/\1/p' "$LAB_DIR/run1/game.log" | head -1)
 for i in 2 3; do
@@ -95,11 +75,12 @@ for i in 2 3; do
 done
 play $((SECONDS_OF_PLAY - SECONDS_OF_PLAY / 2)) 1 2 3
 
-lab_key 1 Escape
+lab_use 1
+press Escape "the end of the match on the host"
 for i in 2 3; do
-    wait_for 20 lab_log_has $i "the host ended the match" || fail "Escape on the host did not end the match on machine $i"
+    wait_for 20 "Escape on the host to end the match on machine $i" lab_log_has $i "the host ended the match"
 done
-wait_for 20 lab_log_has 1 "online: [0-9]* frames" || fail "no figures from the host"
+wait_for 20 "the figures from the host" lab_log_has 1 "online: [0-9]* frames"
 for i in 1 2 3; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
 FRAMES=$(sed -n 's/^online: \([0-9]*\) frames.*/\1/p' "$LAB_DIR/run1/game.log" | head -1)
 [ "$FRAMES" -gt $((FROM + 120)) ] || fail "the match did not go on after machine 4 left ($FRAMES frames, left at $FROM)"
@@ -107,8 +88,8 @@ SAME=$(lab_same_pictures 1 2 3) || fail "the machines drew a confirmed frame dif
 [ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"
 kill -TERM "$GAME_3" "$GAME_2" "$GAME_1"
 for i in 1 2 3; do
-    eval "pid=\$GAME_$i"
-    wait_for 20 sh -c "! kill -0 $pid" || fail "machine $i did not end on SIGTERM"
+    lab_use $i
+    wait_exit 20 "machine $i on SIGTERM"
 done
 for i in 1 2 3; do
     echo "machine $i: $(grep '^online: [0-9]* frames' "$LAB_DIR/run$i/game.log" | head -1)"

@@ -11,33 +11,20 @@
 # are refused with one line and exit code 2.
 # usage: sh replay.sh <folder of the built programs> <scratch folder>
 set -u
-BIN=$1
-WORK=$2
+. "$(dirname "$0")/lib.sh"
+e2e_init replay "$@"
 TITLE="elサンプル"
-export LC_ALL=C.UTF-8
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export XDG_DATA_HOME="$WORK/data-home"
-DEADLINE=${E2E_DEADLINE:-60}  # seconds for any state waited for
+LOG="$WORK/game.log"
 
-GAME=""
-OTHER=""
-fail() {
-    echo "FAIL: $*"
-    [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" | tail -20
-    [ -n "$GAME" ] && kill "$GAME" 2>/dev/null
-    [ -n "$OTHER" ] && kill "$OTHER" 2>/dev/null
-    exit 1
-}
-
-rm -rf "$WORK"
 mkdir -p "$WORK/run" "$WORK/shots" "$XDG_DATA_HOME" || fail "no scratch folder"
 cp "$BIN/game" "$WORK/run/" || fail "no game in $BIN"
 cp -r "$BIN/data" "$WORK/run/" || fail "no data in $BIN"
 
 # The 640 x 480 picture inside a screenshot of the screen, placed as the game
-# places it: centred, whole-factor scaled.
+# places it: centred, whole-factor scaled; sets SHOT to its file.
 shot() {
-    timeout 20 import -window root "$WORK/shots/$1-screen.png" 2>/dev/null || fail "screenshot $1 failed"
+    timeout "$(seconds 20)" import -window root "$WORK/shots/$1-screen.png" 2>/dev/null || fail "screenshot $1 failed"
     size=$(identify -format "%w %h" "$WORK/shots/$1-screen.png") || fail "cannot read screenshot $1"
     set -- "$1" $size
     k=$(($2 / 640))
@@ -45,196 +32,158 @@ shot() {
     [ $k -lt 1 ] && k=1
     convert "$WORK/shots/$1-screen.png" -crop "$((640 * k))x$((480 * k))+$((($2 - 640 * k) / 2))+$((($3 - 480 * k) / 2))" \
         +repage "$WORK/shots/$1.png" || fail "cannot crop screenshot $1"
-    echo "$WORK/shots/$1.png"
+    SHOT="$WORK/shots/$1.png"
 }
 same() {
     [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
-now() { date +%s; }
 
-# Starts the game with the arguments and waits for its window; sets GAME, WID.
+# Starts the game with the arguments and waits for its window, drawn and
+# focused; sets PID, WID. Its frame count tells when a key was read.
 start_game() {
-    "$WORK/run/game" "$@" >"$WORK/game.log" 2>&1 &
-    GAME=$!
-    WID=""
-    end=$(($(now) + DEADLINE))
-    while [ -z "$WID" ]; do
-        [ "$(now)" -gt "$end" ] && fail "no window named $TITLE within $DEADLINE s"
-        kill -0 "$GAME" 2>/dev/null || { GAME=""; fail "game $* ended before showing its window"; }
-        sleep 0.1
-        for w in $(xdotool search --pid "$GAME" 2>/dev/null); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && WID=$w && break
-        done
-    done
-    xdotool windowfocus --sync "$WID" 2>/dev/null
+    start_program "$LOG" "$WORK/run/game" --frame-stats "$@"
+    case " $* " in
+    *" --replay "*) wait_window_running "$TITLE" ;;
+    *) wait_window "$TITLE" ;;
+    esac
 }
 
-# Waits until two screens taken in a row differ (frames run); $1 names them.
-wait_running() {
-    end=$(($(now) + DEADLINE))
-    previous=$(shot "$1-0")
-    n=1
-    while :; do
-        sleep 0.3
-        current=$(shot "$1-$n")
-        same "$previous" "$current" || return 0
-        [ "$(now)" -gt "$end" ] && fail "$1: the picture never changed"
-        previous=$current
-        n=$((n + 1))
-    done
-}
-
-# Waits until the picture stands still for a second; echoes it. $1 names it.
-wait_still() {
-    end=$(($(now) + DEADLINE))
-    previous=$(shot "$1-0")
-    n=1
-    while :; do
-        sleep 1
-        current=$(shot "$1-$n")
-        same "$previous" "$current" && { echo "$current"; return 0; }
-        [ "$(now)" -gt "$end" ] && fail "$1: the picture never stood still"
-        previous=$current
-        n=$((n + 1))
-    done
-}
-
-# Waits for the game to end; sets RC.
-wait_exit() {
-    end=$(($(now) + DEADLINE))
-    while kill -0 "$GAME" 2>/dev/null; do
-        [ "$(now)" -gt "$end" ] && fail "the game did not end within $DEADLINE s"
-        sleep 0.1
-    done
-    wait "$GAME"
-    RC=$?
-    GAME=""
-}
-
-tap() {
-    xdotool keydown "$1"
-    sleep 0.12
-    xdotool keyup "$1"
-    sleep 0.2
+# Waits until the picture stands still (no frame runs, or the playback is
+# paused or over); sets SHOT to a screenshot of it. $1 names it.
+stands() {
+    still 1000
+    shot "$1"
 }
 
 # From the title to a match of four: player 1 on the keyboard, the other three
-# computers, on the first map.
+# computers, on the first map; the match runs.
 into_match() {
-    title=$(wait_still title)
-    tap Return
-    tap Down
-    tap Down
-    tap Return
-    tap Down
+    press Return "the player count"
+    press Down
+    press Down
+    press Return "the player kinds"
+    press Down
     for row in 2 3 4; do
-        tap Right
-        [ $row -lt 4 ] && tap Down
+        press Right "row $row a computer"
+        [ $row -lt 4 ] && press Down
     done
-    tap Return
-    tap Return
-    wait_running "$1-match"
+    press Return "the map select"
+    press Return "the match"
+    frames 5
 }
 
-# Player 1 steers for a few seconds: held arrows, Enter to dash.
+# Player 1 steers: each arrow held for 20 frames (Right with Enter, to dash).
 steer() {
     for key in Down Right Up Right Down Left Down; do
+        e2e_keep_focus
         xdotool keydown "$key"
         [ "$key" = Right ] && xdotool keydown Return
-        sleep 0.4
+        "$XPICTURE" changes 20 "$(($(seconds 60) * 1000))"
+        ok=$?
         xdotool keyup "$key" Return
+        [ $ok = 0 ] || fail "the match stood still while $key was held"
     done
 }
 
 # Focus to another window: the game runs no frame and its last one stays.
+other_window() {
+    OTHER_WID=$(xdotool search --classname replay-other 2>/dev/null | head -n 1)
+    [ -n "$OTHER_WID" ]
+}
+other_focused() {
+    timeout 10 xdotool windowfocus --sync "$OTHER_WID" >/dev/null 2>&1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$OTHER_WID" ]
+}
 freeze() {
     xlogo -name replay-other -geometry 100x100+0+0 >/dev/null 2>&1 &
     OTHER=$!
-    end=$(($(now) + DEADLINE))
-    OTHER_WID=""
-    while [ -z "$OTHER_WID" ]; do
-        [ "$(now)" -gt "$end" ] && fail "no other window"
-        sleep 0.1
-        OTHER_WID=$(xdotool search --classname replay-other 2>/dev/null | head -n 1)
-    done
-    xdotool windowfocus --sync "$OTHER_WID" 2>/dev/null
-    wait_still "$1"
+    E2E_KILL=$OTHER
+    wait_for 30 "the other window" other_window
+    wait_for 30 "the focus on the other window" other_focused
+    # The game's window title stays as it is: keys now go to the other one.
+    E2E_TITLE=""
+    stands "$1"
 }
 
 unfreeze() {
     kill "$OTHER" 2>/dev/null
     wait "$OTHER" 2>/dev/null
-    OTHER=""
+    E2E_KILL=""
 }
 
-# Waits for the playback's line that the replay ended; then its picture.
+# Waits for the playback's line that the replay ended, and for its last
+# picture to stand; sets SHOT to a screenshot of it.
+replay_over() {
+    grep -q "differs from the recording" "$LOG" && fail "$1: $(cat "$LOG")"
+    grep -q "the replay ended after" "$LOG"
+}
 wait_replay_end() {
-    end=$(($(now) + DEADLINE))
-    until grep -q "the replay ended after" "$WORK/game.log"; do
-        [ "$(now)" -gt "$end" ] && fail "$1: the replay did not end within $DEADLINE s"
-        grep -q "differs from the recording" "$WORK/game.log" && fail "$1: $(cat "$WORK/game.log")"
-        sleep 0.2
-    done
-    sleep 0.3
-    shot "$1"
+    wait_for 120 "the end of the replay ($1)" replay_over "$1"
+    stands "$1"
 }
 
 # Plays the replay back and waits for its last frame, which must equal $2.
 play_back_to_end() {
     start_game --replay "$1"
-    wait_running "$3-playing"
-    last=$(wait_replay_end "$3-end")
+    frames 5
+    wait_replay_end "$3-end"
+    last=$SHOT
     same "$last" "$2" || fail "$3: the last frame played back differs from the screen recorded ($last, $2)"
 }
 
 # --- A match recorded with --record, ended by SIGTERM.
 RECORDED="$WORK/kept.replay"
 start_game --record "$RECORDED"
-into_match first
+into_match
 steer
-sleep 3
+frames 180
 steer
-FIRST_END=$(freeze first-frozen)
-kill -TERM "$GAME"
-wait_exit
+freeze first-frozen
+FIRST_END=$SHOT
+kill -TERM "$PID"
+wait_exit 30 "the recorded game on SIGTERM"
 unfreeze
-[ $RC -eq 0 ] || fail "the recorded game ended with $RC on SIGTERM"
+[ "$STATUS" -eq 0 ] || fail "the recorded game ended with $STATUS on SIGTERM"
 [ -s "$RECORDED" ] || fail "SIGTERM left no replay"
 [ -e "$RECORDED.part" ] && fail "SIGTERM left the temporary file"
 [ -e "$XDG_DATA_HOME/trail-arena/last-match.replay" ] && fail "--record also wrote last-match.replay"
 
 # Played back: pause, one step, on to the end; Escape ends the game with 0.
 start_game --replay "$RECORDED"
-wait_running first-playing
-tap space
-paused=$(wait_still first-paused)
-sleep 0.5
-same "$paused" "$(shot first-paused-later)" || fail "Space did not pause the playback"
-tap Right
-stepped=$(wait_still first-stepped)
-same "$paused" "$stepped" && fail "Right did not step a frame while paused"
-tap space
-wait_running first-going-on
-last=$(wait_replay_end first-end)
+frames 5
+tap space "the pause"
+stands first-paused
+paused=$SHOT
+"$XPICTURE" changes 1 1500 && fail "Space did not pause the playback (the picture still changes)"
+shot first-paused-later
+same "$paused" "$SHOT" || fail "Space did not pause the playback"
+press Right "one step while paused"
+stands first-stepped
+same "$paused" "$SHOT" && fail "Right did not step a frame while paused"
+press space "the playback going on"
+frames 5
+wait_replay_end first-end
+last=$SHOT
 same "$last" "$FIRST_END" || fail "the last frame played back differs from the screen recorded ($last)"
-tap Escape
-wait_exit
-[ $RC -eq 0 ] || fail "Escape ended the playback with $RC"
+hold Escape "the playback to end on Escape" e2e_ended
+wait_exit 30 "the playback after Escape"
+[ "$STATUS" -eq 0 ] || fail "Escape ended the playback with $STATUS"
 
 # --- The default: last-match.replay in the data folder, ended by a close.
 start_game
-into_match second
+into_match
 steer
-SECOND_END=$(freeze second-frozen)
+freeze second-frozen
+SECOND_END=$SHOT
 "$XCLOSE" "$TITLE" >/dev/null || fail "no close request sent"
-wait_exit
+wait_exit 30 "the game on a close request"
 unfreeze
-[ $RC -eq 0 ] || fail "the game ended with $RC on a close request"
+[ "$STATUS" -eq 0 ] || fail "the game ended with $STATUS on a close request"
 KEPT="$XDG_DATA_HOME/trail-arena/last-match.replay"
 [ -s "$KEPT" ] || fail "no last-match.replay in $XDG_DATA_HOME/trail-arena/"
 play_back_to_end "$KEPT" "$SECOND_END" second
 "$XCLOSE" "$TITLE" >/dev/null || fail "no close request sent to the playback"
-wait_exit
+wait_exit 30 "the playback on a close request"
 
 # --- Files that cannot be played: one line, exit code 2, no window.
 size=$(wc -c <"$RECORDED")
@@ -253,9 +202,9 @@ PY
 : >"$WORK/empty.replay"
 while IFS='|' read -r file reason; do
     [ -z "$file" ] && continue
-    timeout 30 "$WORK/run/game" --replay "$WORK/$file" >"$WORK/out.txt" 2>"$WORK/err.txt"
-    RC=$?
-    [ $RC -eq 2 ] || fail "$file: exit code $RC, not 2"
+    timeout "$(seconds 30)" "$WORK/run/game" --replay "$WORK/$file" >"$WORK/out.txt" 2>"$WORK/err.txt"
+    status=$?
+    [ $status -eq 2 ] || fail "$file: exit code $status, not 2"
     [ "$(wc -l <"$WORK/err.txt")" -eq 1 ] || fail "$file: not one line: $(cat "$WORK/err.txt")"
     grep -qF "$reason" "$WORK/err.txt" || fail "$file: '$(cat "$WORK/err.txt")' does not say '$reason'"
     [ -s "$WORK/out.txt" ] && fail "$file: output on standard output"

@@ -1,9 +1,10 @@
-# Shared by the online end-to-end tests (sourced, not run): machines, each
-# a network namespace of its own with an address on one bridge, whose links
-# add delay and jitter (vde_switch and wirefilter; this kernel has no netem)
-# and lose datagrams (nftables); an Xvfb and a copy of the game for each.
-# Everything made here is named with one prefix and removed by lab_cleanup,
-# also after a failure (the caller traps EXIT).
+# Shared by the online end-to-end tests (sourced after lib.sh, not run):
+# machines, each a network namespace of its own with an address on one
+# bridge, whose links add delay and jitter (vde_switch and wirefilter; this
+# kernel has no netem) and lose datagrams (nftables); an Xvfb (from
+# tools/with_xvfb.sh) and a copy of the game for each. Everything made here is
+# named with one prefix and removed by lab_cleanup, also after a failure
+# (lab_start hands it to lib.sh's cleanup).
 # Needs: root (ip netns), iproute2, nft, vde_switch, wirefilter, Xvfb, xdotool.
 
 LAB="ta$$"
@@ -24,18 +25,24 @@ lab_usable() {
     ip netns del "${LAB}probe"
 }
 
-# Waits until the command succeeds, checking every 0.1 s, at most $1 s.
-wait_for() {
-    limit=$1
+# lab_start N SCRIPT ARGUMENTS...: skips the test where the lab cannot run;
+# runs SCRIPT again on N displays of its own unless it has them already
+# (XVFB_DISPLAYS); else makes the scratch folder the lab's.
+lab_start() {
+    lab_n=$1
     shift
-    n=0
-    while ! "$@" >/dev/null 2>&1; do
-        n=$((n + 1))
-        [ "$n" -gt $((limit * 10)) ] && return 1
-        sleep 0.1
-    done
-    return 0
+    lab_usable || skip "the online lab cannot run here"
+    # shellcheck disable=SC2086
+    if [ "$(set -- ${XVFB_DISPLAYS:-}; echo $#)" -lt "$lab_n" ]; then
+        exec sh "$WITH_XVFB" -screen 800x600x24 -count "$lab_n" sh "$@"
+    fi
+    LAB_DIR=$WORK
+    E2E_ON_FAIL=lab_dump_logs
+    E2E_ON_EXIT=lab_cleanup
 }
+
+# Quiet forms of the commands that waits run again and again.
+lab_quiet() { "$@" >/dev/null 2>&1; }
 
 # lab_network N DELAY_MS JITTER_MS LOSS_PERCENT: N machines on one bridge;
 # each datagram crosses its sender's and its receiver's link, so each link
@@ -64,7 +71,7 @@ lab_network() {
             mkdir -p "$LAB_DIR/vde$i"
             ip netns exec "${LAB}h" vde_switch --daemon --hub --tap "ta$i" --sock "$LAB_DIR/vde$i/sw" \
                 </dev/null >"$LAB_DIR/vde$i/switch.log" 2>&1 || return 1
-            wait_for 5 test -e "$LAB_DIR/vde$i/sw/ctl" || { lab_log "vde_switch $i did not start"; return 1; }
+            poll 20 test -e "$LAB_DIR/vde$i/sw/ctl" || { lab_log "vde_switch $i did not start"; return 1; }
             half=$((delay / 2)) halfj=$((jitter / 2))
             ip netns exec "${LAB}h" setsid -f sh -c "sleep infinity | wirefilter -v $LAB_DIR/vde$i/sw:tap://tb$i -d $half+$halfj" \
                 </dev/null >"$LAB_DIR/vde$i/wirefilter.log" 2>&1 || return 1
@@ -89,7 +96,7 @@ NFT
         j=1
         while [ "$j" -le "$count" ]; do
             if [ "$i" != "$j" ]; then
-                wait_for 20 ip netns exec "${LAB}m$i" ping -c 1 -W 1 "$LAB_SUBNET.$j" >/dev/null ||
+                poll 30 lab_quiet ip netns exec "${LAB}m$i" ping -c 1 -W 1 "$LAB_SUBNET.$j" ||
                     { lab_log "machine $i does not reach machine $j"; return 1; }
             fi
             j=$((j + 1))
@@ -100,15 +107,15 @@ NFT
 
 lab_address() { echo "$LAB_SUBNET.$1"; }
 
-# lab_display I: starts machine I's Xvfb; sets LAB_DISPLAY_I.
+# lab_display I: machine I's display, the I-th of XVFB_DISPLAYS; sets
+# LAB_DISPLAY_I.
 lab_display() {
-    i=$1
-    d=$(( ($$ % 500) * 8 + 100 + i ))
-    while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 5)); done
-    Xvfb ":$d" -screen 0 800x600x24 -nolisten tcp </dev/null >"$LAB_DIR/xvfb$i.log" 2>&1 &
-    LAB_PIDS="$LAB_PIDS $!"
-    eval "LAB_DISPLAY_$i=:$d"
-    wait_for 20 xdpyinfo -display ":$d" >/dev/null || { lab_log "Xvfb $i did not start"; return 1; }
+    n=$1
+    # shellcheck disable=SC2086
+    d=$(set -- $XVFB_DISPLAYS; eval "echo \${$n:-}")
+    [ -n "$d" ] || { lab_log "no display for machine $1"; return 1; }
+    eval "LAB_DISPLAY_$1=$d"
+    DISPLAY=$d xdpyinfo >/dev/null 2>&1 || { lab_log "display $d does not answer"; return 1; }
 }
 
 # lab_game I BIN OPTIONS...: machine I's copy of the game (its own folder,
@@ -122,6 +129,8 @@ lab_game() {
         cp "$bin/game" "$run/" && cp -r "$bin/data" "$run/" || return 1
     fi
     eval "display=\$LAB_DISPLAY_$i"
+    # The picture before, to tell when the game has drawn its own.
+    eval "LAB_BEFORE_$i=\$(DISPLAY=\$display \"\$XPICTURE\" sum)"
     ip netns exec "${LAB}m$i" env DISPLAY="$display" XDG_RUNTIME_DIR="$run/runtime" XDG_DATA_HOME="$run/share" \
         SDL_AUDIODRIVER=dummy "$run/game" --window --frame-stats "$@" --online-pictures "$run/pictures" </dev/null >"$run/out.log" 2>"$run/game.log" &
     eval "GAME_$i=$!"
@@ -133,20 +142,23 @@ lab_window() { # I: the game window's id on machine I's display (its only window
     DISPLAY=$display xdotool search --pid "$pid" 2>/dev/null | head -1 | grep .
 }
 
-# lab_key I KEY: one press of KEY on machine I's game.
-lab_key() {
-    eval "display=\$LAB_DISPLAY_$1"
-    w=$(lab_window "$1")
-    [ -n "$w" ] || return 1
-    DISPLAY=$display xdotool windowfocus --sync "$w" 2>/dev/null
-    # Down for about four frames, in one xdotool run: never long enough for
-    # the menus' repeat (12 frames), however slow the machine starts programs.
-    DISPLAY=$display xdotool keydown "$2" sleep 0.07 keyup "$2"
+# lab_use I: lib.sh's steps (wait_window, press, hold, wait_exit) act on
+# machine I's game and display from here on.
+lab_use() {
+    eval "DISPLAY=\$LAB_DISPLAY_$1 PID=\$GAME_$1 E2E_BEFORE=\$LAB_BEFORE_$1"
+    export DISPLAY
+    E2E_TITLE=$TITLE
+    E2E_LOG="$LAB_DIR/run$1/game.log"
 }
 
-lab_shot() { # I FILE: machine I's screen as PNG
-    eval "display=\$LAB_DISPLAY_$1"
-    import -display "$display" -window root "$2" 2>/dev/null
+# lab_key I KEY: a player's press of KEY on machine I's game in a match: down
+# for four frames drawn (never long enough for the menus' repeat, 12 frames).
+lab_key() {
+    lab_use "$1"
+    e2e_keep_focus
+    xdotool keydown "$2"
+    "$XPICTURE" changes 4 "$(($(seconds 10) * 1000))" >/dev/null
+    xdotool keyup "$2"
 }
 
 lab_log_has() { # I TEXT: machine I's standard error says TEXT
