@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 #include "el/el.h"
+#include "el/testing.h"
 #include "platform/window.h"
+#include "tests/support/test_window.h"
 
 namespace {
 
@@ -167,17 +169,8 @@ void BM_Present(benchmark::State& state) {
     static platform::WindowHandle window = nullptr;
     static int closeState = 0;
     if (window == nullptr) {
-        platform::WindowClass windowClass;
-        windowClass.name = "DEFAULT";
-        windowClass.procedure = Procedure;
-        platform::RegisterWindowClass(windowClass);
-        platform::WindowCreation creation;
-        creation.className = "DEFAULT";
-        creation.title = "frame bench";
-        creation.style = platform::style::Popup | platform::style::SysMenu;
-        creation.x = 0;
-        creation.y = 0;
-        window = platform::CreateWindow(creation);
+        testsupport::RegisterTestClass("DEFAULT", Procedure);
+        window = testsupport::OpenGameStyleWindow("DEFAULT", "frame bench");
         if (window == nullptr) {
             state.SkipWithError("no window");
             return;
@@ -197,8 +190,6 @@ BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     elSystem::ResetState();
     LoadResources();
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "el/el.h"
+#include "el/testing.h"
 #include "game/match/match_settings.h"
 #include "game/scenes/scenes.h"
 #include "game/shell/scene_state.h"

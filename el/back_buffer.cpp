@@ -5,6 +5,7 @@
 #include "el/internal.h"
 #include "el/pixel_rows.h"
 #include "el/system.h"
+#include "el/testing.h"
 
 namespace el {
 namespace {

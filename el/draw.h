@@ -27,15 +27,7 @@ void Rectangle(int left, int top, int right, int bottom, std::uint32_t fill, std
 // printf-style, at most 255 characters, white on a red 0 green 0 blue 128 box.
 void Text(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-// For tests and tools: pixels as el colours.
+// A pixel of the back buffer as an el colour.
 std::uint32_t ReadPixel(int x, int y);
-void WritePixel(int x, int y, std::uint32_t colour);
-std::uint32_t ReadObjectPixel(int object, int x, int y);
-void WriteObjectPixel(int object, int x, int y, std::uint32_t colour);
-int ObjectWidth(int object);
-int ObjectHeight(int object);
-// The back buffer as 0xAARRGGBB words, 640 per row.
-const std::uint32_t* BackBuffer();
-int PresentCount();
 
 }  // namespace elDraw

@@ -8,9 +8,6 @@ void SetColorKey(float red, float green, float blue);
 // 1 when flats can be drawn this frame, else 0.
 int BeginScene();
 void EndScene();
-// For tests: while set, BeginScene gives 0 as on a display that cannot draw
-// flats. Cleared when the library releases its flats.
-void RefuseScenes(bool refuse);
 // 1 copy (transparent texels skipped), 2 alpha, 3 additive saturating.
 void SetBlend(int mode);
 
@@ -24,8 +21,6 @@ void Draw(float x, float y, int flat);
 void DrawRegion(float x, float y, int flat, float left, float top, float right, float bottom);
 void SetRect(int flat, float left, float top, float right, float bottom);
 void DrawWithBlend(int flat, int mode);
-int Width(int flat);
-int Height(int flat);
 }  // namespace Flat
 
 }  // namespace el4D

@@ -11,6 +11,7 @@
 #include "el/flat.h"
 #include "el/internal.h"
 #include "el/system.h"
+#include "el/testing.h"
 
 namespace el {
 namespace {
@@ -195,7 +196,8 @@ void SetColorKey(float red, float green, float blue) {
 }
 
 int BeginScene() { return el::screenReady && !el::scenesRefused ? 1 : 0; }
-void RefuseScenes(bool refuse) { el::scenesRefused = refuse; }
+void SetRefusingScenes() { el::scenesRefused = true; }
+void UseRealScenes() { el::scenesRefused = false; }
 void EndScene() {}
 
 void SetBlend(int mode) { el::blend = mode; }

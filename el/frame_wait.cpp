@@ -1,5 +1,6 @@
 // Frame pacing: sleep the rest of the period less 3 ms, then poll the clock.
 #include "el/system.h"
+#include "el/testing.h"
 #include "platform/clock.h"
 
 namespace elSystem {

@@ -8,6 +8,7 @@
 #include "el/internal.h"
 #include "el/midi_check.h"
 #include "el/system.h"
+#include "el/testing.h"
 
 namespace el {
 namespace {

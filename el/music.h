@@ -8,8 +8,4 @@ int LoadObject(const char* path);
 void Play(int music, int loop);
 // Stops the piece when it is the one playing.
 void Stop(int music);
-// The piece playing now, 0 for none (tests).
-int Playing();
-// Calls of Play and Stop so far (tests).
-long Calls();
 }  // namespace elMusic

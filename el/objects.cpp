@@ -6,6 +6,7 @@
 #include "el/draw.h"
 #include "el/internal.h"
 #include "el/system.h"
+#include "el/testing.h"
 
 namespace el {
 namespace {

@@ -7,6 +7,7 @@
 #include "el/internal.h"
 #include "el/scaling.h"
 #include "el/system.h"
+#include "el/testing.h"
 
 namespace el {
 namespace {

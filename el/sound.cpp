@@ -5,6 +5,7 @@
 #include <vector>
 #include "el/internal.h"
 #include "el/system.h"
+#include "el/testing.h"
 #include "el/wav_check.h"
 
 namespace el {

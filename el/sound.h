@@ -6,10 +6,4 @@ namespace elSound {
 int LoadObject(const char* path, int copies);
 // Channel -1: stops, rewinds and plays the sound's next copy in turn.
 void Play(int sound, int channel);
-// Copies of the sound playing now (tests).
-int PlayingCopies(int sound);
-// Index of the copy the last play used (tests).
-int LastCopy(int sound);
-// Calls of Play so far (tests).
-long Calls();
 }  // namespace elSound

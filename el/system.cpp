@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include "el/internal.h"
+#include "el/testing.h"
 #include "platform/native_window.h"
 #include "platform/single_instance.h"
 

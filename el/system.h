@@ -35,24 +35,7 @@ void SetFramePeriod(std::uint32_t ms);
 // First call only: releases music, sound, objects, flats and the display,
 // releases the lock, posts a close request unless the window is closing.
 void Shutdown();
-bool HasShutDown();
-
-// Clock injection for tests: now() in ms, sleep(ms), and a poll step that
-// lets the waiting loop yield (may be null).
-struct Clock {
-    std::uint32_t (*now)();
-    void (*sleep)(std::uint32_t ms);
-    void (*yield)();
-};
-void SetClock(const Clock& clock);
-void UseRealClock();
 
 // Warning box "エラー発生" with "operation : reason", also on standard error.
 void Warn(const char* operation, const char* reason);
-// Counts warnings shown so far, and the last text (for tests).
-int WarningCount();
-const char* LastWarning();
-// Off: warnings go to standard error only (tests, tools).
-void SetWarningBoxes(bool enabled);
-
 }  // namespace elSystem

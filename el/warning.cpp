@@ -4,6 +4,7 @@
 #include <cstring>
 #include "el/internal.h"
 #include "el/system.h"
+#include "el/testing.h"
 #include "el/warning_box.h"
 
 namespace elSystem {

@@ -8,7 +8,12 @@
 
 using namespace platform;
 
-void (*CAppWindow::sleepFunction)(std::uint32_t) = &platform::SleepMilliseconds;
+namespace {
+void (*sleepFunction)(std::uint32_t ms) = &platform::SleepMilliseconds;
+}  // namespace
+
+void CAppWindow::SetSleep(void (*sleep)(std::uint32_t ms)) { sleepFunction = sleep; }
+void CAppWindow::UseRealSleep() { sleepFunction = &platform::SleepMilliseconds; }
 
 CAppWindow::CAppWindow()
     : posX(DefaultPosition),

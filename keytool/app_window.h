@@ -47,8 +47,10 @@ public:
     void Present();
 
     static constexpr std::uint32_t PresentDelay = 60;
-    // The wait after each present; tests put a function that does not sleep.
-    static void (*sleepFunction)(std::uint32_t ms);
+    // The wait after each present: tests put a function in place that does
+    // not sleep, and UseRealSleep puts the real sleep back.
+    static void SetSleep(void (*sleep)(std::uint32_t ms));
+    static void UseRealSleep();
 
     std::int32_t posX;
     std::int32_t posY;

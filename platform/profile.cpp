@@ -413,5 +413,6 @@ bool EndProfileBatch() {
 }
 
 void SetProfileWriteHook(ProfileWriteHook hook) { writeHook = hook; }
+void UseRealProfileWrites() { writeHook = nullptr; }
 
 }  // namespace platform

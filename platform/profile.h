@@ -54,8 +54,10 @@ bool ProfileFindValue(const char* text, std::size_t size, const char* section, c
 int ProfileParseInt(const char* text, std::size_t length);
 
 // Test hook: called with the complete temporary file just before it is
-// renamed over the target; returning false abandons the write. nullptr clears it.
+// renamed over the target; returning false abandons the write.
+// UseRealProfileWrites takes it out again.
 using ProfileWriteHook = bool (*)(const char* temporaryPath);
 void SetProfileWriteHook(ProfileWriteHook hook);
+void UseRealProfileWrites();
 
 }  // namespace platform

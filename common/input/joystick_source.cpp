@@ -10,7 +10,7 @@ void SetJoystickSource(const JoystickSource& replacement) {
     source = replacement.read != nullptr ? replacement : PlatformJoysticks;
 }
 
-void UsePlatformJoysticks() { source = PlatformJoysticks; }
+void UseRealJoysticks() { source = PlatformJoysticks; }
 
 bool ReadSourceJoystick(int number, platform::JoystickPosition& position) {
     return source.read(number, position);

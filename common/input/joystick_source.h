@@ -13,6 +13,6 @@ struct JoystickSource {
 // back to the platform's service.
 void SetJoystickSource(const JoystickSource& source);
 // Back to the platform's joystick service.
-void UsePlatformJoysticks();
+void UseRealJoysticks();
 // Reads joystick number through the current table.
 bool ReadSourceJoystick(int number, platform::JoystickPosition& position);

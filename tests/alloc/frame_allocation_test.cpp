@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "el/el.h"
+#include "el/testing.h"
 #include "keytool/key_config_window.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "tests/alloc/allocation_counter.h"
+#include "tests/support/scoped_substitute.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm) {
     platform::ResetWindowSystem();
     ResetKeyConfigState();
     RemoveKeyIni();
-    CAppWindow::sleepFunction = &NoSleep;
+    testsupport::ScopedSubstitute noSleep(CAppWindow::UseRealSleep, CAppWindow::SetSleep, &NoSleep);
     CKeyConfigWindow window;
     ASSERT_TRUE(window.Create(nullptr, KeyConfigWidth, KeyConfigHeight, KeyConfigClassName, KeyConfigTitle));
     ASSERT_TRUE(window.MakeSurfaces());
@@ -63,7 +65,6 @@ TEST(FrameAllocation, KeyConfigFrameAllocatesNothingOnceWarm) {
     EXPECT_EQ(AllocationCount() - before, 0);
     platform::DestroyWindow(window.handle);
     RemoveKeyIni();
-    CAppWindow::sleepFunction = &platform::SleepMilliseconds;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "el/system.h"
+#include "el/testing.h"
 #include "platform/paths.h"
 #include "tests/content/fixture.h"
 

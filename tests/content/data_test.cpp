@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "el/testing.h"
 #include "game/match/match_state.h"
 #include "game/match/motion.h"
 #include "game/match/round.h"

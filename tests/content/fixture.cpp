@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "el/testing.h"
 #include "tests/support/scratch_dir.h"
 
 namespace contenttest {

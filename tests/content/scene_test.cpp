@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "el/testing.h"
 #include "tests/content/fixture.h"
 
 namespace contenttest {

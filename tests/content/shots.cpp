@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "el/el.h"
+#include "el/testing.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
 #include "tests/support/screen_bmp.h"

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include "el/testing.h"
 #include "tests/el/fixture.h"
 
 namespace eltest {

@@ -1,6 +1,7 @@
 // Music and sound pause while the game's window has lost the focus.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include "el/testing.h"
 #include "tests/el/fixture.h"
 
 namespace eltest {

@@ -3,6 +3,7 @@
 // edge, over an ordinary and over a cleared screen, against a model picture.
 #include <string>
 #include <vector>
+#include "el/testing.h"
 #include "tests/el/fixture.h"
 
 namespace eltest {

@@ -1,6 +1,7 @@
 // 2D drawing into the back buffer and between objects, pixel by pixel.
 #include <string>
 #include <vector>
+#include "el/testing.h"
 #include "tests/el/fixture.h"
 
 namespace eltest {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "el/testing.h"
 #include "tests/support/bytes.h"
 #include "tests/support/scratch_dir.h"
 

@@ -1,6 +1,7 @@
 // Flats: transparency mask, blend modes, orientation, stretching, scenes.
 #include <string>
 #include <vector>
+#include "el/testing.h"
 #include "tests/el/fixture.h"
 
 namespace eltest {

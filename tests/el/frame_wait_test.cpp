@@ -1,7 +1,9 @@
 // Frame pacing with an injected millisecond clock.
 #include <SDL.h>
 #include <vector>
+#include "el/testing.h"
 #include "tests/el/fixture.h"
+#include "tests/support/scoped_substitute.h"
 
 namespace eltest {
 namespace {
@@ -30,10 +32,7 @@ protected:
         elSystem::SetFramePeriod(16);
         elSystem::SetClock({Now, Sleep, Yield});  // the period starts now
     }
-    void TearDown() override {
-        elSystem::UseRealClock();
-        ElTest::TearDown();
-    }
+    testsupport::ScopedSubstitute clock{elSystem::UseRealClock};
     // Runs a frame of `work` ms and the wait after it; gives the frame's length.
     std::uint32_t Frame(std::uint32_t work) {
         std::uint32_t start = now;

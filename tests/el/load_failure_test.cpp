@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstring>
 #include <string>
+#include "el/testing.h"
 #include "platform/paths.h"
 #include "tests/el/fixture.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "el/el.h"
+#include "el/testing.h"
 #include "tests/el/fixture.h"
 
 namespace eltest {

@@ -3,10 +3,12 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "el/testing.h"
 #include "platform/native_window.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
 #include "tests/el/fixture.h"
+#include "tests/support/test_window.h"
 
 namespace eltest {
 namespace {
@@ -27,17 +29,8 @@ protected:
         platform::ResetWindowSystem();
     }
     platform::WindowHandle MakeWindow() {
-        platform::WindowClass windowClass;
-        windowClass.name = "DEFAULT";
-        windowClass.procedure = Procedure;
-        platform::RegisterWindowClass(windowClass);
-        platform::WindowCreation creation;
-        creation.className = "DEFAULT";
-        creation.title = "el test";
-        creation.style = platform::style::Popup | platform::style::SysMenu;
-        creation.x = 0;
-        creation.y = 0;
-        platform::WindowHandle window = platform::CreateWindow(creation);
+        testsupport::RegisterTestClass("DEFAULT", Procedure);
+        platform::WindowHandle window = testsupport::OpenGameStyleWindow("DEFAULT", "el test");
         EXPECT_NE(window, nullptr);
         return window;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "el/testing.h"
 #include "tests/el/fixture.h"
 
 namespace eltest {

@@ -1,5 +1,6 @@
 // BMP files into 2D objects and flats, then drawn and read back.
 #include "el/el.h"
+#include "el/testing.h"
 #include "tests/fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -1,5 +1,6 @@
 // Map files: the reader, the tile lookup and the composing of the picture.
 #include "el/el.h"
+#include "el/testing.h"
 #include "game/content/bg.h"
 #include "tests/fuzz/scratch.h"
 

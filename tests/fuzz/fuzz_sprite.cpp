@@ -1,5 +1,6 @@
 // Sprite files: the reader, then animation in every direction and drawing.
 #include "el/el.h"
+#include "el/testing.h"
 #include "game/content/sprite.h"
 #include "tests/fuzz/scratch.h"
 

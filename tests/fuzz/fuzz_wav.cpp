@@ -1,6 +1,7 @@
 // WAV files: the header check on any bytes, then the sound loader (the
 // mixer's reader behind the check) on the file.
 #include "el/el.h"
+#include "el/testing.h"
 #include "el/wav_check.h"
 #include "tests/fuzz/scratch.h"
 

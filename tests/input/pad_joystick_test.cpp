@@ -10,6 +10,7 @@
 #include "common/input/pad.h"
 #include "platform/joystick.h"
 #include "platform/window.h"
+#include "tests/support/scoped_substitute.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         reads = 0;
         SetJoystickSource({&ReadScripted});
     }
-    void TearDown() override { UsePlatformJoysticks(); }
+    testsupport::ScopedSubstitute joysticks{UseRealJoysticks};
 
     static void Set(int number, std::uint32_t x, std::uint32_t y, std::uint32_t buttons) {
         scripted[number].plugged = true;
@@ -114,7 +115,7 @@ TEST_F(PadJoystick, UnplugReleasesEverythingAndReplugWorksAgain) {
 
 // The default table is the platform's joystick service.
 TEST(PadPlatformJoystick, VirtualJoystickReadThroughTheDefaultTable) {
-    UsePlatformJoysticks();
+    UseRealJoysticks();
     platform::JoystickPosition position;
     platform::ReadJoystickPosition(0, position);  // starts the joystick subsystem
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
@@ -136,4 +137,28 @@ TEST(PadPlatformJoystick, VirtualJoystickReadThroughTheDefaultTable) {
     while (platform::PeekMessage(message, true)) {}
     UpdatePad(pad, Keys, index + 1);
     EXPECT_EQ(pad.now, 0);
+}
+
+// A scoped substitute puts the platform's joysticks back when its scope ends,
+// whether it put the scripted table in place itself or a later Set… did (as
+// in a fixture whose SetUp sets it).
+TEST(PadScopedJoysticks, TheRealServiceIsBackAfterTheScope) {
+    platform::JoystickPosition position;
+    reads = 0;
+    {
+        testsupport::ScopedSubstitute joysticks(UseRealJoysticks, SetJoystickSource,
+                                                JoystickSource{&ReadScripted});
+        ReadSourceJoystick(0, position);
+        EXPECT_EQ(reads, 1);
+    }
+    ReadSourceJoystick(0, position);
+    EXPECT_EQ(reads, 1) << "the scripted table outlived its guard";
+    {
+        testsupport::ScopedSubstitute joysticks(UseRealJoysticks);
+        SetJoystickSource({&ReadScripted});
+        ReadSourceJoystick(0, position);
+        EXPECT_EQ(reads, 2);
+    }
+    ReadSourceJoystick(0, position);
+    EXPECT_EQ(reads, 2) << "the scripted table outlived its guard";
 }

@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "tests/support/scoped_substitute.h"
 
 using namespace platform;
 
@@ -61,7 +62,7 @@ protected:
         ClearKeyboardState();
         ResetKeyConfigState();
         std::remove(KeyIniPath().c_str());
-        CAppWindow::sleepFunction = &NoSleep;
+        CAppWindow::SetSleep(&NoSleep);
         ASSERT_TRUE(
             window.Create(nullptr, KeyConfigWidth, KeyConfigHeight, KeyConfigClassName, KeyConfigTitle));
         ASSERT_TRUE(window.MakeSurfaces());
@@ -70,8 +71,8 @@ protected:
         if (IsWindow(window.handle)) DestroyWindow(window.handle);
         ClearKeyboardState();
         std::remove(KeyIniPath().c_str());
-        CAppWindow::sleepFunction = &SleepMilliseconds;
     }
+    testsupport::ScopedSubstitute sleep{CAppWindow::UseRealSleep};
 
     void Frame() { EXPECT_EQ(window.Frame(), 0); }
     // A key pressed for one frame, then released for one.

@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "platform/drawing.h"
 #include "platform/window.h"
+#include "tests/support/scoped_substitute.h"
+#include "tests/support/test_window.h"
 
 using namespace platform;
 
@@ -69,24 +71,14 @@ protected:
         procLog = ProcLog{};
         sleeps = 0;
         lastSleep = 0;
-        CAppWindow::sleepFunction = &CountingSleep;
+        CAppWindow::SetSleep(&CountingSleep);
     }
-    void TearDown() override {
-        ResetWindowSystem();
-        CAppWindow::sleepFunction = &SleepMilliseconds;
-    }
+    void TearDown() override { ResetWindowSystem(); }
+    testsupport::ScopedSubstitute sleep{CAppWindow::UseRealSleep};
 
     WindowHandle PlainWindow(const char* className) {
-        WindowClass windowClass;
-        windowClass.name = className;
-        windowClass.procedure = &RecordingProc;
-        EXPECT_TRUE(RegisterWindowClass(windowClass));
-        WindowCreation creation;
-        creation.className = className;
-        creation.title = "plain";
-        creation.width = 200;
-        creation.height = 150;
-        return CreateWindow(creation);
+        EXPECT_TRUE(testsupport::RegisterTestClass(className, &RecordingProc));
+        return testsupport::OpenTestWindow(className, "plain", 200, 150);
     }
 };
 

@@ -2,7 +2,9 @@
 // clipped trails, win counts and the result banner.
 #include <algorithm>
 
+#include "el/testing.h"
 #include "tests/match/match_fixture.h"
+#include "tests/support/scoped_substitute.h"
 
 namespace matchtest {
 namespace {
@@ -117,7 +119,7 @@ TEST_F(Drawing, LayersBackToFrontMapTrailsFiguresExplosionsCountsBanner) {
 
 TEST_F(Drawing, WithoutA3DSceneNoExplosionsNoBannerButTheRestDrawnAndPresented) {
     LayeredScene();
-    el4D::RefuseScenes(true);
+    testsupport::ScopedSubstitute refusing(el4D::UseRealScenes, el4D::SetRefusingScenes);
     const int presents = elDraw::PresentCount();
     DrawMatch();
     EXPECT_EQ(elDraw::PresentCount(), presents + 1);

@@ -14,7 +14,7 @@ class JoystickMidMatch : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        UsePlatformJoysticks();
+        UseRealJoysticks();
         platform::JoystickPosition position;
         platform::ReadJoystickPosition(0, position);  // starts the joystick service
         // Joysticks of the machine come first; the virtual one takes the next index.

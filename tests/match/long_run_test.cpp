@@ -1,5 +1,6 @@
 // A long run of four computer players on each map and on random maps: rounds
 // keep ending and starting, wins add up, no figure leaves the playfield.
+#include "el/testing.h"
 #include "tests/match/match_fixture.h"
 
 namespace matchtest {

@@ -1,4 +1,5 @@
 #include "tests/match/match_fixture.h"
+#include "el/testing.h"
 
 namespace matchtest {
 
@@ -120,7 +121,6 @@ void MatchTest::SetUp() {
 }
 
 void MatchTest::TearDown() {
-    el4D::RefuseScenes(false);
     ResetMatchTables();
     elSystem::ResetState();
 }

@@ -2,6 +2,7 @@
 // the restart on Space, leaving on Escape, maps per round.
 #include <cstring>
 
+#include "el/testing.h"
 #include "tests/match/match_fixture.h"
 
 namespace matchtest {

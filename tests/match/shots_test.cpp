@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "el/testing.h"
 #include "tests/match/match_fixture.h"
 #include "tests/support/screen_bmp.h"
 

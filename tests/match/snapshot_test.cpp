@@ -7,11 +7,13 @@
 #include <random>
 
 #include "common/input/joystick_source.h"
+#include "el/testing.h"
 #include "game/match/match_effects.h"
 #include "game/match/match_input.h"
 #include "game/match/match_maps.h"
 #include "game/match/match_snapshot.h"
 #include "tests/match/match_fixture.h"
+#include "tests/support/scoped_substitute.h"
 
 namespace matchtest {
 namespace {
@@ -268,7 +270,7 @@ bool ReadStick(int number, platform::JoystickPosition& position) {
 }
 
 TEST_F(MatchInputSeam, AFrameFromTheDevicesEqualsTheSameFrameFromTheBitsItRead) {
-    SetJoystickSource({ReadStick});
+    testsupport::ScopedSubstitute scripted(UseRealJoysticks, SetJoystickSource, JoystickSource{ReadStick});
     EnterMatch(4, false, 0, 8);
     playerDevice[2] = 1;
     playerJoystick[2] = 1;  // joystick 1
@@ -306,7 +308,6 @@ TEST_F(MatchInputSeam, AFrameFromTheDevicesEqualsTheSameFrameFromTheBitsItRead) 
         ASSERT_TRUE(lastFrameInput == read);
     }
     EXPECT_GT(nonZero, 400);
-    UsePlatformJoysticks();
 }
 
 TEST_F(MatchInputSeam, PlayersBeyondTheRoundReadNothing) {

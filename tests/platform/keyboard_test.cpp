@@ -5,6 +5,7 @@
 #include "platform/keymap.h"
 #include "platform/window.h"
 #include "test_events.h"
+#include "tests/support/test_window.h"
 
 using namespace platform;
 using namespace testing_events;
@@ -239,13 +240,8 @@ TEST_F(Keyboard, SynthesizedStateAndPostedKeys) {
 }
 
 TEST_F(Keyboard, FocusLossClearsTheTable) {
-    WindowClass windowClass;
-    windowClass.name = "KeyboardFocus";
-    windowClass.procedure = DefaultWindowProc;
-    ASSERT_TRUE(RegisterWindowClass(windowClass));
-    WindowCreation creation;
-    creation.className = "KeyboardFocus";
-    WindowHandle window = CreateWindow(creation);
+    ASSERT_TRUE(testsupport::RegisterTestClass("KeyboardFocus"));
+    WindowHandle window = testsupport::OpenTestWindow("KeyboardFocus");
     ASSERT_NE(window, nullptr);
     ShowWindow(window, show::Normal);
     Drain();

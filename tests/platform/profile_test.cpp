@@ -17,6 +17,7 @@
 
 #include "platform/profile.h"
 #include "tests/support/other_user.h"
+#include "tests/support/scoped_substitute.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace platform;
@@ -30,7 +31,7 @@ protected:
         chmod(dir.c_str(), 0755);
         path = dir + "/key.ini";
     }
-    void TearDown() override { SetProfileWriteHook(nullptr); }
+    testsupport::ScopedSubstitute writes{UseRealProfileWrites};
     void Put(const std::string& text) { Put(path, text); }
     static void Put(const std::string& file, const std::string& text) {
         std::ofstream out(file, std::ios::binary);
@@ -257,7 +258,7 @@ TEST_F(Profile, InterruptedWriteLeavesTheOldFileWhole) {
     EXPECT_FALSE(ProfileWriteString("A", "x", "2", path.c_str()));
     EXPECT_EQ(Get(), before);
     EXPECT_EQ(Strays(), 0);
-    SetProfileWriteHook(nullptr);
+    UseRealProfileWrites();
 
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -310,7 +311,7 @@ TEST_F(Profile, BatchReplacesTheFileOnceOrNotAtAll) {
     EXPECT_FALSE(EndProfileBatch());
     EXPECT_EQ(Get(), written);
     EXPECT_EQ(Strays(), 0);
-    SetProfileWriteHook(nullptr);
+    UseRealProfileWrites();
 
     // A batch on a missing file creates it; one on a file that is no profile
     // (here a directory) writes nothing.

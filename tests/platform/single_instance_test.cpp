@@ -20,6 +20,7 @@
 #include "platform/single_instance.h"
 #include "platform/window.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/test_window.h"
 
 using namespace platform;
 
@@ -82,14 +83,8 @@ int InChild(Body body) {
 
 TEST(SingleInstance, SecondProcessAsksTheFirstToComeToTheFront) {
     ResetWindowSystem();
-    WindowClass windowClass;
-    windowClass.name = "DEFAULT";
-    windowClass.procedure = DefaultWindowProc;
-    ASSERT_TRUE(RegisterWindowClass(windowClass));
-    WindowCreation creation;
-    creation.className = "DEFAULT";
-    creation.title = "front";
-    WindowHandle window = CreateWindow(creation);
+    ASSERT_TRUE(testsupport::RegisterTestClass("DEFAULT"));
+    WindowHandle window = testsupport::OpenTestWindow("DEFAULT", "front");
     ASSERT_NE(window, nullptr);
 
     std::string name = UniqueName("front");
@@ -359,14 +354,8 @@ Uint32 PushQuitLater(Uint32, void*) {
 // request ends the wait, and nothing wakes it before that.
 TEST(SingleInstance, BackgroundWaitWakesForAFrontRequestOnly) {
     ResetWindowSystem();
-    WindowClass windowClass;
-    windowClass.name = "DEFAULT";
-    windowClass.procedure = DefaultWindowProc;
-    ASSERT_TRUE(RegisterWindowClass(windowClass));
-    WindowCreation creation;
-    creation.className = "DEFAULT";
-    creation.title = "waiting";
-    ASSERT_NE(CreateWindow(creation), nullptr);
+    ASSERT_TRUE(testsupport::RegisterTestClass("DEFAULT"));
+    ASSERT_NE(testsupport::OpenTestWindow("DEFAULT", "waiting"), nullptr);
     Message message;
     while (PeekMessage(message, true)) DispatchMessage(message);
 

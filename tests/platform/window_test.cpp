@@ -9,6 +9,7 @@
 #include "platform/native_window.h"
 #include "platform/window.h"
 #include "test_events.h"
+#include "tests/support/test_window.h"
 
 using namespace platform;
 using namespace testing_events;
@@ -82,21 +83,12 @@ protected:
         answerNcCreate = 1;
         answerCreate = 0;
         answerSetCursor = -1;
-        WindowClass windowClass;
-        windowClass.name = "TestMain";
-        windowClass.procedure = MainProc;
-        ASSERT_TRUE(RegisterWindowClass(windowClass));
+        ASSERT_TRUE(testsupport::RegisterTestClass("TestMain", MainProc));
     }
     void TearDown() override { ResetWindowSystem(); }
 
     WindowHandle Make(const char* title = "main", void* param = nullptr) {
-        WindowCreation creation;
-        creation.className = "TestMain";
-        creation.title = title;
-        creation.createParam = param;
-        creation.width = 400;
-        creation.height = 300;
-        return CreateWindow(creation);
+        return testsupport::OpenTestWindow("TestMain", title, 400, 300, param);
     }
 };
 
@@ -368,14 +360,7 @@ TEST_F(Window, OuterSizeIncludesTheFrame) {
 }
 
 TEST_F(Window, ScreenSizedPopupIsFullScreen) {
-    WindowCreation creation;
-    creation.className = "TestMain";
-    creation.style = style::Popup | style::SysMenu;
-    creation.x = 0;
-    creation.y = 0;
-    creation.width = ScreenWidth();
-    creation.height = ScreenHeight();
-    WindowHandle window = CreateWindow(creation);
+    WindowHandle window = testsupport::OpenGameStyleWindow("TestMain", "", ScreenWidth(), ScreenHeight());
     ASSERT_NE(window, nullptr);
     Uint32 flags = SDL_GetWindowFlags(NativeWindow(window));
     EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "el/testing.h"
 #include "game/match/match_maps.h"
 #include "game/replay/replay_file.h"
 #include "game/replay/replay_playback.h"

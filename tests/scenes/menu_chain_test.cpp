@@ -6,6 +6,7 @@
 
 #include "common/input/key_config.h"
 #include "el/el.h"
+#include "el/testing.h"
 #include "game/match/match_settings.h"
 #include "game/scenes/scene_cursors.h"
 #include "game/shell/scene_state.h"

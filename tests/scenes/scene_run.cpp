@@ -5,6 +5,7 @@
 
 #include "common/input/key_config.h"
 #include "el/el.h"
+#include "el/testing.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/com_player.h"
@@ -122,7 +123,6 @@ void SceneRun::SetUp() {
 void SceneRun::TearDown() {
     platform::ClearKeyboardState();
     elSystem::ResetState();
-    elSystem::UseRealClock();
     platform::ResetWindowSystem();
     frameLog = nullptr;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <vector>
+#include "el/testing.h"
+#include "tests/support/scoped_substitute.h"
 
 namespace scenetest {
 
@@ -19,6 +21,8 @@ class SceneRun : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // SetUp puts a scripted clock under the frame wait.
+    testsupport::ScopedSubstitute clock{elSystem::UseRealClock};
 
     // Resets the settings, cursors, pads and keys to their start values and
     // makes scene the next one to run, entered.

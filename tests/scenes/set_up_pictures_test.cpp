@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "el/el.h"
+#include "el/testing.h"
 
 namespace {
 

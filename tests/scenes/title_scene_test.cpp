@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "el/el.h"
+#include "el/testing.h"
 #include "game/scenes/scene_cursors.h"
 #include "game/shell/entry.h"
 #include "game/shell/scene_state.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "el/el.h"
+#include "el/testing.h"
 #include "game/content/sprite_manager.h"
 #include "game/shell/entry.h"
 #include "game/shell/random.h"

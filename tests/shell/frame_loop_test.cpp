@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "el/system.h"
+#include "el/testing.h"
 #include "game/shell/command_line.h"
 #include "game/shell/entry.h"
 #include "game/shell/frame_loop.h"
@@ -16,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/native_window.h"
 #include "platform/window.h"
+#include "tests/support/scoped_substitute.h"
 
 namespace {
 
@@ -89,9 +91,9 @@ protected:
     }
     void TearDown() override {
         elSystem::ResetState();
-        elSystem::UseRealClock();
         platform::ResetWindowSystem();
     }
+    testsupport::ScopedSubstitute clock{elSystem::UseRealClock};
     static int Run() { return RunFrameLoop(testScenes, scriptedMessages); }
 };
 

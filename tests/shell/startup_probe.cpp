@@ -7,6 +7,7 @@
 
 #include "common/input/key_config.h"
 #include "el/el.h"
+#include "el/testing.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
 #include "game/shell/entry.h"
