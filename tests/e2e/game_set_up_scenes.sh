@@ -44,6 +44,13 @@ near() {
 }
 
 # Captures the picture into $WORK/<name>.png.
+# A capture of a screen that stands still: taken once the picture has not
+# changed for 300 ms, so that a frame the machine is slow to put on the
+# screen is whole.
+settled() {
+    still 300
+    capture "$1"
+}
 capture() {
     import -window root -crop 640x480+$OX+$OY +repage -strip -define png:exclude-chunks=date,time \
         "$WORK/$1.png" 2>/dev/null || fail "cannot capture $1"
@@ -104,7 +111,7 @@ still 300
 
 # Title -> player count: two players under the cursor.
 press Return
-capture players
+settled players
 expect_region players sub.bmp 0 0 272 80 144 120
 expect_texel players sub.bmp 6 6 150 126 opaque
 expect_texel players sub.bmp 6 86 150 206 half
@@ -115,7 +122,7 @@ press Down
 press Return
 press Down
 press Right
-capture kinds
+settled kinds
 expect_texel kinds sub.bmp 278 6 46 126 half      # 1P
 expect_texel kinds sub.bmp 278 54 46 190 opaque   # 2P, under the cursor
 expect_region kinds sub.bmp 0 288 112 48 392 184  # its computer label
@@ -129,18 +136,18 @@ expect_backdrop kinds $((134 + PU)) $((200 + PV))
 
 # The map select: map 0 first, one step left is random, two more map 3.
 press Return
-capture map0
+settled map0
 d=$(differing map0 520 380 60 100 "$WORK/shots/map0.bmp" 60 100)
 [ "$d" = 0 ] || fail "map0: $d pixels differ from the composed map 0"
 press Left
-capture random
+settled random
 [ "$(differing random 113 113 264 140 "$DATA/random.bmp" 0 0)" = 0 ] || fail "random: not the random picture"
 [ "$(pixel "$WORK/random.png" 100 300)" = "0,0,0" ] || fail "random: not on black"
 expect_texel random cursor.bmp $PU $PV $((10 + CW - 1 - PU)) $((224 + PV)) opaque   # mirrored
 expect_texel random cursor.bmp $PU $PV $((598 + PU)) $((224 + PV)) opaque
 press Left
 press Left
-capture map3
+settled map3
 d=$(differing map3 520 380 60 100 "$WORK/shots/map3.bmp" 60 100)
 [ "$d" = 0 ] || fail "map3: $d pixels differ from the composed map 3"
 expect_texel map3 stageselect.bmp 6 6 89 26 opaque
@@ -157,14 +164,14 @@ expect_texel title1 menu.bmp 6 54 198 246 opaque
 
 # The controller set-up: player 2 on joystick 3.
 press Down
-capture title
+settled title
 expect_texel title menu.bmp 6 54 198 246 half
 expect_texel title menu.bmp 6 102 198 294 opaque
 press Return
 press Down
 press Right
 press Return
-capture controllers
+settled controllers
 expect_texel controllers cursor.bmp $PU $PV $((134 + PU)) $((136 + PV)) opaque
 expect_texel controllers cursor.bmp $PU $PV $((358 + PU)) $((200 + PV)) opaque
 expect_texel controllers sub.bmp 360 6 528 126 half       # joystick 1 for 1P, on the keyboard
