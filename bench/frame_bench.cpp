@@ -190,6 +190,8 @@ BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     elSystem::ResetState();
     LoadResources();
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,8 @@
 // iteration computes the same frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "bench/match_setup.h"
 
 #include <cstring>
@@ -161,6 +163,8 @@ BENCHMARK(BM_DrawMatchFigures)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     PrepareMatch();
     return RunBenchmarks(argc, argv);
 }

@@ -4,6 +4,8 @@
 // run with its effects and drawn.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "bench/match_setup.h"
 
 #include "game/content/sprite_manager.h"
@@ -51,6 +53,8 @@ BENCHMARK(BM_OneFrameAndDraw)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     PrepareFourComputerMatch();
     // Four humans: the seats' pads steer, nobody is the computer's.
     for (int i = 0; i < 4; ++i) playerIsCom[i] = 0;

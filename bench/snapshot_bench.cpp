@@ -3,6 +3,8 @@
 // players with music, sound and drawing held back.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "bench/match_setup.h"
 
 #include "game/content/sprite_manager.h"
@@ -51,6 +53,8 @@ BENCHMARK(BM_LoadAndEightSilentFramesFourComputers)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     PrepareFourComputerMatch();
     SaveMatchState(saved);
     return RunBenchmarks(argc, argv);

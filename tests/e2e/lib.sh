@@ -48,7 +48,7 @@
 #   picture             prints a checksum of the screen's picture
 #   press KEY [WHAT]    holds KEY until the picture changes (the program has
 #                       read it and drawn the next frame), lets it go, and
-#                       gives the frame a moment to be whole on the screen
+#                       waits (2 s at most) for the frame to be whole on the screen
 #   hold KEY WHAT CMD...  holds KEY until CMD succeeds, then lets it go
 #   tap KEY [WHAT]      holds KEY until the game $PID (started with
 #                       --frame-stats) has run 3 more frames, so that it has
@@ -297,9 +297,11 @@ press() {
         fail "timed out after $(seconds 30) s waiting for the picture to change on $1${2:+ ($2)}; $(e2e_state)"
     fi
     # Let go at once: held for 12 frames the menus would repeat it. A frame
-    # reaches the screen in parts; the next press starts from a whole one.
+    # reaches the screen in parts, slowly on a loaded machine: the next press
+    # starts from a whole one, or a late part of this one would pass for the
+    # next key's change. A screen that keeps moving (a match) costs 2 s here.
     xdotool keyup "$1"
-    "$XPICTURE" still 50 300 || :
+    "$XPICTURE" still 100 "$(($(seconds 2) * 1000))" || :
 }
 
 hold() {

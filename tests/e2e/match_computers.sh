@@ -115,8 +115,12 @@ for row in 1 2 3 4; do
     [ $row -lt 4 ] && press Down
 done
 press Return "the map select"
-press Return "the match"
-frames 5
+# Into the match, shot at its start (a computer may crash into a wall soon):
+# Enter held until the picture leaves the map select, then two more frames.
+MAP_SELECT=$(picture)
+match_drawn() { [ "$(picture)" != "$MAP_SELECT" ]; }
+hold Return "the match's first picture" match_drawn
+frames 2
 FIRST=$(shot first)
 [ "$(probe title "$FIRST")" -gt 1000 ] || fail "still on a backdrop screen after choosing the match"
 figures=0
