@@ -122,9 +122,15 @@ void Run(Box& box) {
     Draw(box);
     while (true) {
         SDL_Event event;
-        // A timeout, so that a signal's quit request is seen without any
-        // other event arriving.
-        if (SDL_WaitEventTimeout(&event, 100) == 0) continue;
+        // Polled, not waited for: while SDL waits it names a shown window for
+        // other threads' wake-ups, which travel on a second X connection; one
+        // aimed at the box just before the box is destroyed comes back as a
+        // BadWindow error, and X errors end the program. Polling every 10 ms
+        // also sees a signal's quit request without any other event.
+        if (SDL_PollEvent(&event) == 0) {
+            SDL_Delay(10);
+            continue;
+        }
         switch (event.type) {
         case SDL_QUIT:
             quitSeen = true;
