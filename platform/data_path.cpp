@@ -10,19 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/paths.h"
+
 namespace platform {
 namespace {
 
 bool IsAbsolute(const char* text) { return text != nullptr && text[0] == '/'; }
-
-bool Join(char* out, std::size_t size, const char* first, const char* second, const char* third) {
-    const int written = std::snprintf(out, size, "%s%s%s", first, second, third);
-    if (written < 0 || static_cast<std::size_t>(written) >= size) {
-        if (size > 0) out[0] = 0;
-        return false;
-    }
-    return true;
-}
 
 const char* Slash(const char* folder) { return folder[std::strlen(folder) - 1] == '/' ? "" : "/"; }
 
@@ -49,9 +42,9 @@ const char* HomeFolder() {
 bool UserDataDirectory(const char* dataHome, const char* home, char* out, std::size_t size) {
     if (out == nullptr || size == 0) return false;
     out[0] = 0;
-    if (IsAbsolute(dataHome)) return Join(out, size, dataHome, Slash(dataHome), "trail-arena/");
+    if (IsAbsolute(dataHome)) return JoinPath(out, size, dataHome, Slash(dataHome), "trail-arena/");
     if (!IsAbsolute(home)) return false;
-    return Join(out, size, home, Slash(home), ".local/share/trail-arena/");
+    return JoinPath(out, size, home, Slash(home), ".local/share/trail-arena/");
 }
 
 bool UserDataFilePath(const char* name, char* out, std::size_t size) {
@@ -60,7 +53,7 @@ bool UserDataFilePath(const char* name, char* out, std::size_t size) {
         !UserDataDirectory(std::getenv("XDG_DATA_HOME"), HomeFolder(), folder, sizeof folder))
         return false;
     if (!CreateFolders(folder)) return false;
-    return Join(out, size, folder, name, "");
+    return JoinPath(out, size, folder, name, "");
 }
 
 }  // namespace platform

@@ -124,4 +124,13 @@ void WriteArgumentError(std::FILE* to, const char* name, const char* argument) {
         std::fprintf(to, "%s: unexpected argument '%s'\n", name, argument);
 }
 
+bool JoinPath(char* out, std::size_t size, const char* first, const char* second, const char* third) {
+    const int written = std::snprintf(out, size, "%s%s%s", first, second, third);
+    if (written < 0 || static_cast<std::size_t>(written) >= size) {
+        if (size > 0) out[0] = 0;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace platform

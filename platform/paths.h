@@ -25,4 +25,7 @@ const char* ProgramName(const char* argv0, const char* fallback);
 // program's name: "NAME: unknown option 'ARG'" for one starting with '-',
 // else "NAME: unexpected argument 'ARG'".
 void WriteArgumentError(std::FILE* to, const char* name, const char* argument);
+// Fills out with the three texts joined; false (and an empty text) when they
+// do not fit.
+bool JoinPath(char* out, std::size_t size, const char* first, const char* second, const char* third);
 }  // namespace platform

@@ -19,16 +19,6 @@ constexpr const char* FolderName = "trail-arena/";
 
 bool IsSet(const char* text) { return text != nullptr && text[0] != '\0'; }
 
-// Fills out with the texts joined; false when they do not fit.
-bool Join(char* out, std::size_t size, const char* first, const char* second, const char* third) {
-    const int written = std::snprintf(out, size, "%s%s%s", first, second, third);
-    if (written < 0 || static_cast<std::size_t>(written) >= size) {
-        if (size > 0) out[0] = 0;
-        return false;
-    }
-    return true;
-}
-
 // Creates every missing folder of a path ending in '/', private to the user.
 void CreateFolders(char* path) {
     for (char* slash = std::strchr(path + 1, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/')) {
@@ -56,13 +46,13 @@ bool UserSettingsDirectory(const SettingsPlaces& places, char* out, std::size_t 
     const char* configHome = places.configHome;
     if (IsSet(configHome) && configHome[0] == '/') {
         const bool slash = configHome[std::strlen(configHome) - 1] == '/';
-        return Join(out, size, configHome, slash ? "" : "/", FolderName);
+        return JoinPath(out, size, configHome, slash ? "" : "/", FolderName);
     }
     if (!IsSet(places.home) || places.home[0] != '/') return false;
     const bool slash = places.home[std::strlen(places.home) - 1] == '/';
     char configFolder[1024];
-    if (!Join(configFolder, sizeof configFolder, places.home, slash ? "" : "/", ".config/")) return false;
-    return Join(out, size, configFolder, FolderName, "");
+    if (!JoinPath(configFolder, sizeof configFolder, places.home, slash ? "" : "/", ".config/")) return false;
+    return JoinPath(out, size, configFolder, FolderName, "");
 }
 
 bool ChooseSettingsPath(const SettingsPlaces& places, const char* name, char* out, std::size_t size) {
@@ -70,9 +60,10 @@ bool ChooseSettingsPath(const SettingsPlaces& places, const char* name, char* ou
     const char* programDirectory = IsSet(places.programDirectory) ? places.programDirectory : "";
     if (!places.programDirectoryWritable) {
         char folder[1024];
-        if (UserSettingsDirectory(places, folder, sizeof folder)) return Join(out, size, folder, name, "");
+        if (UserSettingsDirectory(places, folder, sizeof folder))
+            return JoinPath(out, size, folder, name, "");
     }
-    return Join(out, size, programDirectory, name, "");
+    return JoinPath(out, size, programDirectory, name, "");
 }
 
 bool SettingsFilePath(const char* name, char* out, std::size_t size) {

@@ -6,17 +6,11 @@
 #include <vector>
 
 #include "keytool/command_line.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
-std::string Contents(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    char chunk[256];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-    return text;
-}
+using testsupport::FileContents;
 
 TEST(KeytoolCommandLine, EveryCase) {
     const std::string usage = "Usage: keytool\n       keytool --help | --version\n";
@@ -38,13 +32,13 @@ TEST(KeytoolCommandLine, EveryCase) {
         std::FILE* errors = std::tmpfile();
         EXPECT_EQ(ReadKeytoolOptions(static_cast<int>(c.argv.size()), c.argv.data(), output, errors),
                   c.exitCode);
-        const std::string out = Contents(output);
+        const std::string out = FileContents(output);
         if (c.outputStart.empty()) {
             EXPECT_EQ(out, "");
         } else {
             EXPECT_EQ(out.substr(0, c.outputStart.size()), c.outputStart);
         }
-        EXPECT_EQ(Contents(errors), c.errors);
+        EXPECT_EQ(FileContents(errors), c.errors);
         std::fclose(output);
         std::fclose(errors);
     }

@@ -11,6 +11,7 @@
 
 #include "game/replay/replay_file.h"
 #include "game/replay/replay_state.h"
+#include "tests/support/file_contents.h"
 
 namespace {
 
@@ -63,15 +64,6 @@ struct Recorded {
     std::string bytes;
 };
 
-std::string Contents(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-    return text;
-}
-
 // Held inputs that change now and then, as players' pads do.
 Recorded Record(int frames, std::uint32_t seed) {
     std::mt19937 random(seed);
@@ -92,7 +84,7 @@ Recorded Record(int frames, std::uint32_t seed) {
         }
     }
     EXPECT_TRUE(EndReplay(writer));
-    r.bytes = Contents(file);
+    r.bytes = testsupport::FileContents(file);
     std::fclose(file);
     return r;
 }

@@ -3,41 +3,21 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/shell/command_line.h"
 #include "game/shell/entry.h"
 #include "game/shell/frame_stats.h"
+#include "tests/shell/read_game_options.h"
 
 namespace {
 
-std::string Contents(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    char chunk[256];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-    return text;
-}
-
-struct Outcome {
-    int exitCode;
-    GameOptions options;
-    std::string output, errors;
-};
-
-Outcome Read(std::vector<const char*> argv) {
-    Outcome outcome;
-    std::FILE* output = std::tmpfile();
-    std::FILE* errors = std::tmpfile();
-    outcome.options.window = outcome.options.frameStats = true;  // must be reset
-    outcome.exitCode =
-        ReadGameOptions(static_cast<int>(argv.size()), argv.data(), outcome.options, output, errors);
-    outcome.output = Contents(output);
-    outcome.errors = Contents(errors);
-    std::fclose(output);
-    std::fclose(errors);
-    return outcome;
+// Options the reading must reset start out set.
+OptionsRead Read(std::vector<const char*> argv) {
+    GameOptions start;
+    start.window = start.frameStats = true;
+    return ReadOptions(std::move(argv), start);
 }
 
 const std::string Usage =
@@ -61,7 +41,7 @@ TEST(CommandLine, OptionsThatRunTheGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "no options");
-        const Outcome outcome = Read(c.argv);
+        const OptionsRead outcome = Read(c.argv);
         EXPECT_EQ(outcome.exitCode, -1);
         EXPECT_EQ(outcome.options.window, c.window);
         EXPECT_EQ(outcome.options.frameStats, c.frameStats);
@@ -73,7 +53,7 @@ TEST(CommandLine, OptionsThatRunTheGame) {
 }
 
 TEST(CommandLine, HelpAndVersionEndWithZero) {
-    Outcome help = Read({"/usr/bin/trail-arena", "--help"});
+    OptionsRead help = Read({"/usr/bin/trail-arena", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.rfind(
                   "Usage: trail-arena [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n", 0),
@@ -84,7 +64,7 @@ TEST(CommandLine, HelpAndVersionEndWithZero) {
         EXPECT_NE(help.output.find(std::string("  ") + option), std::string::npos) << option;
     EXPECT_EQ(help.errors, "");
 
-    Outcome version = Read({"game", "--window", "--version"});
+    OptionsRead version = Read({"game", "--window", "--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output, std::string("game (Trail Arena) ") + PROGRAM_VERSION + "\n");
     EXPECT_EQ(version.errors, "");
@@ -104,7 +84,7 @@ TEST(CommandLine, UnknownOptionOrArgumentGivesOneLineTheUsageAndTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstLine);
-        const Outcome outcome = Read(c.argv);
+        const OptionsRead outcome = Read(c.argv);
         EXPECT_EQ(outcome.exitCode, 2);
         EXPECT_EQ(outcome.errors, c.firstLine + Usage);
         EXPECT_EQ(outcome.output, "");
@@ -151,7 +131,7 @@ TEST(FrameStats, MedianPercentileLongestAndCountOver17) {
 
     std::FILE* out = std::tmpfile();
     WriteFrameStats(out);
-    EXPECT_EQ(Contents(out),
+    EXPECT_EQ(testsupport::FileContents(out),
               "frame-stats: 102 frames, median 16.00 ms, 99th percentile 17.00 ms, longest 250.00 ms, 2 over "
               "17 ms, first frame 183 ms after start\n");
     std::fclose(out);

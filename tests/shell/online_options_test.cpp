@@ -7,27 +7,9 @@
 #include <vector>
 
 #include "game/shell/command_line.h"
+#include "tests/shell/read_game_options.h"
 
 namespace {
-
-struct Read {
-    int exitCode;
-    GameOptions options;
-    std::string errors;
-};
-
-Read ReadOptions(std::vector<const char*> argv) {
-    Read r;
-    std::FILE* output = std::tmpfile();
-    std::FILE* errors = std::tmpfile();
-    r.exitCode = ReadGameOptions(static_cast<int>(argv.size()), argv.data(), r.options, output, errors);
-    std::rewind(errors);
-    char line[512];
-    while (std::fgets(line, sizeof line, errors) != nullptr) r.errors += line;
-    std::fclose(output);
-    std::fclose(errors);
-    return r;
-}
 
 TEST(OnlineOptions, WhatEachOptionTakes) {
     struct Case {
@@ -50,7 +32,7 @@ TEST(OnlineOptions, WhatEachOptionTakes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv[1]);
-        const Read r = ReadOptions(c.argv);
+        const OptionsRead r = ReadOptions(c.argv);
         EXPECT_EQ(r.exitCode, -1) << r.errors;
         EXPECT_EQ(r.options.online.host, c.host);
         EXPECT_EQ(r.options.online.join, c.join);
@@ -85,7 +67,7 @@ TEST(OnlineOptions, BadValuesAndCombinationsEndWithTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
-        const Read r = ReadOptions(c.argv);
+        const OptionsRead r = ReadOptions(c.argv);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
         EXPECT_NE(r.errors.find("Usage:"), std::string::npos);

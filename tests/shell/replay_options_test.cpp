@@ -7,27 +7,9 @@
 #include <vector>
 
 #include "game/shell/command_line.h"
+#include "tests/shell/read_game_options.h"
 
 namespace {
-
-struct Read {
-    int exitCode;
-    GameOptions options;
-    std::string errors;
-};
-
-Read ReadReplayOptions(std::vector<const char*> argv) {
-    Read r;
-    std::FILE* output = std::tmpfile();
-    std::FILE* errors = std::tmpfile();
-    r.exitCode = ReadGameOptions(static_cast<int>(argv.size()), argv.data(), r.options, output, errors);
-    std::rewind(errors);
-    char line[512];
-    while (std::fgets(line, sizeof line, errors) != nullptr) r.errors += line;
-    std::fclose(output);
-    std::fclose(errors);
-    return r;
-}
 
 std::string Or(const char* text) { return text != nullptr ? text : "(none)"; }
 
@@ -46,7 +28,7 @@ TEST(ReplayOptions, WhatEachOptionTakes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "no options");
-        const Read r = ReadReplayOptions(c.argv);
+        const OptionsRead r = ReadOptions(c.argv);
         EXPECT_EQ(r.exitCode, -1) << r.errors;
         EXPECT_EQ(Or(r.options.replay.recordFile), Or(c.record));
         EXPECT_EQ(Or(r.options.replay.replayFile), Or(c.replay));
@@ -68,7 +50,7 @@ TEST(ReplayOptions, AMissingNameOrTwoThatDoNotGoTogetherEndWithTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const Read r = ReadReplayOptions(c.argv);
+        const OptionsRead r = ReadOptions(c.argv);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.errors.substr(0, r.errors.find('\n') + 1), c.line);
         EXPECT_NE(r.errors.find("Usage: game"), std::string::npos);
