@@ -13,15 +13,7 @@ set -u
 . "$E2E_LIB_DIR/online/netlab.sh"
 e2e_init online_four "$@"
 lab_start 5 "$0" "$@"
-TITLE="elサンプル"
-SECONDS_OF_PLAY=${MATCH_SECONDS:-30}
-DELAY=${ONLINE_DELAY_MS:-40}
-JITTER=${ONLINE_JITTER_MS:-10}
-LOSS=${ONLINE_LOSS_PERCENT:-2}
-
-lab_network 5 "$DELAY" "$JITTER" "$LOSS" || fail "cannot build the network"
-for i in 1 2 3 4 5; do lab_display $i || fail "no display $i"; done
-HOST=$(lab_address 1)
+lab_ready 5
 
 lab_game 1 "$BIN" --host || fail "no host"
 lab_use 1

@@ -41,6 +41,26 @@ lab_start() {
     E2E_ON_EXIT=lab_cleanup
 }
 
+# lab_ready N: the lab of a match test: N machines on the network that
+# ONLINE_DELAY_MS, ONLINE_JITTER_MS and ONLINE_LOSS_PERCENT describe (40,
+# 10 and 2 unless given), each with its display; sets DELAY, JITTER, LOSS,
+# SECONDS_OF_PLAY (MATCH_SECONDS, 30 unless given), TITLE and HOST (the
+# address of machine 1).
+lab_ready() {
+    TITLE="elサンプル"
+    SECONDS_OF_PLAY=${MATCH_SECONDS:-30}
+    DELAY=${ONLINE_DELAY_MS:-40}
+    JITTER=${ONLINE_JITTER_MS:-10}
+    LOSS=${ONLINE_LOSS_PERCENT:-2}
+    lab_network "$1" "$DELAY" "$JITTER" "$LOSS" || fail "cannot build the network"
+    lab_i=1
+    while [ "$lab_i" -le "$1" ]; do
+        lab_display $lab_i || fail "no display $lab_i"
+        lab_i=$((lab_i + 1))
+    done
+    HOST=$(lab_address 1)
+}
+
 # Quiet forms of the commands that waits run again and again.
 lab_quiet() { "$@" >/dev/null 2>&1; }
 
