@@ -198,6 +198,19 @@ void HoldTheMix(void*, Uint8*, int) {
     for (int i = 0; i < 1000 && holdMix; ++i) SDL_Delay(10);
 }
 
+// In a test's own process: plays a piece five seconds long and keeps the
+// audio thread in the mixer; exits 3 or 4 when either cannot be done.
+void PlayAndHoldTheMix(const char* name) {
+    WriteMidi(ScratchPath(name), 5.0);
+    const int piece = elMusic::LoadObject(ScratchPath(name).c_str());
+    if (piece == 0) _exit(3);
+    elMusic::Play(piece, 1);
+    Mix_SetPostMix(HoldTheMix, nullptr);
+    holdMix = true;
+    for (int i = 0; i < 500 && !mixHeld; ++i) SDL_Delay(10);
+    if (!mixHeld) _exit(4);
+}
+
 // Closing waits at most a second for the audio thread, however long the
 // thread stays away; the device is then left to the end of the process.
 // In a process of its own, since the audio stays given up there.
@@ -205,14 +218,7 @@ TEST_F(Audio, ClosingWaitsAtMostASecondForAStuckAudioThread) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            WriteMidi(ScratchPath("stuck.mid"), 5.0);
-            const int piece = elMusic::LoadObject(ScratchPath("stuck.mid").c_str());
-            if (piece == 0) _exit(3);
-            elMusic::Play(piece, 1);
-            Mix_SetPostMix(HoldTheMix, nullptr);
-            holdMix = true;
-            for (int i = 0; i < 500 && !mixHeld; ++i) SDL_Delay(10);
-            if (!mixHeld) _exit(4);
+            PlayAndHoldTheMix("stuck.mid");
             const Uint32 start = SDL_GetTicks();
             elSystem::Shutdown();
             const Uint32 waited = SDL_GetTicks() - start;
@@ -241,14 +247,7 @@ TEST_F(Audio, ClosingWithNoThreadToSpareDoesNotWaitEither) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            WriteMidi(ScratchPath("nomem.mid"), 5.0);
-            const int piece = elMusic::LoadObject(ScratchPath("nomem.mid").c_str());
-            if (piece == 0) _exit(3);
-            elMusic::Play(piece, 1);
-            Mix_SetPostMix(HoldTheMix, nullptr);
-            holdMix = true;
-            for (int i = 0; i < 500 && !mixHeld; ++i) SDL_Delay(10);
-            if (!mixHeld) _exit(4);
+            PlayAndHoldTheMix("nomem.mid");
             // Address space for a few more pages, not for a thread's stack.
             long pages = 0;
             if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
