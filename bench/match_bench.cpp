@@ -13,6 +13,7 @@
 #include "common/input/key_config.h"
 #include "el/el.h"
 #include "el/testing.h"
+#include "game/base/random.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/com_player.h"
@@ -22,7 +23,6 @@
 #include "game/match/match_state.h"
 #include "game/match/motion.h"
 #include "game/match/trails.h"
-#include "game/shell/random.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include "el/el.h"
 #include "el/testing.h"
+#include "game/base/random.h"
+#include "game/base/resources.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/match_maps.h"
@@ -16,8 +18,6 @@
 #include "game/match/match_state.h"
 #include "game/match/round.h"
 #include "game/match/trails.h"
-#include "game/shell/random.h"
-#include "game/shell/resources.h"
 
 void PrepareFourComputerMatch() {
     elSystem::SetWarningBoxes(false);

@@ -6,10 +6,10 @@
 
 #include "el/el.h"
 #include "el/testing.h"
+#include "game/app/startup.h"
+#include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
 #include "game/scenes/scenes.h"
-#include "game/shell/scene_state.h"
-#include "game/shell/startup.h"
 
 namespace {
 

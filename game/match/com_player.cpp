@@ -1,11 +1,11 @@
 // The computer player's steering.
 #include "game/match/com_player.h"
 
+#include "game/base/random.h"
 #include "game/content/direction.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/match_state.h"
 #include "game/match/trails.h"
-#include "game/shell/random.h"
 
 std::int32_t comTimer = 0;
 std::int32_t comFast[MaxPlayers] = {};

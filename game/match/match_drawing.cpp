@@ -2,12 +2,12 @@
 #include "game/match/match_drawing.h"
 
 #include "el/el.h"
+#include "game/base/resources.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/match_effects.h"
 #include "game/match/match_state.h"
 #include "game/match/trails.h"
-#include "game/shell/resources.h"
 
 const SheetRect winnerCaptionRect = {112.0f, 288.0f, 208.0f, 336.0f};
 const SheetRect nobodyCaptionRect = {112.0f, 336.0f, 256.0f, 384.0f};

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "game/base/resources.h"
 #include "game/content/bg.h"
 #include "game/content/sprite.h"
 #include "game/match/match_effects.h"
 #include "game/match/match_settings.h"
-#include "game/shell/startup.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 
 #include "common/input/key_config.h"
 #include "el/el.h"
+#include "game/base/random.h"
+#include "game/base/resources.h"
+#include "game/base/scene_state.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/match_drawing.h"
 #include "game/match/match_effects.h"
@@ -11,9 +14,6 @@
 #include "game/match/motion.h"
 #include "game/match/round.h"
 #include "game/match/trails.h"
-#include "game/shell/random.h"
-#include "game/shell/resources.h"
-#include "game/shell/scene_state.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "common/input/key_config.h"
+#include "game/base/random.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/com_player.h"
 #include "game/match/match_effects.h"
 #include "game/match/match_state.h"
 #include "game/match/motion.h"
-#include "game/shell/random.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The set-up of a round and a player going out.
 #include "game/match/round.h"
 
+#include "game/base/random.h"
+#include "game/base/resources.h"
 #include "game/content/bg.h"
 #include "game/content/direction.h"
 #include "game/content/sprite_manager.h"
@@ -8,8 +10,6 @@
 #include "game/match/match_maps.h"
 #include "game/match/match_state.h"
 #include "game/match/trails.h"
-#include "game/shell/random.h"
-#include "game/shell/resources.h"
 
 const StartPlace startPlaces[4] = {
     {32, 32, DirRight},

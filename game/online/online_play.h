@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "game/online/online_options.h"
 #include "game/online/online_stats.h"
-#include "game/shell/online_options.h"
 
 // Opens the session the options ask for; true with nothing to do when they
 // ask for none. False after one line on errors (the port cannot be had, the

@@ -5,11 +5,11 @@
 
 #include "common/input/key_config.h"
 #include "el/el.h"
+#include "game/base/resources.h"
 #include "game/match/match_maps.h"
 #include "game/match/match_scene.h"
 #include "game/match/match_snapshot.h"
 #include "game/replay/replay_file.h"
-#include "game/shell/resources.h"
 #include "platform/file_replace.h"
 
 int replayExitCode = 0;

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "game/base/scene_state.h"
 #include "game/match/match_input.h"
 #include "game/match/match_maps.h"
 #include "game/match/match_scene.h"
 #include "game/match/match_snapshot.h"
 #include "game/replay/replay_file.h"
-#include "game/shell/scene_state.h"
 #include "platform/data_path.h"
 #include "platform/file_replace.h"
 

@@ -1,17 +1,14 @@
-// The scene table of a recorded match or of a replay played back.
+// Opening the replay to play back, or choosing where matches are recorded.
 #include "game/replay/replay_setup.h"
 
 #include "game/replay/replay_playback.h"
 #include "game/replay/replay_recorder.h"
 
-int PrepareReplayScenes(const ReplayOptions& options, const SceneFunction game[SceneCount],
-                        SceneFunction scenes[SceneCount], std::FILE* errors) {
-    for (int i = 0; i < SceneCount; ++i) scenes[i] = game[i];
+int SetUpReplays(const ReplayOptions& options, std::FILE* errors) {
     if (options.replayFile != nullptr) {
         const int refused = OpenReplay(options.replayFile, errors);
         if (refused >= 0) return refused;
         SetRecordPath(nullptr, false);
-        scenes[SceneTitle - 1] = ReplayScene;
         return -1;
     }
     if (options.recordFile != nullptr) {
@@ -19,7 +16,6 @@ int PrepareReplayScenes(const ReplayOptions& options, const SceneFunction game[S
     } else {
         UseDefaultRecordPath();
     }
-    scenes[SceneMatch - 1] = RecordedMatchScene;
     return -1;
 }
 

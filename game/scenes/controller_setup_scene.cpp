@@ -2,12 +2,12 @@
 #include "game/scenes/controller_setup_scene.h"
 
 #include "el/el.h"
+#include "game/base/resources.h"
+#include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/shell/resources.h"
-#include "game/shell/scene_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "game/scenes/menu_frame.h"
 
 #include "el/el.h"
-#include "game/shell/resources.h"
+#include "game/base/resources.h"
 
 void DrawFlatRegion(int x, int y, int flat, int left, int top, int right, int bottom) {
     el4D::Flat::DrawRegion(static_cast<float>(x), static_cast<float>(y), flat, static_cast<float>(left),

@@ -1,12 +1,12 @@
 // The choice of two, three or four players.
 #include "game/scenes/player_count_scene.h"
 
+#include "game/base/resources.h"
+#include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/shell/resources.h"
-#include "game/shell/scene_state.h"
 
 namespace {
 

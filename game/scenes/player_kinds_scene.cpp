@@ -2,14 +2,14 @@
 #include "game/scenes/player_kinds_scene.h"
 
 #include "el/el.h"
+#include "game/base/resources.h"
+#include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
 #include "game/online/online_play.h"
 #include "game/online/online_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/shell/resources.h"
-#include "game/shell/scene_state.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include "game/scenes/title_scene.h"
 
 #include "el/el.h"
+#include "game/base/resources.h"
+#include "game/base/scene_state.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/shell/resources.h"
-#include "game/shell/scene_state.h"
 
 namespace {
 

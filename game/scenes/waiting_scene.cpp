@@ -5,10 +5,10 @@
 #include "common/input/key_config.h"
 #include "common/input/pad.h"
 #include "el/el.h"
+#include "game/base/resources.h"
 #include "game/online/online_play.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/scenes.h"
-#include "game/shell/resources.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 #include "common/input/key_config.h"
 #include "el/el.h"
+#include "game/base/random.h"
+#include "game/base/resources.h"
+#include "game/base/scene_state.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/com_player.h"
@@ -20,9 +23,6 @@
 #include "game/match/round.h"
 #include "game/match/trails.h"
 #include "game/scenes/scenes.h"
-#include "game/shell/random.h"
-#include "game/shell/resources.h"
-#include "game/shell/scene_state.h"
 #include "platform/keyboard.h"
 
 namespace matchtest {

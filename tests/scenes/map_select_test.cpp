@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "el/el.h"
+#include "game/base/scene_state.h"
 #include "game/content/bg.h"
 #include "game/match/match_settings.h"
-#include "game/shell/scene_state.h"
 #include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "tests/scenes/scene_run.h"

@@ -7,9 +7,9 @@
 #include "common/input/key_config.h"
 #include "el/el.h"
 #include "el/testing.h"
+#include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/shell/scene_state.h"
 #include "platform/keyboard.h"
 #include "tests/scenes/scene_run.h"
 

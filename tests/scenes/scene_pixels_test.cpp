@@ -4,9 +4,9 @@
 // choice puts it, and the map select's arrows.
 #include <gtest/gtest.h>
 
+#include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/shell/scene_state.h"
 #include "platform/keyboard.h"
 #include "tests/scenes/scene_run.h"
 

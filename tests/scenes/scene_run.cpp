@@ -6,6 +6,11 @@
 #include "common/input/key_config.h"
 #include "el/el.h"
 #include "el/testing.h"
+#include "game/app/entry.h"
+#include "game/app/frame_loop.h"
+#include "game/app/startup.h"
+#include "game/base/resources.h"
+#include "game/base/scene_state.h"
 #include "game/content/bg.h"
 #include "game/content/sprite_manager.h"
 #include "game/match/com_player.h"
@@ -15,11 +20,6 @@
 #include "game/match/trails.h"
 #include "game/scenes/scene_cursors.h"
 #include "game/scenes/scenes.h"
-#include "game/shell/entry.h"
-#include "game/shell/frame_loop.h"
-#include "game/shell/resources.h"
-#include "game/shell/scene_state.h"
-#include "game/shell/startup.h"
 #include "platform/keyboard.h"
 #include "platform/native_window.h"
 #include "platform/window.h"
@@ -35,7 +35,7 @@ int framesLeft = 0;
 template <int Number>
 void Recorded() {
     frameLog->push_back({Number, sceneEntered});
-    gameScenes[Number - 1]();
+    localScenes[Number - 1]();
 }
 const SceneFunction recordedScenes[SceneCount] = {Recorded<1>, Recorded<2>, Recorded<3>,
                                                   Recorded<4>, Recorded<5>, Recorded<6>};

@@ -3,9 +3,9 @@
 
 #include "el/el.h"
 #include "el/testing.h"
+#include "game/app/entry.h"
+#include "game/base/scene_state.h"
 #include "game/scenes/scene_cursors.h"
-#include "game/shell/entry.h"
-#include "game/shell/scene_state.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
 #include "tests/scenes/scene_run.h"
