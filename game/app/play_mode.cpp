@@ -1,7 +1,7 @@
 // Picks the scene table of the way of playing and opens what it needs.
 #include "game/app/play_mode.h"
 
-#include "game/online/online_play.h"
+#include "game/online/online_session.h"
 #include "game/replay/replay_setup.h"
 #include "game/scenes/scenes.h"
 

@@ -1,7 +1,8 @@
 // The scene tables of an online session: the session is served before every
 // scene, a joined machine waits where the title would be, and the match runs
 // through the rollback engine.
-#include "game/online/online_play.h"
+#include "game/online/online_match.h"
+#include "game/online/online_session.h"
 #include "game/scenes/scenes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "game/base/resources.h"
 #include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
-#include "game/online/online_play.h"
+#include "game/online/online_session.h"
 #include "game/online/online_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"

@@ -18,6 +18,6 @@ extern const SceneFunction localScenes[SceneCount];
 extern const SceneFunction recordedScenes[SceneCount];
 // A replay file played back in the title's place (replay_playback.h).
 extern const SceneFunction playbackScenes[SceneCount];
-// An online session, on the host and on a joined machine (online_play.h).
+// An online session, on the host and on a joined machine (online_session.h, online_match.h).
 extern const SceneFunction hostScenes[SceneCount];
 extern const SceneFunction joinedScenes[SceneCount];

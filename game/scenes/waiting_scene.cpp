@@ -6,7 +6,9 @@
 #include "common/input/pad.h"
 #include "el/el.h"
 #include "game/base/resources.h"
-#include "game/online/online_play.h"
+#include "game/online/online_match.h"
+#include "game/online/online_session.h"
+#include "game/online/online_status.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/scenes.h"
 

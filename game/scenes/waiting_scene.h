@@ -1,4 +1,4 @@
-// A joined machine's screen between matches (online_play.h), in place of the
+// A joined machine's screen between matches (online_session.h), in place of the
 // title.
 #pragma once
 

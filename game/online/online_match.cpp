@@ -1,6 +1,6 @@
-// The session of this machine, its matches through the rollback engine, and
-// what the screens say about it.
-#include "game/online/online_play.h"
+// The match of a session: started by the host, run through the rollback
+// engine every frame, recorded as it is confirmed, ended for everyone.
+#include "game/online/online_match.h"
 
 #include <cstring>
 
@@ -14,19 +14,16 @@
 #include "game/match/match_input.h"
 #include "game/match/match_settings.h"
 #include "game/match/match_state.h"
-#include "game/online/data_hash.h"
 #include "game/online/match_simulation.h"
 #include "game/online/online_replay.h"
+#include "game/online/online_session.h"
 #include "game/online/online_settings.h"
+#include "game/online/online_status.h"
 #include "game/online/picture_file.h"
 #include "game/online/rollback.h"
-#include "net/session.h"
 #include "platform/clock.h"
-#include "platform/paths.h"
 
 namespace {
-
-enum class Role { None, Host, Joined };
 
 // The engine's packets go out through the session.
 class SessionTransport : public Transport {
@@ -40,20 +37,14 @@ private:
     net::Session& session_;
 };
 
-struct Online {
-    Role role = Role::None;
-    OnlineOptions options;
-    net::Session session;
-    SessionTransport transport{session};
+struct Runner {
+    SessionTransport transport{OnlineSessionLink()};
     MatchSimulation simulation;
     RollbackEngine engine;
     bool inMatch = false;
     bool starting = false;  // joined: a start came in
     net::StartPacket start;
     std::uint16_t matchNumber = 0;
-    bool over = false;
-    bool refused = false;
-    char message[256] = {};
     OnlineStats totals;
     // The local set-up, kept while a match runs with the shared settings.
     std::int32_t localCount = 2;
@@ -66,27 +57,7 @@ struct Online {
     std::uint32_t recorded = 0;  // confirmed frames in the replay
 };
 
-Online online;
-
-// Copies text, cut to fit.
-void CopyText(char* to, std::size_t size, const char* text) {
-    const std::size_t length = strnlen(text, size - 1);
-    std::memcpy(to, text, length);
-    to[length] = '\0';
-}
-
-void SetMessage(const char* text) {
-    CopyText(online.message, sizeof online.message, text);
-    std::fprintf(stderr, "online: %s\n", text);
-}
-
-net::ProgramIdentity ThisProgram() {
-    net::ProgramIdentity id;
-    net::SetVersionText(id, PROGRAM_VERSION);
-    char folder[1024];
-    if (platform::PathBesideProgram("data", folder, sizeof folder)) id.dataHash = DataFilesHash(folder);
-    return id;
-}
+Runner online;
 
 int PadDevice(int player) { return online.localDevice[player] == 1 ? online.localJoystick[player] + 1 : 0; }
 
@@ -125,11 +96,10 @@ void EndMatch() {
     online.inMatch = false;
     const std::uint32_t replayFrames = OnlineReplayFrames();
     if (const char* kept = FinishOnlineReplay())
-        std::fprintf(stderr, "online: this machine's replay of the match (%u frames) is %s\n", replayFrames,
-                     kept);
+        LogOnline("this machine's replay of the match (%u frames) is %s", replayFrames, kept);
     AddTotals(online.engine.Stats());
     online.engine.Stats().Write(stderr);
-    if (online.role == Role::Host) online.session.SetInMatch(false);
+    if (OnlineHosting()) OnlineSessionLink().SetInMatch(false);
     RestoreLocalSetUp();
     elMusic::Stop(matchMusic);
     elMusic::Play(menuMusic, 1);
@@ -147,7 +117,7 @@ net::StartPacket HostStartPacket() {
     s.mapChoice = static_cast<std::uint8_t>(mapChoice >= 0 && mapChoice <= MapRandom ? mapChoice : 0);
     for (int seat = 0; seat < MaxPlayers; ++seat) s.wins[seat] = static_cast<std::uint32_t>(playerWins[seat]);
     int order[net::MaxMachines - 1];
-    const int joined = online.session.JoinOrder(order);
+    const int joined = OnlineSessionLink().JoinOrder(order);
     int next = 0;
     for (int seat = 0; seat < MaxPlayers; ++seat) {
         if (seat >= s.playerCount || playerIsCom[seat] == 1) {
@@ -170,7 +140,7 @@ void BeginMatch(const net::StartPacket& start) {
     online.recorded = 0;
     online.start = start;
     OnlineMatch match;
-    match.self = online.session.SelfIndex();
+    match.self = OnlineSessionLink().SelfIndex();
     match.playerCount = start.playerCount;
     for (int s = 0; s < net::MaxSeats; ++s) {
         match.seatOwner[s] = start.seatOwner[s];
@@ -178,31 +148,33 @@ void BeginMatch(const net::StartPacket& start) {
     }
     match.machineIn[0] = true;
     match.machineIn[match.self] = true;
-    match.inputDelay = online.options.inputDelay;
+    match.inputDelay = OnlineOptionsInUse().inputDelay;
     match.match = start.match;
-    online.simulation.keepPictures = online.options.picturesFolder[0] != '\0';
+    online.simulation.keepPictures = OnlineOptionsInUse().picturesFolder[0] != '\0';
     online.simulation.pictureFrame = 0;
     online.engine.Start(match, online.simulation, online.transport, platform::Milliseconds());
-    std::fprintf(stderr, "online: match %u starts as machine %d; seats", static_cast<unsigned>(start.match),
-                 match.self + 1);
+    char seats[96] = "";
     for (int s = 0; s < start.playerCount && s < net::MaxSeats; ++s) {
+        const std::size_t used = std::strlen(seats);
         if (start.seatOwner[s] == net::ComputerSeat)
-            std::fprintf(stderr, " %dP computer", s + 1);
+            std::snprintf(seats + used, sizeof seats - used, " %dP computer", s + 1);
         else
-            std::fprintf(stderr, " %dP machine %d", s + 1, start.seatOwner[s] + 1);
+            std::snprintf(seats + used, sizeof seats - used, " %dP machine %d", s + 1,
+                          start.seatOwner[s] + 1);
     }
-    std::fprintf(stderr, "\n");
+    LogOnline("match %u starts as machine %d; seats%s", static_cast<unsigned>(start.match), match.self + 1,
+              seats);
     online.inMatch = true;
     online.lastMenuBits = 0;
     for (bool& told : online.leaveTold) told = false;
-    online.message[0] = '\0';
+    ClearOnlineMessage();
 }
 
 // This machine's seats' pads now, read from its own devices: a joined
 // machine plays its seat with player 1's keys or joystick.
 net::MachineInput LocalInput() {
     net::MachineInput in;
-    const int self = online.session.SelfIndex();
+    const int self = OnlineSessionLink().SelfIndex();
     for (int s = 0; s < online.start.playerCount && s < MaxPlayers; ++s) {
         if (online.start.seatOwner[s] != self) continue;
         const int keys = self == 0 ? s : 0;
@@ -222,141 +194,44 @@ void WriteKeptPicture() {
     LoadMatchState(sim.pictureState);
     DrawMatch();
     char path[600];
-    std::snprintf(path, sizeof path, "%s/match%u-frame%u.bmp", online.options.picturesFolder,
+    std::snprintf(path, sizeof path, "%s/match%u-frame%u.bmp", OnlineOptionsInUse().picturesFolder,
                   static_cast<unsigned>(online.start.match), sim.pictureFrame);
-    if (!WriteBackBufferBmp(path)) std::fprintf(stderr, "online: cannot write %s\n", path);
+    if (!WriteBackBufferBmp(path)) LogOnline("cannot write %s", path);
     sim.pictureFrame = 0;
     LoadMatchState(present);
 }
 
-void HandleEvent(const net::SessionEvent& e) {
-    switch (e.kind) {
-    case net::SessionEventKind::Refused:
-        online.refused = online.over = true;
-        SetMessage(e.message);
-        break;
-    case net::SessionEventKind::HostLeft:
-        online.over = true;
-        SetMessage(e.message);
-        if (online.inMatch) online.engine.Closed(0);
-        break;
-    case net::SessionEventKind::Notice: std::fprintf(stderr, "online: %s\n", e.message); break;
-    case net::SessionEventKind::MachineLeft:
-        std::fprintf(stderr, "online: machine %d left\n", e.machine + 1);
-        if (online.inMatch) online.engine.Closed(e.machine);
-        break;
-    case net::SessionEventKind::RosterChanged:
-        if (online.role == Role::Host && e.machine > 0 && online.session.Present(e.machine)) {
-            char address[32];
-            net::FormatAddress(online.session.MachineAddress(e.machine), address, sizeof address);
-            std::fprintf(stderr, "online: machine %d joined from %s\n", e.machine + 1, address);
-        }
-        break;
-    case net::SessionEventKind::Entered:
-        std::fprintf(stderr, "online: joined the session as machine %d\n", e.machine + 1);
-        break;
-    case net::SessionEventKind::Received:
-        if (e.packet.type == net::PacketType::Start && online.role == Role::Joined) {
-            online.start = e.packet.start;
-            online.starting = true;
-        } else if (online.inMatch) {
-            online.engine.Receive(e.machine, e.packet, platform::Milliseconds());
-        }
-        break;
-    default: break;
-    }
-}
-
 }  // namespace
 
-bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
-    online.options = options;
-    if (!options.host && !options.join) return true;
-    char error[160];
-    const net::ProgramIdentity self = ThisProgram();
-    if (options.host) {
-        if (!online.session.Host(options.port, self, error, sizeof error)) {
-            std::fprintf(errors, "trail-arena: cannot host: %s\n", error);
-            return false;
-        }
-        online.role = Role::Host;
-        std::fprintf(errors, "online: hosting on UDP port %u\n", static_cast<unsigned>(options.port));
-        return true;
-    }
-    net::Address host;
-    if (!net::ParseAddress(options.joinAddress, net::DefaultPort, host)) {
-        std::fprintf(errors, "trail-arena: '%s' is no address of a host (ADDRESS or ADDRESS:PORT)\n",
-                     options.joinAddress);
-        return false;
-    }
-    if (!online.session.Join(host, options.portGiven ? options.port : 0, self, error, sizeof error)) {
-        std::fprintf(errors, "trail-arena: cannot join: %s\n", error);
-        return false;
-    }
-    online.role = Role::Joined;
-    return true;
-}
-
-void CloseOnline() {
-    if (online.role == Role::Host && online.inMatch) online.engine.EndByHost();
-    online.session.Flush();
-    online.session.Close();
-    online.role = Role::None;
-}
-
-bool OnlineHosting() { return online.role == Role::Host; }
-bool OnlineJoined() { return online.role == Role::Joined; }
-bool OnlineSessionOver() { return online.over; }
-bool OnlineRefused() { return online.refused; }
 bool OnlineMatchStarting() { return online.starting; }
 const OnlineStats& OnlineTotals() { return online.totals; }
 
-void PumpOnline() {
-    if (online.role == Role::None) return;
-    net::SessionEvent event;
-    for (int n = 0; n < 256 && online.session.Poll(platform::Milliseconds(), event); ++n) HandleEvent(event);
+void OnlinePacketArrived(int machine, const net::Packet& packet) {
+    if (packet.type == net::PacketType::Start && OnlineJoined()) {
+        online.start = packet.start;
+        online.starting = true;
+    } else if (online.inMatch) {
+        online.engine.Receive(machine, packet, platform::Milliseconds());
+    }
 }
 
-int OnlineMachineCount() {
-    int count = 0;
-    for (int m = 0; m < net::MaxMachines; ++m) count += online.session.Present(m) ? 1 : 0;
-    return count;
+void OnlineMachineClosed(int machine) {
+    if (online.inMatch) online.engine.Closed(machine);
 }
 
-int OnlineScreenLines(char lines[OnlineLineCount][OnlineLineSize]) {
-    int n = 0;
-    const int self = online.session.SelfIndex();
-    if (online.role == Role::Joined && !online.session.InSession() && !online.over) {
-        char address[OnlineLineSize - 20];
-        CopyText(address, sizeof address, online.options.joinAddress);
-        std::snprintf(lines[n++], OnlineLineSize, "connecting to %s ...", address);
-    }
-    for (int m = 0; m < net::MaxMachines && n < OnlineLineCount - 1; ++m) {
-        if (!online.session.InSession() || online.over || !online.session.Present(m)) continue;
-        char address[32] = "";
-        if (m != self) net::FormatAddress(online.session.MachineAddress(m), address, sizeof address);
-        std::snprintf(lines[n++], OnlineLineSize, "machine %d%s%s %s", m + 1, m == 0 ? " (host)" : "",
-                      m == self ? " (this machine)" : "",
-                      m == self                  ? ""
-                      : online.session.Linked(m) ? address
-                                                 : "linking ...");
-    }
-    // The message, over two lines when it is long.
-    const std::size_t length = std::strlen(online.message);
-    for (std::size_t at = 0; at < length && n < OnlineLineCount; at += OnlineLineSize - 1)
-        CopyText(lines[n++], OnlineLineSize, online.message + at);
-    return n;
+void EndOnlineMatchByHost() {
+    if (online.inMatch) online.engine.EndByHost();
 }
 
 void OnlineMatchScene() {
     if (sceneEntered) {
         elMusic::Stop(menuMusic);
-        if (online.role == Role::Host) {
-            online.session.SetInMatch(true);
+        if (OnlineHosting()) {
+            OnlineSessionLink().SetInMatch(true);
             net::Packet start;
             start.type = net::PacketType::Start;
             start.start = HostStartPacket();
-            online.session.SendToAll(start, true);
+            OnlineSessionLink().SendToAll(start, true);
             BeginMatch(start.start);
         } else {
             online.starting = false;
@@ -365,7 +240,7 @@ void OnlineMatchScene() {
     }
     PumpOnline();
     if (!online.inMatch) return;
-    if (online.role == Role::Host) {
+    if (OnlineHosting()) {
         // Escape on the host ends the match for everyone.
         const std::uint8_t menu = static_cast<std::uint8_t>(ReadPadBits(menuKeys, 0) & 0xFF);
         const bool escape = (menu & PadB) != 0 && (online.lastMenuBits & PadB) == 0;
@@ -373,7 +248,7 @@ void OnlineMatchScene() {
         if (escape) online.engine.EndByHost();
     }
     if (!online.engine.Stopped()) online.engine.Tick(LocalInput(), platform::Milliseconds());
-    online.session.Flush();
+    OnlineSessionLink().Flush();
     // The replay takes the frames as they are confirmed, up to a machine leaving.
     for (; online.recorded < online.engine.Confirmed(); ++online.recorded) {
         const FrameInput in = online.engine.InputOf(online.recorded);
@@ -385,11 +260,10 @@ void OnlineMatchScene() {
     for (int m = 1; m < net::MaxMachines; ++m) {
         if (online.engine.LeftAt(m) == 0 || online.leaveTold[m]) continue;
         online.leaveTold[m] = true;
-        std::fprintf(stderr, "online: the computer plays the seat of machine %d from frame %u\n", m + 1,
-                     online.engine.LeftAt(m));
+        LogOnline("the computer plays the seat of machine %d from frame %u", m + 1, online.engine.LeftAt(m));
     }
     if (online.engine.Stopped()) {
-        SetMessage(online.engine.StopMessage());
+        SetOnlineMessage(online.engine.StopMessage());
         EndMatch();
         return;
     }

@@ -1,0 +1,26 @@
+// The match runner of a session: a match every machine plays through the
+// rollback engine, with this machine's replay of it, the pictures asked for
+// and the figures of every match so far.
+#pragma once
+
+#include "game/online/online_stats.h"
+#include "net/packet.h"
+
+// A joined machine: the host started a match, to be entered now.
+bool OnlineMatchStarting();
+
+// The match scene of a session: its first frame starts the match (the host
+// sends it to everyone), every frame runs the engine and draws the present.
+// When the match ends (Escape on the host, the host gone, out of step) the
+// scene goes back to the title (the waiting screen on a joined machine).
+void OnlineMatchScene();
+
+// From the session service: a game packet of a machine of the session, and
+// a machine whose link closed (0: the host).
+void OnlinePacketArrived(int machine, const net::Packet& packet);
+void OnlineMachineClosed(int machine);
+// The host ends a match being played for everyone (the game is closing).
+void EndOnlineMatchByHost();
+
+// The figures of every match of the session so far.
+const OnlineStats& OnlineTotals();

@@ -1,0 +1,33 @@
+// The session service: this machine's session (host or joined) as the
+// options ask for it, served once a frame; what came in goes to the match
+// runner (online_match.h) and the status text (online_status.h). Without
+// --host or --join nothing here is active.
+#pragma once
+#include <cstdio>
+
+#include "game/online/online_options.h"
+#include "net/session.h"
+
+// Opens the session the options ask for; true with nothing to do when they
+// ask for none. False after one line on errors (the port cannot be had, the
+// address is no address).
+bool OpenOnline(const OnlineOptions& options, std::FILE* errors);
+void CloseOnline();
+
+bool OnlineHosting();
+bool OnlineJoined();
+// The joined machine was refused, or its host is gone: the session is over.
+bool OnlineSessionOver();
+// The joined machine was refused by the host (the game ends with code 2).
+bool OnlineRefused();
+
+// Takes what came in; run once a frame by every scene of a session.
+void PumpOnline();
+
+// Machines in the session, this one included.
+int OnlineMachineCount();
+
+// The session itself, for the match runner and the status text.
+net::Session& OnlineSessionLink();
+const OnlineOptions& OnlineOptionsInUse();
+const char* OnlineJoinAddress();
