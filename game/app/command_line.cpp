@@ -1,94 +1,135 @@
-// The game's options: --window, --integer-scale, --sharp-scale, --frame-stats, --help, --version; anything
-// else ends with 2.
+// The game's option table and what each option sets.
 #include "game/app/command_line.h"
 
 #include <cstring>
+#include <iterator>
 
+#include "platform/option_table.h"
 #include "platform/paths.h"
 
 GameOptions gameOptions;
 
 namespace {
 
-void WriteUsage(std::FILE* to, const char* name) {
-    std::fprintf(to,
-                 "Usage: %s [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n       %s --help | "
-                 "--version\n",
-                 name, name);
+using platform::OptionEntry;
+using platform::OptionValue;
+
+constexpr const char* Online = "--host|--join";
+
+// The order of the entries below.
+enum Option {
+    Window,
+    IntegerScale,
+    SharpScale,
+    FrameStats,
+    Host,
+    Join,
+    Port,
+    InputDelay,
+    Pictures,
+    Record,
+    Replay
+};
+
+const OptionEntry options[] = {
+    {"--window", OptionValue::None, nullptr, 0, 0, 0, nullptr,
+     "play in an ordinary window, at the largest whole-number\nscale of 640 x 480 that fits the screen, "
+     "instead of full screen",
+     nullptr, nullptr, false},
+    {"--integer-scale", OptionValue::None, nullptr, 0, 0, 0, nullptr,
+     "full screen at the largest whole-number scale only, also\nwhere no whole scale fills the screen's "
+     "height",
+     nullptr, nullptr, false},
+    {"--sharp-scale", OptionValue::None, nullptr, 0, 0, 0, nullptr,
+     "fill the screen's height also where the display is drawn in\nsoftware (it then costs about a core "
+     "more)",
+     nullptr, nullptr, false},
+    {"--frame-stats", OptionValue::None, nullptr, 0, 0, 0, nullptr,
+     "at exit, write one line to standard error: the frames run,\nthe median, 99th percentile and longest "
+     "frame period, "
+     "and\nthe number of frames over 17 ms; the same line so far on\neach SIGUSR1",
+     nullptr, nullptr, false},
+    {"--host", OptionValue::None, nullptr, 0, 0, 0, nullptr,
+     "open an online session on this machine (UDP port 47800\nunless --port says otherwise)", nullptr,
+     "--join", false},
+    {"--join", OptionValue::Text, "ADDRESS[:PORT]", 0, 0, sizeof OnlineOptions{}.joinAddress - 1,
+     "the host's address, ADDRESS or ADDRESS:PORT", "join the session of the host at ADDRESS", nullptr,
+     nullptr, true},
+    {"--port", OptionValue::Number, "N", 1, 65535, 0, "a port number",
+     "the UDP port of the session (with --host), or of this\nmachine (with --join); 47800 unless given",
+     Online, nullptr, false},
+    {"--input-delay", OptionValue::Number, "N", 0, MaxInputDelay, 0, "a number of frames",
+     "frames (2 unless given) before this machine's input\ncounts in an online match", Online, nullptr,
+     false},
+    {"--online-pictures", OptionValue::Text, "FOLDER", 0, 0, sizeof OnlineOptions{}.picturesFolder - 32,
+     "a folder",
+     "write the picture of every 600th frame that all machines\nconfirmed into FOLDER as matchM-frameN.bmp "
+     "(for bug "
+     "reports)",
+     Online, nullptr, false},
+    {"--record", OptionValue::Text, "FILE", 0, 0, 4095, "a file name",
+     "keep each match played in FILE (it holds the last one);\nwithout it the last match is kept as "
+     "last-match.replay "
+     "in\n$XDG_DATA_HOME/trail-arena/ (~/.local/share/trail-arena/)",
+     nullptr, "--replay|--host|--join", false},
+    {"--replay", OptionValue::Text, "FILE", 0, 0, 4095, "a file name",
+     "watch the match kept in FILE, full screen: Space pauses and\ngoes on, Right steps one frame while "
+     "paused, Esc "
+     "stops",
+     nullptr, "--host|--join", true},
+};
+constexpr int OptionCount = static_cast<int>(std::size(options));
+// The help names the defaults of online play in words.
+static_assert(net::DefaultPort == 47800 && DefaultInputDelay == 2, "the help's defaults");
+static_assert(Replay + 1 == OptionCount, "one Option for every entry, in order");
+
+void CopyText(char* to, std::size_t size, const char* text) {
+    const std::size_t length = strnlen(text, size - 1);
+    std::memcpy(to, text, length);
+    to[length] = '\0';
 }
 
-void WriteHelp(std::FILE* to, const char* name) {
-    WriteUsage(to, name);
-    std::fprintf(to,
-                 "Trail Arena, a local multiplayer arcade game for two to four players.\n"
-                 "\n"
-                 "  --window       play in an ordinary window, at the largest whole-number\n"
-                 "                 scale of 640 x 480 that fits the screen, instead of full screen\n"
-                 "  --integer-scale  full screen at the largest whole-number scale only, also\n"
-                 "                 where no whole scale fills the screen's height\n"
-                 "  --sharp-scale  fill the screen's height also where the display is drawn in\n"
-                 "                 software (it then costs about a core more)\n"
-                 "  --frame-stats  at exit, write one line to standard error: the frames run,\n"
-                 "                 the median, 99th percentile and longest frame period, and\n"
-                 "                 the number of frames over 17 ms; the same line so far on\n"
-                 "                 each SIGUSR1\n"
-                 "  --help         show this help and exit\n"
-                 "  --version      show the version and exit\n");
-    WriteOnlineHelp(to);
-    WriteReplayHelp(to);
-    std::fprintf(to,
-                 "\n"
-                 "Keys are read from key.ini; change them with the key configuration program.\n");
+void Take(const platform::OptionGiven* given, GameOptions& out) {
+    out.window = given[Window].given;
+    out.integerScale = given[IntegerScale].given;
+    out.sharpScale = given[SharpScale].given;
+    out.frameStats = given[FrameStats].given;
+    out.online.host = given[Host].given;
+    out.online.join = given[Join].given;
+    if (out.online.join) CopyText(out.online.joinAddress, sizeof out.online.joinAddress, given[Join].text);
+    if (given[Port].given) {
+        out.online.port = static_cast<std::uint16_t>(given[Port].number);
+        out.online.portGiven = true;
+    }
+    if (given[InputDelay].given) out.online.inputDelay = static_cast<int>(given[InputDelay].number);
+    if (given[Pictures].given)
+        CopyText(out.online.picturesFolder, sizeof out.online.picturesFolder, given[Pictures].text);
+    if (given[Record].given) out.replay.recordFile = given[Record].text;
+    if (given[Replay].given) out.replay.replayFile = given[Replay].text;
 }
 
 }  // namespace
 
-int ReadGameOptions(int argc, const char* const* argv, GameOptions& options, std::FILE* output,
+int ReadGameOptions(int argc, const char* const* argv, GameOptions& out, std::FILE* output,
                     std::FILE* errors) {
     const char* name = platform::ProgramName(argc > 0 ? argv[0] : nullptr, "game");
-    options = GameOptions{};
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i] != nullptr ? argv[i] : "";
-        if (std::strcmp(argument, "--help") == 0) {
-            WriteHelp(output, name);
-            return 0;
-        }
-        if (std::strcmp(argument, "--version") == 0) {
-            std::fprintf(output, "%s (Trail Arena) %s\n", name, PROGRAM_VERSION);
-            return 0;
-        }
-        if (std::strcmp(argument, "--window") == 0) {
-            options.window = true;
-        } else if (std::strcmp(argument, "--integer-scale") == 0) {
-            options.integerScale = true;
-        } else if (std::strcmp(argument, "--sharp-scale") == 0) {
-            options.sharpScale = true;
-        } else if (std::strcmp(argument, "--frame-stats") == 0) {
-            options.frameStats = true;
-        } else if (const int taken = ReadOnlineOption(argc, argv, i, options.online, errors, name);
-                   taken != 0) {
-            if (taken < 0) {
-                WriteUsage(errors, name);
-                return 2;
-            }
-            i += taken - 1;
-        } else if (const int used = ReadReplayOption(argc, argv, i, options.replay, errors, name);
-                   used != 0) {
-            if (used < 0) {
-                WriteUsage(errors, name);
-                return 2;
-            }
-            i += used - 1;
-        } else {
-            platform::WriteArgumentError(errors, name, argument);
-            WriteUsage(errors, name);
-            return 2;
-        }
+    out = GameOptions{};
+    platform::OptionGiven given[OptionCount];
+    switch (platform::ReadOptionTable(argc, argv, options, OptionCount, given, name, errors)) {
+    case platform::OptionsOutcome::Help:
+        platform::WriteOptionUsage(output, name, options, OptionCount);
+        std::fprintf(output, "Trail Arena, a multiplayer arcade game for two to four players.\n\n");
+        platform::WriteOptionHelp(output, options, OptionCount);
+        std::fprintf(output,
+                     "\n"
+                     "Keys are read from key.ini; change them with the key configuration program.\n");
+        return 0;
+    case platform::OptionsOutcome::Version:
+        std::fprintf(output, "%s (Trail Arena) %s\n", name, PROGRAM_VERSION);
+        return 0;
+    case platform::OptionsOutcome::Refused: return 2;
+    case platform::OptionsOutcome::Run: break;
     }
-    if (!CheckOnlineOptions(options.online, errors, name) ||
-        !CheckReplayOptions(options.replay, options.online, errors, name)) {
-        WriteUsage(errors, name);
-        return 2;
-    }
+    Take(given, out);
     return -1;
 }

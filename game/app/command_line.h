@@ -1,10 +1,11 @@
-// The game's command line: --window, --integer-scale, --sharp-scale, --frame-stats, --help, --version.
-// Without options the game runs exactly as always (full screen, no figures).
+// The game's command line, read against its one option table (the display,
+// the figures, replays, online play). Without options the game runs exactly
+// as always (full screen, no figures, the local game).
 #pragma once
 #include <cstdio>
 
-#include "game/app/online_arguments.h"
-#include "game/app/replay_arguments.h"
+#include "game/online/online_options.h"
+#include "game/replay/replay_options.h"
 
 struct GameOptions {
     bool window = false;        // an ordinary window instead of the full-screen pop-up

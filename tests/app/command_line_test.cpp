@@ -21,8 +21,15 @@ OptionsRead Read(std::vector<const char*> argv) {
 }
 
 const std::string Usage =
-    "Usage: game [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n       game --help | "
-    "--version\n";
+    "Usage: game [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n"
+    "            [--host | --join ADDRESS[:PORT]] [--port N] [--input-delay N]\n"
+    "            [--online-pictures FOLDER] [--record FILE | --replay FILE]\n"
+    "       game --help | --version\n";
+
+// Every option the game reads, as the usage and the help must name it.
+const char* const everyOption[] = {
+    "--window",      "--integer-scale",   "--sharp-scale", "--frame-stats", "--host", "--join",   "--port",
+    "--input-delay", "--online-pictures", "--record",      "--replay",      "--help", "--version"};
 
 TEST(CommandLine, OptionsThatRunTheGame) {
     struct Case {
@@ -59,9 +66,13 @@ TEST(CommandLine, HelpAndVersionEndWithZero) {
                   "Usage: trail-arena [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n", 0),
               0u)
         << help.output;
-    for (const char* option :
-         {"--window", "--integer-scale", "--sharp-scale", "--frame-stats", "--help", "--version"})
-        EXPECT_NE(help.output.find(std::string("  ") + option), std::string::npos) << option;
+    for (const char* option : everyOption) {
+        EXPECT_NE(help.output.find(std::string("\n  ") + option), std::string::npos) << option;
+        EXPECT_NE(help.output.substr(0, help.output.find("\n\n")).find(option), std::string::npos)
+            << option << " missing from the usage";
+    }
+    // The files the pictures option writes are named as the game names them.
+    EXPECT_NE(help.output.find("matchM-frameN.bmp"), std::string::npos);
     EXPECT_EQ(help.errors, "");
 
     OptionsRead version = Read({"game", "--window", "--version"});

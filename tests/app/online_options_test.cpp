@@ -48,7 +48,7 @@ TEST(OnlineOptions, BadValuesAndCombinationsEndWithTwo) {
         std::vector<const char*> argv;
         const char* says;
     } cases[] = {
-        {{"game", "--host", "--join", "1.2.3.4"}, "cannot go together"},
+        {{"game", "--host", "--join", "1.2.3.4"}, "--host does not go with --join"},
         {{"game", "--join"}, "needs the host's address"},
         {{"game", "--join", "--host"}, "needs the host's address"},
         {{"game", "--join="}, "needs the host's address"},
@@ -59,9 +59,13 @@ TEST(OnlineOptions, BadValuesAndCombinationsEndWithTwo) {
         {{"game", "--host", "--port", "-1"}, "1 to 65535"},
         {{"game", "--host", "--input-delay", "5"}, "0 to 4"},
         {{"game", "--host", "--input-delay", ""}, "0 to 4"},
-        {{"game", "--port", "5000"}, "go with --host or --join"},
-        {{"game", "--input-delay", "3"}, "go with --host or --join"},
-        {{"game", "--online-pictures", "/tmp/x"}, "go with --host or --join"},
+        {{"game", "--port", "5000"}, "--port goes with --host or --join"},
+        {{"game", "--input-delay", "3"}, "--input-delay goes with --host or --join"},
+        // The default value given is still an option given without a session.
+        {{"game", "--input-delay", "2"}, "--input-delay goes with --host or --join"},
+        {{"game", "--online-pictures", "/tmp/x"}, "--online-pictures goes with --host or --join"},
+        {{"game", "--record", "r", "--host"}, "--record does not go with --host"},
+        {{"game", "--join", "h", "--replay", "r"}, "--replay does not go with --join"},
         {{"game", "--host", "--online-pictures"}, "needs a folder"},
         {{"game", "--hostile"}, "unknown option"},
     };

@@ -44,8 +44,8 @@ TEST(ReplayOptions, AMissingNameOrTwoThatDoNotGoTogetherEndWithTwo) {
         {{"game", "--record"}, "game: --record needs a file name\n"},
         {{"game", "--replay="}, "game: --replay needs a file name\n"},
         {{"game", "--replay", ""}, "game: --replay needs a file name\n"},
-        {{"game", "--record", "a", "--replay", "b"}, "game: --record and --replay do not go together\n"},
-        {{"game", "--replay", "b", "--host"}, "game: --replay plays a file, not online\n"},
+        {{"game", "--record", "a", "--replay", "b"}, "game: --record does not go with --replay\n"},
+        {{"game", "--replay", "b", "--host"}, "game: --replay does not go with --host\n"},
         {{"game", "--recordx"}, "game: unknown option '--recordx'\n"},
     };
     for (const Case& c : cases) {
