@@ -20,6 +20,12 @@ void SetColorKey(std::uint32_t colour);
 int LoadObject(const char* path, int kind);
 int CreateObject(int width, int height, int kind);
 void ClearObject(int object);
+// Fills the rectangle (right and bottom exclusive, clipped to the object)
+// with black, as a new object is.
+void ClearObjectRect(int object, int left, int top, int right, int bottom);
+// An object's size in pixels; 0 for no object.
+int ObjectWidth(int object);
+int ObjectHeight(int object);
 void Blit(int x, int y, int object, int left, int top, int right, int bottom);
 void BlitToObject(int destination, int x, int y, int source, int left, int top, int right, int bottom);
 void Rectangle(int left, int top, int right, int bottom, std::uint32_t fill, std::uint32_t line,

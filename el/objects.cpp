@@ -78,6 +78,21 @@ void ClearObject(int object) {
     }
 }
 
+void ClearObjectRect(int object, int left, int top, int right, int bottom) {
+    el::Object* o = el::FindObject(object);
+    if (o == nullptr) return;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, o->image.width);
+    bottom = std::min(bottom, o->image.height);
+    if (left >= right || top >= bottom) return;
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* row = o->image.pixels.data() + static_cast<std::size_t>(y) * o->image.width;
+        std::fill(row + left, row + right, el::ToPixel(0));
+    }
+    o->rowsKnown = false;
+}
+
 std::uint32_t ReadObjectPixel(int object, int x, int y) {
     el::Object* o = el::FindObject(object);
     if (o == nullptr || x < 0 || y < 0 || x >= o->image.width || y >= o->image.height) return 0;

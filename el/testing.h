@@ -10,8 +10,6 @@ namespace elDraw {
 void WritePixel(int x, int y, std::uint32_t colour);
 std::uint32_t ReadObjectPixel(int object, int x, int y);
 void WriteObjectPixel(int object, int x, int y, std::uint32_t colour);
-int ObjectWidth(int object);
-int ObjectHeight(int object);
 // The back buffer as 0xAARRGGBB words, 640 per row.
 const std::uint32_t* BackBuffer();
 int PresentCount();

@@ -73,7 +73,7 @@ platform::WindowHandle CreateGameWindow() {
     return gameWindow;
 }
 
-int RunGame(const SceneFunction scenes[SceneCount], const char* instanceTitle) {
+int RunGame(const SceneFunction scenes[SceneCount], const char* instanceTitle, Background background) {
     elSystem::ResetState();
     if (gameOptions.window) elSystem::SelectWindowed();
     if (gameOptions.integerScale) elSystem::SelectIntegerScale();
@@ -88,6 +88,6 @@ int RunGame(const SceneFunction scenes[SceneCount], const char* instanceTitle) {
     elSystem::EnableIME(0);
     const bool started = StartUp();
     // The loop still runs to take the close request and destroy the window.
-    RunFrameLoop(scenes);
+    RunFrameLoop(scenes, PlatformMessages(), background);
     return started ? 0 : StartUpFailedExitCode;
 }

@@ -1,5 +1,6 @@
 // The game's entry: one copy only, the full-screen window, start-up, the loop.
 #pragma once
+#include "game/app/frame_loop.h"
 #include "game/base/scene_state.h"
 #include "platform/window.h"
 
@@ -26,4 +27,6 @@ constexpr int NoDisplayExitCode = 1;
 // The whole program (with gameOptions); returns the exit code: 0, or
 // StartUpFailedExitCode. instanceTitle names the single-copy lock (the
 // window title when null; tests give one of their own).
-int RunGame(const SceneFunction scenes[SceneCount], const char* instanceTitle = nullptr);
+// background: what the frame loop does while the game is inactive.
+int RunGame(const SceneFunction scenes[SceneCount], const char* instanceTitle = nullptr,
+            Background background = Background::Pause);

@@ -62,7 +62,7 @@ void RunFrame(const SceneFunction scenes[SceneCount]) {
     previousScene = currentScene;
 }
 
-int RunFrameLoop(const SceneFunction scenes[SceneCount], const MessageSource& source) {
+int RunFrameLoop(const SceneFunction scenes[SceneCount], const MessageSource& source, Background background) {
     platform::Message message;
     for (;;) {
         if (source.take(message)) {
@@ -71,7 +71,7 @@ int RunFrameLoop(const SceneFunction scenes[SceneCount], const MessageSource& so
             platform::DispatchMessage(message);
             continue;
         }
-        if (appActive == 0) {
+        if (appActive == 0 && background == Background::Pause) {
             BreakFrameStats();  // the time away is no frame period
             source.wait();
             continue;

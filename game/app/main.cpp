@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     platform::SetProgramIcon("data/icon.bmp");
     const PlayMode mode = PickPlayMode(gameOptions, stderr);
     if (mode.scenes == nullptr) return mode.exitCode;
-    int exitCode = RunGame(mode.scenes);
+    int exitCode = RunGame(mode.scenes, nullptr, mode.online ? Background::Run : Background::Pause);
     FinishRecording();  // a match still being played when the game ended
     if (OnlineRefused() && exitCode == 0) exitCode = 2;
     CloseOnline();

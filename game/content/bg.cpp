@@ -111,8 +111,13 @@ void CBg::RenderTiles() {
             const int tile = TileAtIndex(column + static_cast<long>(row) * mapWidth);
             int left, top, right, bottom;
             TileRect(tile, left, top, right, bottom);
-            elDraw::BlitToObject(workObject, TileSize * column, TileSize * row, tileSheet, left, top, right,
-                                 bottom);
+            const int x = TileSize * column, y = TileSize * row;
+            // A value the sheet has no picture for is drawn black, as a new
+            // work object is: the cell never shows what an earlier map left.
+            if (right > elDraw::ObjectWidth(tileSheet) || bottom > elDraw::ObjectHeight(tileSheet))
+                elDraw::ClearObjectRect(workObject, x, y, x + TileSize, y + TileSize);
+            else
+                elDraw::BlitToObject(workObject, x, y, tileSheet, left, top, right, bottom);
         }
     }
 }

@@ -171,9 +171,11 @@ void BeginMatch(const net::StartPacket& start) {
 }
 
 // This machine's seats' pads now, read from its own devices: a joined
-// machine plays its seat with player 1's keys or joystick.
+// machine plays its seat with player 1's keys or joystick. While the game
+// is not the active window every key and button counts as released.
 net::MachineInput LocalInput() {
     net::MachineInput in;
+    if (appActive == 0) return in;
     const int self = OnlineSessionLink().SelfIndex();
     for (int s = 0; s < online.start.playerCount && s < MaxPlayers; ++s) {
         if (online.start.seatOwner[s] != self) continue;
@@ -242,7 +244,8 @@ void OnlineMatchScene() {
     if (!online.inMatch) return;
     if (OnlineHosting()) {
         // Escape on the host ends the match for everyone.
-        const std::uint8_t menu = static_cast<std::uint8_t>(ReadPadBits(menuKeys, 0) & 0xFF);
+        const std::uint8_t menu =
+            appActive != 0 ? static_cast<std::uint8_t>(ReadPadBits(menuKeys, 0) & 0xFF) : std::uint8_t{0};
         const bool escape = (menu & PadB) != 0 && (online.lastMenuBits & PadB) == 0;
         online.lastMenuBits = menu;
         if (escape) online.engine.EndByHost();

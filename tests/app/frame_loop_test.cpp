@@ -208,6 +208,20 @@ TEST_F(Shell, NoFrameWhileInactive) {
     EXPECT_EQ(frames[3].entered, 0);
 }
 
+TEST_F(Shell, AnOnlineSessionRunsFramesWhileInactive) {
+    script = [](int frame) {
+        if (frame == 1) platform::PostMessage(gameWindow, platform::msg::ActivateApp, 0, 0);
+        if (frame == 6) platform::PostQuitMessage(0);
+    };
+    onWait = [](int call) {
+        if (call == 3) platform::PostQuitMessage(0);  // a loop that waits ends all the same
+    };
+    EXPECT_EQ(RunFrameLoop(testScenes, scriptedMessages, Background::Run), 0);
+    EXPECT_EQ(waitCalls, 0);
+    EXPECT_EQ(frames.size(), 7u);
+    EXPECT_EQ(appActive, 0);
+}
+
 TEST_F(Shell, CloseFromOutsideShutsDownOnceAndEnds) {
     script = [](int frame) {
         if (frame == 2) {

@@ -229,7 +229,9 @@ TEST_F(Bg, KeyedTilePixelsKeepWhatTheCellHeld) {
     EXPECT_EQ(elDraw::ReadObjectPixel(mapBackground.workObject, 32 * 4 + 20, 40), TileColour(2));
 }
 
-TEST_F(Bg, TileBelowTheSheetDrawsNothing) {
+// A value the sheet has no picture for shows black, whatever map was drawn
+// before: a rewind or a replay that set up another map first draws the same.
+TEST_F(Bg, TileBelowTheSheetIsBlackWhateverCameBefore) {
     mapBackground.CreateWork(640, 480);
     mapBackground.tileSheet = MakeSheet(1);
     Bytes tiles(300, 4);
@@ -241,8 +243,10 @@ TEST_F(Bg, TileBelowTheSheetDrawsNothing) {
     WriteBytes(path, MapBytes(20, 15, tiles));
     mapBackground.LoadMap(path.c_str());
     mapBackground.RenderTiles();
-    EXPECT_EQ(CellCentre(0, 0), TileColour(4));
+    EXPECT_EQ(CellCentre(0, 0), 0u);
+    EXPECT_EQ(elDraw::ReadObjectPixel(mapBackground.workObject, 31, 31), 0u);
     EXPECT_EQ(CellCentre(1, 0), TileColour(4));
+    EXPECT_EQ(elDraw::ReadObjectPixel(mapBackground.workObject, 32, 0), TileColour(4));
 }
 
 TEST_F(Bg, DrawCopiesThePictureToTheScreen) {
