@@ -1,7 +1,8 @@
 # Shared by the online end-to-end tests (sourced after lib.sh, not run):
 # machines, each a network namespace of its own with an address on one
-# bridge, whose links add delay and jitter (vde_switch and wirefilter; this
-# kernel has no netem) and lose datagrams (nftables); an Xvfb (from
+# bridge, whose links add delay and jitter and duplicate some datagrams
+# (vde_switch and wirefilter; this kernel has no netem), and lose datagrams
+# (nftables); an Xvfb (from
 # tools/with_xvfb.sh) and a copy of the game for each. Everything made here is
 # named with one prefix and removed by lab_cleanup, also after a failure
 # (lab_start hands it to lib.sh's cleanup).
@@ -42,8 +43,9 @@ lab_start() {
 }
 
 # lab_ready N: the lab of a match test: N machines on the network that
-# ONLINE_DELAY_MS, ONLINE_JITTER_MS and ONLINE_LOSS_PERCENT describe (40,
-# 10 and 2 unless given), each with its display; sets DELAY, JITTER, LOSS,
+# ONLINE_DELAY_MS, ONLINE_JITTER_MS, ONLINE_LOSS_PERCENT and
+# ONLINE_DUP_PERCENT describe (40, 10, 2 and 1 unless given), each with its
+# display; sets DELAY, JITTER, LOSS, DUP,
 # SECONDS_OF_PLAY (MATCH_SECONDS, 30 unless given), TITLE and HOST (the
 # address of machine 1).
 lab_ready() {
@@ -52,7 +54,8 @@ lab_ready() {
     DELAY=${ONLINE_DELAY_MS:-40}
     JITTER=${ONLINE_JITTER_MS:-10}
     LOSS=${ONLINE_LOSS_PERCENT:-2}
-    lab_network "$1" "$DELAY" "$JITTER" "$LOSS" || fail "cannot build the network"
+    DUP=${ONLINE_DUP_PERCENT:-1}
+    lab_network "$1" "$DELAY" "$JITTER" "$LOSS" "$DUP" || fail "cannot build the network"
     lab_i=1
     while [ "$lab_i" -le "$1" ]; do
         lab_display $lab_i || fail "no display $lab_i"
@@ -64,11 +67,12 @@ lab_ready() {
 # Quiet forms of the commands that waits run again and again.
 lab_quiet() { "$@" >/dev/null 2>&1; }
 
-# lab_network N DELAY_MS JITTER_MS LOSS_PERCENT: N machines on one bridge;
-# each datagram crosses its sender's and its receiver's link, so each link
-# adds half the delay and half the jitter.
+# lab_network N DELAY_MS JITTER_MS LOSS_PERCENT [DUP_PERCENT]: N machines on
+# one bridge; each datagram crosses its sender's and its receiver's link, so
+# each link adds half the delay and half the jitter (wirefilter keeps the
+# order) and duplicates DUP_PERCENT of what crosses it.
 lab_network() {
-    count=$1 delay=$2 jitter=$3 loss=$4
+    count=$1 delay=$2 jitter=$3 loss=$4 dup=${5:-0}
     LAB_MACHINES=$count
     ip netns add "${LAB}h" || return 1
     ip -n "${LAB}h" link add br0 type bridge && ip -n "${LAB}h" link set br0 up || return 1
@@ -93,7 +97,7 @@ lab_network() {
                 </dev/null >"$LAB_DIR/vde$i/switch.log" 2>&1 || return 1
             poll 20 test -e "$LAB_DIR/vde$i/sw/ctl" || { lab_log "vde_switch $i did not start"; return 1; }
             half=$((delay / 2)) halfj=$((jitter / 2))
-            ip netns exec "${LAB}h" setsid -f sh -c "sleep infinity | wirefilter -v $LAB_DIR/vde$i/sw:tap://tb$i -d $half+$halfj" \
+            ip netns exec "${LAB}h" setsid -f sh -c "sleep infinity | wirefilter -v $LAB_DIR/vde$i/sw:tap://tb$i -d $half+$halfj -D $dup" \
                 </dev/null >"$LAB_DIR/vde$i/wirefilter.log" 2>&1 || return 1
         else
             ip -n "${LAB}h" link set "${LAB}p$i" master br0 || return 1
