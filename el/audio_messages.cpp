@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include "el/internal.h"
+#include "platform/hash.h"
 
 namespace el {
 namespace {
@@ -31,11 +32,8 @@ int linesHeld = 0;
 bool installed = false;
 
 std::uint64_t Hash(const char* source, const char* text) {
-    std::uint64_t hash = 1469598103934665603ull;
-    for (const char* part : {source, text}) {
-        for (const char* c = part; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
-        hash = (hash ^ 0xFFu) * 1099511628211ull;
-    }
+    std::uint64_t hash = platform::FnvOffset;
+    for (const char* part : {source, text}) hash = platform::FnvStep(platform::Fnv1aText(part, hash), 0xFFu);
     return hash;
 }
 

@@ -28,6 +28,8 @@
 #include <ctime>
 
 #include "platform/single_instance.h"
+
+#include "platform/hash.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -106,8 +108,9 @@ bool PathFor(const char* name, const char* suffix, char* out, std::size_t size) 
         folderWarned = true;
         return false;
     }
-    std::uint64_t hash = 1469598103934665603ull;
-    for (const char* c = name; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    // The hash starts from this seed, not FnvOffset, so that the lock file
+    // of a name stays the one every earlier game made.
+    const std::uint64_t hash = platform::Fnv1aText(name, 1469598103934665603ull);
     const int used = std::snprintf(out, size, "%s/instance-%016llx%s", folder,
                                    static_cast<unsigned long long>(hash), suffix);
     return used > 0 && static_cast<std::size_t>(used) < size;

@@ -9,6 +9,7 @@
 #include "game/content/sprite.h"
 #include "game/match/match_effects.h"
 #include "game/match/match_settings.h"
+#include "platform/hash.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ void ReadKept(int m) {
     kept.read = true;
 }
 
+// An FNV step with the high bits folded down after it.
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-    h ^= v;
-    h *= 0x100000001B3ull;
+    h = platform::FnvStep(h, v);
     return h ^ (h >> 29);
 }
 
@@ -50,7 +51,7 @@ void PreloadMatchMaps() {
 }
 
 std::uint64_t MatchContentHash() {
-    std::uint64_t h = 0xCBF29CE484222325ull;
+    std::uint64_t h = platform::FnvOffset;
     for (int m = 0; m < MapCount; ++m) {
         if (!keptMaps[m].read) ReadKept(m);
         const KeptMap& kept = keptMaps[m];

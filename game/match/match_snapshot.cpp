@@ -1,49 +1,67 @@
-// Saving and loading the match state as one value, and its fingerprint.
+// Saving and loading the match state as one value, and its fingerprint: a
+// walk over the list, unrolled at build time into plain copies.
 #include "game/match/match_snapshot.h"
 
 #include <bit>
-#include <cstring>
+#include <functional>
+#include <utility>
 
-#include "common/input/key_config.h"
-#include "game/base/random.h"
-#include "game/content/sprite_manager.h"
-#include "game/match/com_player.h"
 #include "game/match/match_effects.h"
-#include "game/match/match_state.h"
-#include "game/match/motion.h"
 
 namespace {
 
-template <typename T, std::size_t N>
-void CopyArray(T (&to)[N], const T (&from)[N]) {
-    std::memcpy(to, from, sizeof to);
+constexpr std::size_t FieldCount = matchStateList.size();
+
+constexpr std::uint32_t EndOf(std::size_t i) {
+    return matchStateList[i].offset + matchStateList[i].count * StateWidth(matchStateList[i].type);
+}
+// Where the gap of zero bytes before row i (or after the last, i == FieldCount) starts.
+constexpr std::uint32_t GapFrom(std::size_t i) { return i == 0 ? 0 : EndOf(i - 1); }
+
+template <std::size_t I>
+void SaveField(std::uint8_t* to) {
+    if constexpr (I < FieldCount) {
+        constexpr StateField f = matchStateList[I];
+        constexpr std::uint32_t width = StateWidth(f.type);
+        if constexpr (f.offset > GapFrom(I)) std::memset(to + GapFrom(I), 0, f.offset - GapFrom(I));
+        const auto* from = static_cast<const unsigned char*>(f.at);
+        if constexpr (f.type == StateType::Flag) {
+            for (std::uint32_t k = 0; k < f.count; ++k)
+                to[f.offset + k] = *reinterpret_cast<const bool*>(from + k * f.stride) ? 1 : 0;
+        } else if constexpr (f.stride == width) {
+            std::memcpy(to + f.offset, from, f.count * width);
+        } else {
+            for (std::uint32_t k = 0; k < f.count; ++k)
+                std::memcpy(to + f.offset + k * width, from + k * f.stride, width);
+        }
+    } else if constexpr (MatchStateBytes > GapFrom(I)) {
+        std::memset(to + GapFrom(I), 0, MatchStateBytes - GapFrom(I));
+    }
 }
 
-void SaveFigure(FigureState& f, const CSprite& s) {
-    f.x = s.x;
-    f.y = s.y;
-    f.direction = s.direction;
-    f.sortKey = s.sortKey;
-    f.viewX = s.viewX;
-    f.viewY = s.viewY;
-    f.currentFrame = s.currentFrame;
-    f.frameTimer = s.frameTimer;
-    f.animStep = s.animStep;
-    f.visible = s.visible ? 1 : 0;
-    f.unused[0] = f.unused[1] = f.unused[2] = 0;
+template <std::size_t I>
+void LoadField(const std::uint8_t* from) {
+    constexpr StateField f = matchStateList[I];
+    constexpr std::uint32_t width = StateWidth(f.type);
+    auto* to = static_cast<unsigned char*>(f.at);
+    if constexpr (f.type == StateType::Flag) {
+        for (std::uint32_t k = 0; k < f.count; ++k)
+            *reinterpret_cast<bool*>(to + k * f.stride) = from[f.offset + k] != 0;
+    } else if constexpr (f.stride == width) {
+        std::memcpy(to, from + f.offset, f.count * width);
+    } else {
+        for (std::uint32_t k = 0; k < f.count; ++k)
+            std::memcpy(to + k * f.stride, from + f.offset + k * width, width);
+    }
 }
 
-void LoadFigure(CSprite& s, const FigureState& f) {
-    s.x = f.x;
-    s.y = f.y;
-    s.direction = f.direction;
-    s.sortKey = f.sortKey;
-    s.viewX = f.viewX;
-    s.viewY = f.viewY;
-    s.currentFrame = f.currentFrame;
-    s.frameTimer = f.frameTimer;
-    s.animStep = f.animStep;
-    s.visible = f.visible != 0;
+template <std::size_t... I>
+void SaveAll(std::uint8_t* to, std::index_sequence<I...>) {
+    (SaveField<I>(to), ...);
+}
+template <std::size_t... I>
+void LoadAll(const std::uint8_t* from, std::index_sequence<I...>) {
+    (LoadField<I>(from), ...);
 }
 
 std::uint64_t LittleEndianWord(const unsigned char* bytes) {
@@ -63,94 +81,37 @@ std::uint64_t MixWord(std::uint64_t h, std::uint64_t w) {
     return h * 0xBF58476D1CE4E5B9ull + 0x94D049BB133111EBull;
 }
 
-}  // namespace
-
-void SaveMatchState(MatchSnapshot& s) {
-    s.playerCount = playerCount;
-    CopyArray(s.playerIsCom, playerIsCom);
-    CopyArray(s.playerDevice, playerDevice);
-    CopyArray(s.playerJoystick, playerJoystick);
-    s.mapChoice = mapChoice;
-
-    s.matchState = matchState;
-    s.matchFrame = matchFrame;
-    s.roundEndTimer = roundEndTimer;
-    CopyArray(s.deathX, deathX);
-    CopyArray(s.deathY, deathY);
-    CopyArray(s.playerWins, playerWins);
-    CopyArray(s.playerSpeed, playerSpeed);
-    CopyArray(s.playerOut, playerOut);
-    s.roundInitialised = roundInitialised ? 1 : 0;
-    s.unused[0] = s.unused[1] = s.unused[2] = 0;
-
-    CopyArray(s.lastMoveDir, lastMoveDir);
-
-    std::memcpy(s.trails, trails, sizeof s.trails);
-    CopyArray(s.trailCount, trailCount);
-    CopyArray(s.trailDistance, trailDistance);
-
-    s.comTimer = comTimer;
-    CopyArray(s.comFast, comFast);
-
-    for (int i = 0; i < MaxPlayers; ++i) SaveFigure(s.figures[i], spriteTable[i]);
-    s.roundPlayers = spriteManager.roundPlayers;
-    s.roundAlive = spriteManager.roundAlive;
-    std::memcpy(s.drawOrder, spriteManager.drawOrder, sizeof s.drawOrder);
-
-    CopyArray(s.playerPads, playerPad);
-    s.menuPad = menuPad;
-
-    s.randomSeed = randomSeed;
-
-    s.mapWidth = mapBackground.mapWidth;
-    s.mapHeight = mapBackground.mapHeight;
-    CopyArray(s.tiles, mapBackground.tiles);
+// The offset in the snapshot of the element at address, or MatchStateBytes.
+std::size_t OffsetOf(const void* element) {
+    const auto* address = static_cast<const unsigned char*>(element);
+    for (const StateField& f : matchStateList) {
+        const auto* first = static_cast<const unsigned char*>(f.at);
+        const std::uint32_t width = StateWidth(f.type);
+        if (std::less<>{}(address, first) || !std::less<>{}(address, first + std::size_t{f.count} * f.stride))
+            continue;
+        const std::size_t from = static_cast<std::size_t>(address - first);
+        if (from % f.stride >= width) continue;
+        return f.offset + from / f.stride * width + from % f.stride;
+    }
+    return MatchStateBytes;
 }
 
+}  // namespace
+
+void SaveMatchState(MatchSnapshot& s) { SaveAll(s.bytes, std::make_index_sequence<FieldCount + 1>{}); }
+
 void LoadMatchState(const MatchSnapshot& s) {
-    playerCount = s.playerCount;
-    CopyArray(playerIsCom, s.playerIsCom);
-    CopyArray(playerDevice, s.playerDevice);
-    CopyArray(playerJoystick, s.playerJoystick);
-    mapChoice = s.mapChoice;
-
-    matchState = s.matchState;
-    matchFrame = s.matchFrame;
-    roundEndTimer = s.roundEndTimer;
-    CopyArray(deathX, s.deathX);
-    CopyArray(deathY, s.deathY);
-    CopyArray(playerWins, s.playerWins);
-    CopyArray(playerSpeed, s.playerSpeed);
-    CopyArray(playerOut, s.playerOut);
-    roundInitialised = s.roundInitialised != 0;
-
-    CopyArray(lastMoveDir, s.lastMoveDir);
-
-    std::memcpy(trails, s.trails, sizeof trails);
-    CopyArray(trailCount, s.trailCount);
-    CopyArray(trailDistance, s.trailDistance);
-
-    comTimer = s.comTimer;
-    CopyArray(comFast, s.comFast);
-
-    for (int i = 0; i < MaxPlayers; ++i) LoadFigure(spriteTable[i], s.figures[i]);
-    spriteManager.roundPlayers = s.roundPlayers;
-    spriteManager.roundAlive = s.roundAlive;
-    std::memcpy(spriteManager.drawOrder, s.drawOrder, sizeof s.drawOrder);
-
-    CopyArray(playerPad, s.playerPads);
-    menuPad = s.menuPad;
-
-    randomSeed = s.randomSeed;
-
-    mapBackground.mapWidth = s.mapWidth;
-    mapBackground.mapHeight = s.mapHeight;
-    CopyArray(mapBackground.tiles, s.tiles);
+    LoadAll(s.bytes, std::make_index_sequence<FieldCount>{});
     mapPictureStale = true;
 }
 
+void ClearMatchState() {
+    static const MatchSnapshot zero{};
+    LoadMatchState(zero);
+}
+
 std::uint64_t MatchFingerprint(const MatchSnapshot& snapshot) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&snapshot);
+    const unsigned char* bytes = snapshot.bytes;
     constexpr std::size_t Words = sizeof snapshot / 8;
     std::uint64_t h = 0x6A09E667F3BCC908ull ^ sizeof snapshot;
     for (std::size_t i = 0; i < Words; ++i) h = MixWord(h, LittleEndianWord(bytes + 8 * i));
@@ -161,4 +122,14 @@ std::uint64_t MatchFingerprint(const MatchSnapshot& snapshot) {
     h ^= h >> 31;
     h *= 0x94D049BB133111EBull;
     return h ^ (h >> 29);
+}
+
+const std::uint8_t* MatchStateIn(const MatchSnapshot& snapshot, const void* element) {
+    const std::size_t at = OffsetOf(element);
+    return at < MatchStateBytes ? snapshot.bytes + at : nullptr;
+}
+
+std::uint8_t* MatchStateIn(MatchSnapshot& snapshot, const void* element) {
+    const std::size_t at = OffsetOf(element);
+    return at < MatchStateBytes ? snapshot.bytes + at : nullptr;
 }

@@ -8,13 +8,14 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/hash.h"
+
 namespace {
 
-constexpr std::uint64_t Offset = 0xCBF29CE484222325ull, Prime = 0x100000001B3ull;
 constexpr std::uintmax_t ReadLimit = 64u << 20;
 
 void Mix(std::uint64_t& hash, const unsigned char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * Prime;
+    hash = platform::Fnv1a(data, size, hash);
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ std::uint64_t DataFilesHash(const char* folder) {
     }
     if (error) return 0;
     std::sort(files.begin(), files.end());
-    std::uint64_t hash = Offset;
+    std::uint64_t hash = platform::FnvOffset;
     for (const fs::path& path : files) {
         const std::string name = path.filename().string();
         Mix(hash, reinterpret_cast<const unsigned char*>(name.c_str()), name.size() + 1);

@@ -47,20 +47,18 @@ void MatchSimulation::Run(const FrameInput& input, bool shown) {
 }
 
 void LoadOnlineStartState(const net::StartPacket& start) {
-    static MatchSnapshot state;
-    std::memset(&state, 0, sizeof state);
-    state.playerCount = start.playerCount;
+    ClearMatchState();
+    playerCount = start.playerCount;
     for (int s = 0; s < MaxPlayers; ++s) {
-        state.playerIsCom[s] = start.seatOwner[s] == net::ComputerSeat ? 1 : 0;
-        state.playerJoystick[s] = s;
-        state.playerWins[s] = static_cast<std::int32_t>(start.wins[s]);
-        state.drawOrder[s] = s;
+        playerIsCom[s] = start.seatOwner[s] == net::ComputerSeat ? 1 : 0;
+        playerJoystick[s] = s;
+        playerWins[s] = static_cast<std::int32_t>(start.wins[s]);
+        spriteManager.drawOrder[s] = s;
     }
-    state.mapChoice = start.mapChoice;
-    state.matchState = 1;
-    state.randomSeed = start.seed;
+    mapChoice = start.mapChoice;
+    matchState = 1;
+    randomSeed = start.seed;
     // Every map is 20 x 15; the round's set-up on the first frame loads its tiles.
-    state.mapWidth = 20;
-    state.mapHeight = 15;
-    LoadMatchState(state);
+    mapBackground.mapWidth = 20;
+    mapBackground.mapHeight = 15;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/replay/replay_state.h"
+#include "platform/hash.h"
 
 namespace {
 
@@ -15,18 +16,9 @@ constexpr std::uint8_t EndRecord = 3;
 constexpr std::size_t FixedHeaderBytes = 8 + 2 + 2 + 8 + 4;
 constexpr std::size_t ChecksumBytes = 8;
 
-constexpr std::uint64_t FnvStart = 0xCBF29CE484222325ull;
-std::uint64_t Fnv(std::uint64_t h, const std::uint8_t* bytes, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= bytes[i];
-        h *= 0x100000001B3ull;
-    }
-    return h;
-}
-
 void Put(ReplayWriter& w, const std::uint8_t* bytes, std::size_t size) {
     if (w.failed || w.file == nullptr) return;
-    w.checksum = Fnv(w.checksum, bytes, size);
+    w.checksum = platform::Fnv1a(bytes, size, w.checksum);
     if (std::fwrite(bytes, 1, size, w.file) != size) w.failed = true;
 }
 
@@ -132,7 +124,7 @@ void BeginReplay(ReplayWriter& writer, std::FILE* file, std::uint64_t contentHas
                  const MatchSnapshot& start) {
     writer = ReplayWriter{};
     writer.file = file;
-    writer.checksum = FnvStart;
+    writer.checksum = platform::FnvOffset;
     Put(writer, Magic, sizeof Magic);
     PutLittle(writer, ReplayFormatVersion, 2);
     PutLittle(writer, MatchRulesVersion, 2);
@@ -190,7 +182,7 @@ ReplayProblem CheckReplay(const std::uint8_t* data, std::size_t size, ReplayHead
     const std::uint64_t stateBytes = ReadLittle(data + 20, 4);
     if (stateBytes != ReplayStateBytes() || size < FixedHeaderBytes + stateBytes + ChecksumBytes)
         return ReplayProblem::Damaged;
-    if (Fnv(FnvStart, data, size - ChecksumBytes) != ReadLittle(data + size - ChecksumBytes, 8))
+    if (platform::Fnv1a(data, size - ChecksumBytes) != ReadLittle(data + size - ChecksumBytes, 8))
         return ReplayProblem::Damaged;
     if (!ReadReplayState(data + FixedHeaderBytes, header.start)) return ReplayProblem::Damaged;
 

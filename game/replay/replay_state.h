@@ -1,7 +1,8 @@
-// The match snapshot as bytes in a replay file: every field of MatchSnapshot
-// in its order, little-endian (int32 as 4 bytes, byte fields as 1), and read
-// back only within the values the game itself can reach, so that a hostile
-// file cannot put the rules out of their bounds.
+// The match snapshot as bytes in a replay file: every element of the match
+// state list (match_state_list.h) in its order, little-endian (32-bit ones as
+// 4 bytes, bytes and flags as 1, the snapshot's zero bytes as they lie), and
+// read back only within the values the list allows, so that a hostile file
+// cannot put the rules out of their bounds.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "game/match/match_scene.h"
 #include "game/match/match_snapshot.h"
 #include "game/replay/replay_file.h"
+#include "platform/hash.h"
 #include "tests/fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -41,11 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Play(data, size);
     if (size < 8) return 0;
     std::vector<std::uint8_t> sealed(data, data + size);
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (std::size_t i = 0; i + 8 < size; ++i) {
-        h ^= sealed[i];
-        h *= 0x100000001B3ull;
-    }
+    const std::uint64_t h = platform::Fnv1a(sealed.data(), size - 8);
     for (int i = 0; i < 8; ++i) sealed[size - 8 + i] = static_cast<std::uint8_t>(h >> (8 * i));
     Play(sealed.data(), size);
     return 0;

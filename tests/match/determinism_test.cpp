@@ -1,6 +1,8 @@
 // The same seed and the same keys give the same match, frame for frame.
 #include "tests/match/match_fixture.h"
 
+#include "platform/hash.h"
+
 namespace matchtest {
 namespace {
 
@@ -10,12 +12,11 @@ struct Recording {
 };
 
 std::uint64_t Mix(std::uint64_t h, std::int64_t v) {
-    h ^= static_cast<std::uint64_t>(v);
-    return h * 1099511628211ull;
+    return platform::FnvStep(h, static_cast<std::uint64_t>(v));
 }
 
 std::uint64_t StateHash() {
-    std::uint64_t h = 1469598103934665603ull;
+    std::uint64_t h = platform::FnvOffset;
     for (int i = 0; i < MaxPlayers; ++i) {
         const CSprite& s = spriteTable[i];
         for (std::int64_t v :

@@ -1,5 +1,6 @@
 #include "tests/match/match_fixture.h"
 #include "el/testing.h"
+#include "platform/hash.h"
 
 namespace matchtest {
 
@@ -39,11 +40,8 @@ void ClearMap() {
 
 std::uint64_t FrameHash() {
     const std::uint32_t* pixels = elDraw::BackBuffer();
-    std::uint64_t h = 1469598103934665603ull;
-    for (int i = 0; i < elDraw::ScreenWidth * elDraw::ScreenHeight; ++i) {
-        h ^= pixels[i];
-        h *= 1099511628211ull;
-    }
+    std::uint64_t h = platform::FnvOffset;
+    for (int i = 0; i < elDraw::ScreenWidth * elDraw::ScreenHeight; ++i) h = platform::FnvStep(h, pixels[i]);
     return h;
 }
 

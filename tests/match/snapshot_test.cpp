@@ -26,6 +26,8 @@ MatchSnapshot Saved() {
     return s;
 }
 
+const std::uint8_t* Tiles(const MatchSnapshot& s) { return MatchStateIn(s, mapBackground.tiles); }
+
 long EffectCalls() { return elMusic::Calls() + elSound::Calls(); }
 
 // One match of a script: its settings and the seed fixed after the seeding
@@ -173,12 +175,14 @@ TEST_F(Rewind, RerunningTheLastKFramesGivesTheSameStateFingerprintAndPicture) {
         EXPECT_GT(shownCalls, 0) << "the straight run plays music and sound";
         const int total = static_cast<int>(steps.size());
         for (int f = 0; f < total; ++f) {
-            seen.roundStarts += before[f].roundInitialised == 0;
-            seen.decided += before[f].roundAlive > 1 && after[f].roundAlive <= 1;
-            seen.spaces += (before[f].menuPad.now & PadC) == 0 && (steps[f].input.menu & PadC) != 0;
+            seen.roundStarts += !SavedValue(before[f], roundInitialised);
+            seen.decided += SavedValue(before[f], spriteManager.roundAlive) > 1 &&
+                            SavedValue(after[f], spriteManager.roundAlive) <= 1;
+            seen.spaces +=
+                (SavedValue(before[f], menuPad.now) & PadC) == 0 && (steps[f].input.menu & PadC) != 0;
             seen.escapes += (steps[f].input.menu & PadB) != 0;
             for (int m = 0; m < MapCount; ++m)
-                seen.mapSeen[m] |= std::memcmp(after[f].tiles, mapTiles[m], MapTileCapacity) == 0;
+                seen.mapSeen[m] |= std::memcmp(Tiles(after[f]), mapTiles[m], MapTileCapacity) == 0;
         }
         for (int n = 0; n < total; ++n) {
             if (!Rewound(n)) continue;
@@ -252,7 +256,7 @@ TEST_F(SnapshotRoundTrip, ALoadedMapIsDrawnThoughTheRoundWasSetUpOnAnother) {
     Frame();
     Release(platform::vk::Space);
     Frame();
-    ASSERT_NE(std::memcmp(Saved().tiles, onMap3.tiles, MapTileCapacity), 0);
+    ASSERT_NE(std::memcmp(Tiles(Saved()), Tiles(onMap3), MapTileCapacity), 0);
     LoadMatchState(onMap3);
     DrawMatch();
     EXPECT_EQ(FrameHash(), map3);

@@ -1,5 +1,6 @@
-// The data files' hash: the same files give the same hash, any change of a
-// name or a byte another one, and a folder that cannot be read gives 0.
+// The data files' hash: the same files give the same hash (the one they
+// always gave), any change of a name or a byte another one, and a folder
+// that cannot be read gives 0.
 #include "game/online/data_hash.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ std::uint64_t HashOf(const Files& files) {
 TEST(DataHash, AnyChangeChangesIt) {
     const Files base = {{"a.bmp", "b.mpd", nullptr}, {"pixels", "tiles", nullptr}};
     const std::uint64_t hash = HashOf(base);
-    EXPECT_NE(hash, 0u);
+    EXPECT_EQ(hash, 0x26333378456A53BDull) << "the hash of the same files as every machine before";
     EXPECT_EQ(HashOf(base), hash);
     // Written the other way round: the same files, the same hash.
     EXPECT_EQ(HashOf({{"b.mpd", "a.bmp", nullptr}, {"tiles", "pixels", nullptr}}), hash);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/online/frame_input.h"
+#include "platform/hash.h"
 
 class ToySimulation : public Simulation {
 public:
@@ -30,9 +31,9 @@ public:
         for (int s = 0; s < net::MaxSeats; ++s) {
             const std::uint8_t pad =
                 (now.computers >> s) & 1 ? static_cast<std::uint8_t>(h >> (8 * s)) : input.pad[s];
-            h = (h ^ pad) * 0x100000001B3ull;
+            h = platform::FnvStep(h, pad);
         }
-        h = (h ^ input.menu) * 0x100000001B3ull;
+        h = platform::FnvStep(h, input.menu);
         ++now.frame;
         if (now.frame == corruptAt) h ^= 1;  // a rule that differs on this machine
         now.hash = h;

@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include "platform/clock.h"
+#include "platform/hash.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
 #include "tests/support/scratch_dir.h"
@@ -44,8 +45,8 @@ const bool ownRuntime = [] {
 // The socket of a lock name: the one file in the folder made for it.
 std::string SocketOf(const std::string& name) {
     const std::string folder = std::getenv("XDG_RUNTIME_DIR");
-    std::uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    // The seed the game has always named its lock files with.
+    const std::uint64_t hash = platform::Fnv1aText(name.c_str(), 1469598103934665603ull);
     char file[40];
     std::snprintf(file, sizeof file, "/instance-%016llx.sock", static_cast<unsigned long long>(hash));
     return folder + file;

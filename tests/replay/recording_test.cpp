@@ -13,6 +13,7 @@
 #include "game/replay/replay_playback.h"
 #include "game/replay/replay_recorder.h"
 #include "platform/file_replace.h"
+#include "platform/hash.h"
 #include "tests/match/match_fixture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -34,11 +35,7 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 
 // The checksum at the end made right again after a change before it.
 void Reseal(std::string& bytes) {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
-        h ^= static_cast<std::uint8_t>(bytes[i]);
-        h *= 0x100000001B3ull;
-    }
+    const std::uint64_t h = platform::Fnv1a(bytes.data(), bytes.size() - 8);
     for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = static_cast<char>(h >> (8 * i));
 }
 
@@ -173,7 +170,7 @@ TEST_F(Recording, AMatchEndedByTheGameIsWholeUpToItsLastFrame) {
     ASSERT_EQ(CheckReplay(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), header, frames),
               ReplayProblem::None);
     EXPECT_EQ(frames, 250u);
-    EXPECT_EQ(header.start.playerWins[1], 7);
+    EXPECT_EQ(SavedValue(header.start, playerWins[1]), 7);
 }
 
 TEST_F(Recording, ANewMatchReplacesTheLastOne) {

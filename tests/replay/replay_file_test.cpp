@@ -11,51 +11,70 @@
 
 #include "game/replay/replay_file.h"
 #include "game/replay/replay_state.h"
+#include "platform/hash.h"
 #include "tests/support/file_contents.h"
 
 namespace {
 
-// A snapshot with a value in every field, as a match far along has.
+// A snapshot with a value in every field, as a match far along has: the
+// globals set, saved, and put back as they were.
 MatchSnapshot SomeState(std::uint32_t seed) {
+    MatchSnapshot kept;
+    SaveMatchState(kept);
+    ClearMatchState();
     std::mt19937 random(seed);
-    MatchSnapshot s{};
     auto small = [&](int n) { return static_cast<std::int32_t>(random() % static_cast<unsigned>(n)); };
-    s.playerCount = 2 + small(3);
+    playerCount = 2 + small(3);
     for (int i = 0; i < MaxPlayers; ++i) {
-        s.playerIsCom[i] = small(2);
-        s.playerDevice[i] = small(2);
-        s.playerJoystick[i] = small(4);
-        s.deathX[i] = small(700) - 30;
-        s.deathY[i] = small(500) - 30;
-        s.playerWins[i] = small(100);
-        s.playerSpeed[i] = 3 * small(3);
-        s.playerOut[i] = static_cast<std::uint8_t>(small(2));
-        s.lastMoveDir[i] = small(4);
-        for (TrailSegment& t : s.trails[i]) t = {small(700) - 40, small(500) - 40, 32, 32};
-        s.trailCount[i] = small(80);
-        s.trailDistance[i] = small(38);
-        s.comFast[i] = small(2);
-        FigureState& f = s.figures[i];
-        f = {small(656) - 8, small(496) - 8, small(4), small(480), 0, 0,
-             small(8),       small(20),      small(3), 1,          {}};
-        s.drawOrder[i] = small(4);
-        s.playerPads[i] = {small(256), small(256), small(256), small(256), small(256),
-                           small(256), -small(9),  12,         4};
+        playerIsCom[i] = small(2);
+        playerDevice[i] = small(2);
+        playerJoystick[i] = small(4);
+        deathX[i] = small(700) - 30;
+        deathY[i] = small(500) - 30;
+        playerWins[i] = small(100);
+        playerSpeed[i] = 3 * small(3);
+        playerOut[i] = static_cast<std::uint8_t>(small(2));
+        lastMoveDir[i] = small(4);
+        for (TrailSegment& t : trails[i]) t = {small(700) - 40, small(500) - 40, 32, 32};
+        trailCount[i] = small(80);
+        trailDistance[i] = small(38);
+        comFast[i] = small(2);
+        CSprite& f = spriteTable[i];
+        f.x = small(656) - 8;
+        f.y = small(496) - 8;
+        f.direction = small(4);
+        f.sortKey = small(480);
+        f.currentFrame = small(8);
+        f.frameTimer = small(20);
+        f.animStep = small(3);
+        f.visible = true;
+        spriteManager.drawOrder[i] = small(4);
+        playerPad[i] = {small(256), small(256), small(256), small(256), small(256),
+                        small(256), -small(9),  12,         4};
     }
-    s.mapChoice = small(6);
-    s.matchState = 1;
-    s.matchFrame = static_cast<std::int32_t>(random());
-    s.roundEndTimer = small(101);
-    s.roundInitialised = 1;
-    s.comTimer = static_cast<std::int32_t>(random());
-    s.roundPlayers = s.playerCount;
-    s.roundAlive = small(5);
-    s.menuPad = {small(256), 0, 0, 0, 0, 0, INT32_MIN, 12, 4};
-    s.randomSeed = static_cast<std::uint32_t>(random());
-    s.mapWidth = 20;
-    s.mapHeight = 15;
-    for (std::uint8_t& t : s.tiles) t = static_cast<std::uint8_t>(small(3));
+    mapChoice = small(6);
+    matchState = 1;
+    matchFrame = static_cast<std::int32_t>(random());
+    roundEndTimer = small(101);
+    roundInitialised = true;
+    comTimer = static_cast<std::int32_t>(random());
+    spriteManager.roundPlayers = playerCount;
+    spriteManager.roundAlive = small(5);
+    menuPad = {small(256), 0, 0, 0, 0, 0, INT32_MIN, 12, 4};
+    randomSeed = static_cast<std::uint32_t>(random());
+    mapBackground.mapWidth = 20;
+    mapBackground.mapHeight = 15;
+    for (std::uint8_t& t : mapBackground.tiles) t = static_cast<std::uint8_t>(small(3));
+    MatchSnapshot s;
+    SaveMatchState(s);
+    LoadMatchState(kept);
     return s;
+}
+
+// The element of a listed global in a snapshot set to value.
+template <typename T>
+void Put(MatchSnapshot& s, const T& global, T value) {
+    std::memcpy(MatchStateIn(s, &global), &value, sizeof value);
 }
 
 struct Recorded {
@@ -172,7 +191,7 @@ TEST(ReplayFile, ReasonsForEachRefusal) {
 }
 
 TEST(ReplayState, TheBytesHoldEveryFieldOfTheSnapshot) {
-    // No padding in the snapshot: one byte of file for each of its bytes.
+    // One byte of file for each byte of the snapshot.
     EXPECT_EQ(ReplayStateBytes(), sizeof(MatchSnapshot));
     for (std::uint32_t seed = 1; seed < 20; ++seed) {
         const MatchSnapshot s = SomeState(seed);
@@ -184,25 +203,46 @@ TEST(ReplayState, TheBytesHoldEveryFieldOfTheSnapshot) {
     }
 }
 
+// Files of format 1 written before keep playing: the start state's bytes
+// and the fingerprints of three states, as the game of format 1 first wrote them.
+TEST(ReplayState, TheStartStateAndItsFingerprintAreThoseOfFormatOne) {
+    const struct {
+        std::uint32_t seed;
+        std::uint64_t bytesHash, fingerprint;
+    } cases[] = {
+        {1, 0x05301144F5005B0Cull, 0xCB287B2B57705AACull},
+        {2, 0x7C39520F4F59226Full, 0x8B8866F4F75E4987ull},
+        {3, 0xE006E06C840A4DB8ull, 0x9A4399B72A3BBD90ull},
+    };
+    ASSERT_EQ(ReplayStateBytes(), 2932u);
+    for (const auto& c : cases) {
+        const MatchSnapshot s = SomeState(c.seed);
+        std::vector<std::uint8_t> bytes(ReplayStateBytes());
+        WriteReplayState(s, bytes.data());
+        EXPECT_EQ(platform::Fnv1a(bytes.data(), bytes.size()), c.bytesHash) << c.seed;
+        EXPECT_EQ(MatchFingerprint(s), c.fingerprint) << c.seed;
+    }
+}
+
 TEST(ReplayState, ValuesTheGameCannotReachAreRefused) {
     const MatchSnapshot good = SomeState(3);
     const struct {
         const char* name;
         void (*spoil)(MatchSnapshot&);
     } cases[] = {
-        {"five players", [](MatchSnapshot& s) { s.playerCount = 5; }},
-        {"a map beyond random", [](MatchSnapshot& s) { s.mapChoice = 6; }},
-        {"a negative trail count", [](MatchSnapshot& s) { s.trailCount[2] = -1; }},
-        {"a trail count near its wrap", [](MatchSnapshot& s) { s.trailCount[1] = INT32_MAX - 1; }},
-        {"a direction of 4", [](MatchSnapshot& s) { s.figures[1].direction = 4; }},
-        {"a figure far away", [](MatchSnapshot& s) { s.figures[0].x = 1 << 24; }},
-        {"a speed of 7", [](MatchSnapshot& s) { s.playerSpeed[3] = 7; }},
-        {"a trail square far away", [](MatchSnapshot& s) { s.trails[0][5].y = -(1 << 22); }},
-        {"pad bits beyond eight", [](MatchSnapshot& s) { s.menuPad.now = 256; }},
-        {"visible 2", [](MatchSnapshot& s) { s.figures[2].visible = 2; }},
-        {"padding not zero", [](MatchSnapshot& s) { s.unused[1] = 1; }},
-        {"round players 5", [](MatchSnapshot& s) { s.roundPlayers = 5; }},
-        {"a draw order slot 256", [](MatchSnapshot& s) { s.drawOrder[0] = 256; }},
+        {"five players", [](MatchSnapshot& s) { Put(s, playerCount, 5); }},
+        {"a map beyond random", [](MatchSnapshot& s) { Put(s, mapChoice, 6); }},
+        {"a negative trail count", [](MatchSnapshot& s) { Put(s, trailCount[2], -1); }},
+        {"a trail count near its wrap", [](MatchSnapshot& s) { Put(s, trailCount[1], INT32_MAX - 1); }},
+        {"a direction of 4", [](MatchSnapshot& s) { Put(s, spriteTable[1].direction, 4); }},
+        {"a figure far away", [](MatchSnapshot& s) { Put(s, spriteTable[0].x, 1 << 24); }},
+        {"a speed of 7", [](MatchSnapshot& s) { Put(s, playerSpeed[3], 7); }},
+        {"a trail square far away", [](MatchSnapshot& s) { Put(s, trails[0][5].y, -(1 << 22)); }},
+        {"pad bits beyond eight", [](MatchSnapshot& s) { Put(s, menuPad.now, 256); }},
+        {"visible 2", [](MatchSnapshot& s) { *MatchStateIn(s, &spriteTable[2].visible) = 2; }},
+        {"a zero byte not zero", [](MatchSnapshot& s) { MatchStateIn(s, &roundInitialised)[2] = 1; }},
+        {"round players 5", [](MatchSnapshot& s) { Put(s, spriteManager.roundPlayers, 5); }},
+        {"a draw order slot 256", [](MatchSnapshot& s) { Put(s, spriteManager.drawOrder[0], 256); }},
     };
     std::vector<std::uint8_t> bytes(ReplayStateBytes());
     MatchSnapshot back;
