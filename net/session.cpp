@@ -105,13 +105,18 @@ Address Session::MachineAddress(int machine) const {
     return Present(machine) ? members_[machine].address : Address{};
 }
 
-void Session::Send(int machine, const Packet& packet, bool reliable) {
-    if (machine == selfIndex_ || !Linked(machine)) return;
+void Session::Send(int machine, const std::uint8_t* payload, std::size_t size, bool reliable) {
+    if (machine == selfIndex_ || !Linked(machine) || payload == nullptr || size < 1 || size > MaxPayloadSize)
+        return;
+    Packet packet;
+    packet.type = PacketType::Game;
+    std::memcpy(packet.game.bytes, payload, size);
+    packet.game.size = size;
     link_.SendPacket(members_[machine].peer, packet, reliable);
 }
 
-void Session::SendToAll(const Packet& packet, bool reliable) {
-    for (int m = 0; m < MaxMachines; ++m) Send(m, packet, reliable);
+void Session::SendToAll(const std::uint8_t* payload, std::size_t size, bool reliable) {
+    for (int m = 0; m < MaxMachines; ++m) Send(m, payload, size, reliable);
 }
 
 bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
@@ -174,9 +179,9 @@ bool Session::HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEven
     case LinkEventKind::Closed: return HandleClosed(link.peer, event);
     case LinkEventKind::Received: {
         if (slot.role == PeerRole::None) return false;
-        if (!DecodePacket(link.data, link.size, event.packet)) return false;
-        return host_ ? HandleHostPacket(link.peer, event.packet, event)
-                     : HandleJoinedPacket(link.peer, event.packet, nowMs, event);
+        if (!DecodePacket(link.data, link.size, packet_)) return false;
+        return host_ ? HandleHostPacket(link.peer, packet_, event)
+                     : HandleJoinedPacket(link.peer, packet_, nowMs, event);
     }
     case LinkEventKind::None: break;
     }
@@ -215,7 +220,7 @@ bool Session::HandleHostPacket(int peer, const Packet& packet, SessionEvent& eve
         for (int m = MaxMachines - 1; m >= 1; --m) {
             if (!members_[m].present) free = m;
         }
-        if (hello.protocol != ProtocolVersion) {
+        if (hello.protocol != ProtocolVersion || hello.program.messages != self_.messages) {
             Refuse(peer, RefuseReason::Protocol, hello.program, event);
         } else if (std::strncmp(hello.program.version, self_.version, sizeof self_.version) != 0) {
             Refuse(peer, RefuseReason::Version, hello.program, event);
@@ -240,11 +245,8 @@ bool Session::HandleHostPacket(int peer, const Packet& packet, SessionEvent& eve
         }
         return true;
     }
-    if (slot.role != PeerRole::Machine || !GamePacketAllowed(slot.machine, packet.type)) return false;
-    if (packet.type == PacketType::End && packet.end.reason != EndReason::Desync) return false;
-    event.kind = SessionEventKind::Received;
-    event.machine = slot.machine;
-    return true;
+    if (slot.role != PeerRole::Machine) return false;
+    return TakeGamePacket(slot.machine, packet, event);
 }
 
 bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t nowMs, SessionEvent& event) {
@@ -296,11 +298,7 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
             event.kind = SessionEventKind::RosterChanged;
             return true;
         }
-        default:
-            if (!InSession() || !GamePacketAllowed(0, packet.type)) return false;
-            event.kind = SessionEventKind::Received;
-            event.machine = 0;
-            return true;
+        default: return InSession() && TakeGamePacket(0, packet, event);
         }
     }
     if (packet.type == PacketType::PeerHello) {
@@ -329,12 +327,8 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
         event.machine = from;
         return true;
     }
-    if (slot.role != PeerRole::Machine || !slot.helloSeen || !GamePacketAllowed(slot.machine, packet.type))
-        return false;
-    if (packet.type == PacketType::End && packet.end.reason != EndReason::Desync) return false;
-    event.kind = SessionEventKind::Received;
-    event.machine = slot.machine;
-    return true;
+    if (slot.role != PeerRole::Machine || !slot.helloSeen) return false;
+    return TakeGamePacket(slot.machine, packet, event);
 }
 
 bool Session::HandleClosed(int peer, SessionEvent& event) {
@@ -404,15 +398,14 @@ void Session::ConnectToRoster(std::uint32_t nowMs) {
     }
 }
 
-bool Session::GamePacketAllowed(int fromMachine, PacketType type) const {
-    switch (type) {
-    case PacketType::Inputs:
-    case PacketType::Fingerprint:
-    case PacketType::End: return true;
-    case PacketType::Start:
-    case PacketType::Leave: return fromMachine == 0;
-    default: return false;
-    }
+// A game packet of a verified machine goes up as it came; what it says, and
+// whether that machine may say it, is the game's to check.
+bool Session::TakeGamePacket(int machine, const Packet& packet, SessionEvent& event) {
+    if (packet.type != PacketType::Game) return false;
+    event.kind = SessionEventKind::Received;
+    event.machine = machine;
+    event.payload = packet.game;
+    return true;
 }
 
 }  // namespace net

@@ -21,13 +21,13 @@ enum class SessionEventKind {
     MachineLeft,    // machine's link closed or fell silent
     HostLeft,       // joined: the host is gone; the session is over
     Notice,         // host: something worth a line on standard error (a refusal)
-    Received,       // a game packet from a machine of the session
+    Received,       // a game packet from a machine of the session: its payload
 };
 
 struct SessionEvent {
     SessionEventKind kind = SessionEventKind::None;
     int machine = -1;
-    Packet packet;
+    Payload payload;  // Received: the game's bytes, for the game's own decoder
     char message[256] = {};
 };
 
@@ -44,9 +44,10 @@ public:
     // event, false when there is none.
     bool Poll(std::uint32_t nowMs, SessionEvent& event);
 
-    // Sends a game packet to a machine of the session (not to itself).
-    void Send(int machine, const Packet& packet, bool reliable);
-    void SendToAll(const Packet& packet, bool reliable);
+    // Sends a game packet holding payload (1 to MaxPayloadSize bytes) to a
+    // machine of the session (not to itself).
+    void Send(int machine, const std::uint8_t* payload, std::size_t size, bool reliable);
+    void SendToAll(const std::uint8_t* payload, std::size_t size, bool reliable);
     void Flush() { link_.Flush(); }
 
     bool IsHost() const { return host_; }
@@ -89,10 +90,11 @@ private:
     void SendPeerHello(int peer, std::uint32_t nowMs);
     void ConnectToRoster(std::uint32_t nowMs);
     bool DueWork(std::uint32_t nowMs, SessionEvent& event);
-    bool GamePacketAllowed(int fromMachine, PacketType type) const;
+    bool TakeGamePacket(int machine, const Packet& packet, SessionEvent& event);
 
     Link link_;
     LinkEvent linkEvent_;
+    Packet packet_;
     ProgramIdentity self_;
     bool host_ = false;
     bool inMatch_ = false;

@@ -32,7 +32,7 @@ bool MatchSimulation::PrintOf(std::uint32_t frame, std::uint64_t& print) const {
 void MatchSimulation::Run(const FrameInput& input, bool shown) {
     // A seat whose machine left is the computer's from now on; the setting is
     // part of the state, so a rewind before that frame gives the seat back.
-    for (int s = 0; s < net::MaxSeats; ++s) {
+    for (int s = 0; s < MaxPlayers; ++s) {
         if ((input.computerSeats >> s) & 1) playerIsCom[s] = 1;
     }
     MatchInput in{};
@@ -46,12 +46,12 @@ void MatchSimulation::Run(const FrameInput& input, bool shown) {
         RunMatchFrameSilently(in);
 }
 
-void LoadOnlineStartState(const net::StartPacket& start) {
+void LoadOnlineStartState(const StartMessage& start) {
     static MatchSnapshot state;
     std::memset(&state, 0, sizeof state);
     state.playerCount = start.playerCount;
     for (int s = 0; s < MaxPlayers; ++s) {
-        state.playerIsCom[s] = start.seatOwner[s] == net::ComputerSeat ? 1 : 0;
+        state.playerIsCom[s] = start.seatOwner[s] == ComputerSeat ? 1 : 0;
         state.playerJoystick[s] = s;
         state.playerWins[s] = static_cast<std::int32_t>(start.wins[s]);
         state.drawOrder[s] = s;

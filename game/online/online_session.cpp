@@ -2,6 +2,7 @@
 #include "game/online/online_session.h"
 
 #include "game/online/data_hash.h"
+#include "game/online/game_messages.h"
 #include "game/online/online_match.h"
 #include "game/online/online_status.h"
 #include "platform/clock.h"
@@ -24,6 +25,7 @@ Service service;
 net::ProgramIdentity ThisProgram() {
     net::ProgramIdentity id;
     net::SetVersionText(id, PROGRAM_VERSION);
+    id.messages = GameMessagesVersion;
     char folder[1024];
     if (platform::PathBesideProgram("data", folder, sizeof folder)) id.dataHash = DataFilesHash(folder);
     return id;
@@ -53,7 +55,7 @@ void HandleEvent(const net::SessionEvent& e) {
         }
         break;
     case net::SessionEventKind::Entered: LogOnline("joined the session as machine %d", e.machine + 1); break;
-    case net::SessionEventKind::Received: OnlinePacketArrived(e.machine, e.packet); break;
+    case net::SessionEventKind::Received: OnlinePacketArrived(e.machine, e.payload); break;
     default: break;
     }
 }

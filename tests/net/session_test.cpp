@@ -109,16 +109,13 @@ TEST_F(SessionOnLoopback, ThreeMachinesJoinInOrderAndLinkWithEachOther) {
     EXPECT_EQ(order[2], 3);
 
     // Inputs go straight from machine 2 to machine 3, not through the host.
-    net::Packet inputs;
-    inputs.type = net::PacketType::Inputs;
-    inputs.inputs.count = 1;
-    inputs.inputs.firstFrame = 77;
-    b.Send(3, inputs, false);
+    const std::uint8_t inputs[] = {2, 77, 0, 0};
+    b.Send(3, inputs, sizeof inputs, false);
     b.Flush();
     ASSERT_TRUE(machines.Until([&] {
         for (const auto& s : machines.seen)
             if (s.who == 3 && s.event.kind == net::SessionEventKind::Received && s.event.machine == 2 &&
-                s.event.packet.inputs.firstFrame == 77)
+                s.event.payload.size == sizeof inputs && s.event.payload.bytes[1] == 77)
                 return true;
         return false;
     }));
@@ -221,10 +218,10 @@ TEST_F(SessionOnLoopback, ALinkWithoutAHelloIsDropped) {
             while (stranger.Poll(e)) {
                 if (e.kind == net::LinkEventKind::Connected) {
                     connected = true;
-                    net::Packet inputs;
-                    inputs.type = net::PacketType::Inputs;
-                    inputs.inputs.count = 1;
-                    stranger.SendPacket(peer, inputs, true);  // a game packet before any hello
+                    net::Packet game;
+                    game.type = net::PacketType::Game;
+                    game.game.size = 1;
+                    stranger.SendPacket(peer, game, true);  // a game packet before any hello
                     const std::uint8_t junk[] = {1, 2, 3, 4, 5};
                     stranger.Send(peer, junk, sizeof junk, false);
                 }
