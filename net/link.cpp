@@ -123,7 +123,7 @@ void Link::Send(int peer, const std::uint8_t* data, std::size_t size, bool relia
     if (enet_peer_send(&p, reliable ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
 }
 
-void Link::SendPacket(int peer, const Packet& packet, bool reliable) {
+void DatagramLink::SendPacket(int peer, const Packet& packet, bool reliable) {
     std::uint8_t buffer[MaxPacketSize];
     Send(peer, buffer, EncodePacket(packet, buffer), reliable);
 }

@@ -34,7 +34,7 @@ bool Elapsed(std::uint32_t now, std::uint32_t since, std::uint32_t limit) { retu
 bool Session::Open(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize) {
     Close();
     self_ = self;
-    return link_.Open(port, error, errorSize);
+    return link_->Open(port, error, errorSize);
 }
 
 bool Session::Host(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize) {
@@ -52,10 +52,10 @@ bool Session::Join(const Address& host, std::uint16_t localPort, const ProgramId
     if (!Open(localPort, self, error, errorSize)) return false;
     host_ = false;
     hostAddress_ = host;
-    const int peer = link_.Connect(host);
+    const int peer = link_->Connect(host);
     if (peer < 0) {
         std::snprintf(error, errorSize, "cannot start a connection");
-        link_.Close();
+        link_->Close();
         return false;
     }
     peers_[peer].role = PeerRole::Host;
@@ -65,7 +65,7 @@ bool Session::Join(const Address& host, std::uint16_t localPort, const ProgramId
 }
 
 void Session::Close() {
-    link_.Close();
+    link_->Close();
     host_ = inMatch_ = ended_ = started_ = false;
     selfIndex_ = -1;
     session_ = joinSerial_ = startMs_ = 0;
@@ -112,7 +112,7 @@ void Session::Send(int machine, const std::uint8_t* payload, std::size_t size, b
     packet.type = PacketType::Game;
     std::memcpy(packet.game.bytes, payload, size);
     packet.game.size = size;
-    link_.SendPacket(members_[machine].peer, packet, reliable);
+    link_->SendPacket(members_[machine].peer, packet, reliable);
 }
 
 void Session::SendToAll(const std::uint8_t* payload, std::size_t size, bool reliable) {
@@ -120,7 +120,7 @@ void Session::SendToAll(const std::uint8_t* payload, std::size_t size, bool reli
 }
 
 bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
-    if (!link_.IsOpen()) return false;
+    if (!link_->IsOpen()) return false;
     if (!started_) {
         started_ = true;
         startMs_ = nowMs;
@@ -129,7 +129,7 @@ bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
     event.machine = -1;
     event.message[0] = '\0';
     if (DueWork(nowMs, event)) return true;
-    while (link_.Poll(linkEvent_)) {
+    while (link_->Poll(linkEvent_)) {
         if (HandleLink(linkEvent_, nowMs, event)) return true;
     }
     return false;
@@ -148,7 +148,7 @@ bool Session::DueWork(std::uint32_t nowMs, SessionEvent& event) {
     for (int peer = 0; peer < MaxPeers; ++peer) {
         PeerSlot& slot = peers_[peer];
         if (slot.role == PeerRole::Unverified && Elapsed(nowMs, slot.since, HelloDeadlineMs)) {
-            link_.Reset(peer);
+            link_->Reset(peer);
             slot = PeerSlot{};
         } else if (!host_ && slot.role == PeerRole::Machine && !slot.helloSeen &&
                    Elapsed(nowMs, slot.lastHello, HelloRepeatMs)) {
@@ -167,7 +167,7 @@ bool Session::HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEven
             Packet hello;
             hello.type = PacketType::Hello;
             hello.hello.program = self_;
-            link_.SendPacket(link.peer, hello, true);
+            link_->SendPacket(link.peer, hello, true);
         } else if (slot.role == PeerRole::Machine) {
             SendPeerHello(link.peer, nowMs);
         } else {
@@ -193,11 +193,11 @@ void Session::Refuse(int peer, RefuseReason reason, const ProgramIdentity& their
     refuse.type = PacketType::Refuse;
     refuse.refuse.reason = reason;
     refuse.refuse.host = self_;
-    link_.SendPacket(peer, refuse, true);
-    link_.Disconnect(peer);
+    link_->SendPacket(peer, refuse, true);
+    link_->Disconnect(peer);
     peers_[peer] = PeerSlot{};
     char where[32];
-    FormatAddress(link_.PeerAddress(peer), where, sizeof where);
+    FormatAddress(link_->PeerAddress(peer), where, sizeof where);
     event.kind = SessionEventKind::Notice;
     if (reason == RefuseReason::Version || reason == RefuseReason::Data) {
         std::snprintf(
@@ -231,14 +231,14 @@ bool Session::HandleHostPacket(int peer, const Packet& packet, SessionEvent& eve
         } else if (free < 0) {
             Refuse(peer, RefuseReason::Full, hello.program, event);
         } else {
-            members_[free] = {true, link_.PeerAddress(peer), peer, ++joinSerial_};
+            members_[free] = {true, link_->PeerAddress(peer), peer, ++joinSerial_};
             slot.role = PeerRole::Machine;
             slot.machine = free;
             Packet welcome;
             welcome.type = PacketType::Welcome;
             welcome.welcome.session = session_;
             welcome.welcome.yourIndex = static_cast<std::uint8_t>(free);
-            link_.SendPacket(peer, welcome, true);
+            link_->SendPacket(peer, welcome, true);
             SendRoster();
             event.kind = SessionEventKind::RosterChanged;
             event.machine = free;
@@ -287,7 +287,7 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
                 Member& member = members_[m];
                 const Address address{e.ip, e.port};
                 if (member.present && (!e.present || !(member.address == address)) && member.peer >= 0) {
-                    link_.Reset(member.peer);
+                    link_->Reset(member.peer);
                     peers_[member.peer] = PeerSlot{};
                     member.peer = -1;
                 }
@@ -305,7 +305,7 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
         const PeerHelloPacket& hello = packet.peerHello;
         const int from = hello.fromIndex;
         if (!InSession() || hello.session != session_ || from == selfIndex_ || !members_[from].present ||
-            !(members_[from].address == link_.PeerAddress(peer)) || hello.protocol != ProtocolVersion ||
+            !(members_[from].address == link_->PeerAddress(peer)) || hello.protocol != ProtocolVersion ||
             !(hello.program == self_))
             return false;
         if (slot.role == PeerRole::Unverified) {
@@ -368,7 +368,7 @@ void Session::SendRoster() {
     }
     roster.roster.machine[0].present = true;
     for (int m = 1; m < MaxMachines; ++m) {
-        if (members_[m].present && members_[m].peer >= 0) link_.SendPacket(members_[m].peer, roster, true);
+        if (members_[m].present && members_[m].peer >= 0) link_->SendPacket(members_[m].peer, roster, true);
     }
 }
 
@@ -378,7 +378,7 @@ void Session::SendPeerHello(int peer, std::uint32_t nowMs) {
     hello.peerHello.session = session_;
     hello.peerHello.fromIndex = static_cast<std::uint8_t>(selfIndex_);
     hello.peerHello.program = self_;
-    link_.SendPacket(peer, hello, false);
+    link_->SendPacket(peer, hello, false);
     peers_[peer].lastHello = nowMs;
 }
 
@@ -387,7 +387,7 @@ void Session::ConnectToRoster(std::uint32_t nowMs) {
     for (int m = 1; m < selfIndex_; ++m) {
         Member& member = members_[m];
         if (!member.present || member.peer >= 0) continue;
-        const int peer = link_.Connect(member.address);
+        const int peer = link_->Connect(member.address);
         if (peer < 0) continue;
         peers_[peer] = PeerSlot{};
         peers_[peer].role = PeerRole::Machine;

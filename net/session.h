@@ -33,6 +33,14 @@ struct SessionEvent {
 
 class Session {
 public:
+    // A session over the machine's real endpoint (ENet).
+    Session() : link_(&ownLink_) {}
+    // A session over another endpoint (the tests' fake network), which
+    // outlives it.
+    explicit Session(DatagramLink& link) : link_(&link) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     // Opens the session on this machine at port.
     bool Host(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize);
     // Asks the host at host to take this machine in; localPort 0 for any.
@@ -48,10 +56,10 @@ public:
     // machine of the session (not to itself).
     void Send(int machine, const std::uint8_t* payload, std::size_t size, bool reliable);
     void SendToAll(const std::uint8_t* payload, std::size_t size, bool reliable);
-    void Flush() { link_.Flush(); }
+    void Flush() { link_->Flush(); }
 
     bool IsHost() const { return host_; }
-    std::uint16_t LocalPort() const { return link_.Port(); }
+    std::uint16_t LocalPort() const { return link_->Port(); }
     bool InSession() const { return selfIndex_ >= 0; }
     int SelfIndex() const { return selfIndex_; }
     // In the roster (for this machine and the host: in the session).
@@ -92,7 +100,8 @@ private:
     bool DueWork(std::uint32_t nowMs, SessionEvent& event);
     bool TakeGamePacket(int machine, const Packet& packet, SessionEvent& event);
 
-    Link link_;
+    Link ownLink_;
+    DatagramLink* link_;
     LinkEvent linkEvent_;
     Packet packet_;
     ProgramIdentity self_;
