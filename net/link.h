@@ -6,31 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "net/address.h"
 #include "net/packet.h"
 
 struct _ENetHost;
 
 namespace net {
 
-constexpr std::uint16_t DefaultPort = 47800;
 // Peer slots: the machines of a full session and a few more, so that a
 // fifth machine can be told it is refused.
 constexpr int MaxPeers = 8;
 // A peer that acknowledges nothing for this long is closed.
 constexpr std::uint32_t SilentLimitMs = 3000;
-
-struct Address {
-    std::uint32_t ip = 0;  // IPv4 in network order
-    std::uint16_t port = 0;
-    bool operator==(const Address&) const = default;
-};
-
-// "HOST" or "HOST:PORT" (a name or a dotted IPv4 address; PORT 1 to 65535,
-// defaultPort when absent). False for anything else or a name that does not
-// resolve.
-bool ParseAddress(const char* text, std::uint16_t defaultPort, Address& out);
-// "a.b.c.d:port" into out (at least 22 bytes).
-void FormatAddress(const Address& address, char* out, std::size_t size);
 
 enum class LinkEventKind { None, Connected, Closed, Received };
 

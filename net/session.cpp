@@ -49,19 +49,64 @@ bool Session::Host(std::uint16_t port, const ProgramIdentity& self, char* error,
 
 bool Session::Join(const Address& host, std::uint16_t localPort, const ProgramIdentity& self, char* error,
                    std::size_t errorSize) {
+    AddressList hosts;
+    hosts.address[0] = host;
+    hosts.count = 1;
+    return Join(hosts, localPort, self, error, errorSize);
+}
+
+bool Session::Join(const AddressList& hosts, std::uint16_t localPort, const ProgramIdentity& self,
+                   char* error, std::size_t errorSize) {
+    if (hosts.count < 1 || hosts.count > MaxResolved) {
+        std::snprintf(error, errorSize, "no address of a host");
+        return false;
+    }
     if (!Open(localPort, self, error, errorSize)) return false;
     host_ = false;
-    hostAddress_ = host;
-    const int peer = link_->Connect(host);
-    if (peer < 0) {
+    hosts_ = hosts;
+    hostTried_ = 0;
+    if (!ConnectToHost()) {
         std::snprintf(error, errorSize, "cannot start a connection");
         link_->Close();
         return false;
     }
+    return true;
+}
+
+bool Session::ConnectToHost() {
+    hostAddress_ = hosts_.address[hostTried_];
+    const int peer = link_->Connect(hostAddress_);
+    if (peer < 0) return false;
+    peers_[peer] = PeerSlot{};
     peers_[peer].role = PeerRole::Host;
     peers_[peer].machine = 0;
-    members_[0] = {true, host, peer, 0};
+    members_[0] = {true, hostAddress_, peer, 0};
     return true;
+}
+
+// The host tried gave no answer: on to the next address, if there is one.
+bool Session::TryNextHost(std::uint32_t nowMs) {
+    if (host_ || InSession() || ended_ || hostTried_ + 1 >= hosts_.count) return false;
+    const int peer = members_[0].peer;
+    if (peer >= 0) {
+        link_->Reset(peer);
+        peers_[peer] = PeerSlot{};
+    }
+    ++hostTried_;
+    startMs_ = nowMs;
+    return ConnectToHost();
+}
+
+void Session::NoAnswer(SessionEvent& event) {
+    char where[32];
+    FormatAddress(hostAddress_, where, sizeof where);
+    ended_ = true;
+    event.kind = SessionEventKind::HostLeft;
+    if (hosts_.count > 1)
+        std::snprintf(event.message, sizeof event.message,
+                      "no answer from a host at any of %d addresses (the last %s)", hosts_.count, where);
+    else
+        std::snprintf(event.message, sizeof event.message, "no answer from a host at %s", where);
 }
 
 void Session::Close() {
@@ -69,6 +114,8 @@ void Session::Close() {
     host_ = inMatch_ = ended_ = started_ = false;
     selfIndex_ = -1;
     session_ = joinSerial_ = startMs_ = 0;
+    hosts_ = AddressList{};
+    hostTried_ = 0;
     for (Member& m : members_) m = Member{};
     for (PeerSlot& p : peers_) p = PeerSlot{};
 }
@@ -137,12 +184,10 @@ bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
 
 bool Session::DueWork(std::uint32_t nowMs, SessionEvent& event) {
     if (!host_ && !InSession() && !ended_ && Elapsed(nowMs, startMs_, JoinDeadlineMs)) {
-        char where[32];
-        FormatAddress(hostAddress_, where, sizeof where);
-        ended_ = true;
-        event.kind = SessionEventKind::HostLeft;
-        std::snprintf(event.message, sizeof event.message, "no answer from a host at %s", where);
-        return true;
+        if (!TryNextHost(nowMs)) {
+            NoAnswer(event);
+            return true;
+        }
     }
     if (!host_ && InSession()) ConnectToRoster(nowMs);
     for (int peer = 0; peer < MaxPeers; ++peer) {
@@ -176,7 +221,7 @@ bool Session::HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEven
             slot.since = nowMs;
         }
         return false;
-    case LinkEventKind::Closed: return HandleClosed(link.peer, event);
+    case LinkEventKind::Closed: return HandleClosed(link.peer, nowMs, event);
     case LinkEventKind::Received: {
         if (slot.role == PeerRole::None) return false;
         if (!DecodePacket(link.data, link.size, packet_)) return false;
@@ -331,20 +376,20 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
     return TakeGamePacket(slot.machine, packet, event);
 }
 
-bool Session::HandleClosed(int peer, SessionEvent& event) {
+bool Session::HandleClosed(int peer, std::uint32_t nowMs, SessionEvent& event) {
     const PeerSlot slot = peers_[peer];
     peers_[peer] = PeerSlot{};
     if (slot.role == PeerRole::Host) {
         members_[0].peer = -1;
         if (ended_) return false;
+        if (!InSession()) {
+            if (TryNextHost(nowMs)) return false;
+            NoAnswer(event);
+            return true;
+        }
         ended_ = true;
-        char where[32];
-        FormatAddress(hostAddress_, where, sizeof where);
         event.kind = SessionEventKind::HostLeft;
-        if (InSession())
-            std::snprintf(event.message, sizeof event.message, "the host left; the session is over");
-        else
-            std::snprintf(event.message, sizeof event.message, "no answer from a host at %s", where);
+        std::snprintf(event.message, sizeof event.message, "the host left; the session is over");
         return true;
     }
     if (slot.role != PeerRole::Machine || slot.machine < 0) return false;

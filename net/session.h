@@ -46,6 +46,11 @@ public:
     // Asks the host at host to take this machine in; localPort 0 for any.
     bool Join(const Address& host, std::uint16_t localPort, const ProgramIdentity& self, char* error,
               std::size_t errorSize);
+    // The same with the addresses a name resolved to: when one gives no
+    // answer (its connect fails or the join deadline passes), the next is
+    // tried; a refusal is an answer.
+    bool Join(const AddressList& hosts, std::uint16_t localPort, const ProgramIdentity& self, char* error,
+              std::size_t errorSize);
     void Close();
 
     // Handles what has come in and what is due at nowMs; gives the next
@@ -92,7 +97,10 @@ private:
     bool HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEvent& event);
     bool HandleHostPacket(int peer, const Packet& packet, SessionEvent& event);
     bool HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t nowMs, SessionEvent& event);
-    bool HandleClosed(int peer, SessionEvent& event);
+    bool HandleClosed(int peer, std::uint32_t nowMs, SessionEvent& event);
+    bool ConnectToHost();
+    bool TryNextHost(std::uint32_t nowMs);
+    void NoAnswer(SessionEvent& event);
     void Refuse(int peer, RefuseReason reason, const ProgramIdentity& theirs, SessionEvent& event);
     void SendRoster();
     void SendPeerHello(int peer, std::uint32_t nowMs);
@@ -114,6 +122,8 @@ private:
     std::uint32_t session_ = 0;
     std::uint32_t joinSerial_ = 0;
     Address hostAddress_;
+    AddressList hosts_;
+    int hostTried_ = 0;
     Member members_[MaxMachines];
     PeerSlot peers_[MaxPeers];
 };

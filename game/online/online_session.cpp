@@ -76,10 +76,11 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
         LogOnline("hosting on UDP port %u", static_cast<unsigned>(options.port));
         return true;
     }
-    net::Address host;
-    if (!net::ParseAddress(options.joinAddress, net::DefaultPort, host)) {
-        std::fprintf(errors, "trail-arena: '%s' is no address of a host (ADDRESS or ADDRESS:PORT)\n",
-                     options.joinAddress);
+    net::AddressList host;
+    const net::AddressProblem problem = net::ResolveAddress(options.joinAddress, net::DefaultPort, host);
+    if (problem != net::AddressProblem::None) {
+        std::fprintf(errors, "trail-arena: cannot join '%s': %s\n", options.joinAddress,
+                     net::AddressProblemText(problem));
         return false;
     }
     if (!service.session.Join(host, options.portGiven ? options.port : 0, self, error, sizeof error)) {

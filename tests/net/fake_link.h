@@ -51,7 +51,6 @@ public:
 private:
     friend class Endpoint;
     void Put(Datagram d);
-    Endpoint* At(const net::Address& address) const;
     std::vector<Endpoint*> endpoints_;
     std::vector<Datagram> flight_;
     std::uint32_t lastReliable_ = 0;

@@ -327,6 +327,29 @@ TEST_F(Virtual, AHelloIsAnsweredAgainWhenTheAnswerWasLost) {
     EXPECT_EQ(answersLost, 1);
 }
 
+// A name can resolve to several addresses: one where no host answers is
+// given up when its connect closes, and the next one is tried.
+TEST_F(Virtual, EachAddressOfTheHostIsTriedInTurn) {
+    const int who = Add();
+    net::AddressList hosts;
+    hosts.address[0] = {fake::Network::Ip(7), net::DefaultPort};  // no one there
+    hosts.address[1] = {fake::Network::Ip(1), 5000};              // another port of the host's machine
+    hosts.address[2] = HostAddress();
+    hosts.count = 3;
+    char error[128];
+    ASSERT_TRUE(sessions[who]->Join(hosts, 0, self, error, sizeof error)) << error;
+    ASSERT_TRUE(Until([&] { return sessions[who]->InSession(); }, 12000));
+    EXPECT_EQ(Find(who, net::SessionEventKind::HostLeft), nullptr);
+    EXPECT_TRUE(sessions[0]->Present(1));
+
+    const int lonely = Add();
+    hosts.address[2] = {fake::Network::Ip(8), net::DefaultPort};
+    ASSERT_TRUE(sessions[lonely]->Join(hosts, 0, self, error, sizeof error)) << error;
+    ASSERT_TRUE(Until([&] { return Find(lonely, net::SessionEventKind::HostLeft) != nullptr; }, 20000));
+    const std::string message = Find(lonely, net::SessionEventKind::HostLeft)->event.message;
+    EXPECT_NE(message.find("any of 3 addresses"), std::string::npos) << message;
+}
+
 // The real path: ENet endpoints on loopback and the wall clock.
 std::uint32_t NowMs() {
     using namespace std::chrono;
@@ -397,37 +420,6 @@ TEST(SessionOnLoopback, ThreeMachinesLinkAndTheHostLeavingEndsIt) {
             if (s.who == 1 && s.event.kind == net::SessionEventKind::HostLeft) return true;
         return false;
     }));
-}
-
-struct AddressCase {
-    const char* text;
-    bool good;
-    std::uint16_t port;
-};
-const AddressCase addresses[] = {
-    {"127.0.0.1", true, net::DefaultPort},
-    {"127.0.0.1:5000", true, 5000},
-    {"127.0.0.1:65535", true, 65535},
-    {"127.0.0.1:0", false, 0},
-    {"127.0.0.1:65536", false, 0},
-    {"127.0.0.1:", false, 0},
-    {":5000", false, 0},
-    {"127.0.0.1:50x0", false, 0},
-    {"", false, 0},
-    {"127.0.0.1:123456", false, 0},
-};
-
-TEST(Address, ParsesHostAndPort) {
-    for (const AddressCase& c : addresses) {
-        net::Address a;
-        EXPECT_EQ(net::ParseAddress(c.text, net::DefaultPort, a), c.good) << c.text;
-        if (c.good) {
-            EXPECT_EQ(a.port, c.port) << c.text;
-            char text[32];
-            net::FormatAddress(a, text, sizeof text);
-            EXPECT_EQ(std::strncmp(text, "127.0.0.1:", 10), 0) << text;
-        }
-    }
 }
 
 }  // namespace
