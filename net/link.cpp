@@ -31,37 +31,6 @@ bool ValidPeer(_ENetHost* host, int peer) {
 
 }  // namespace
 
-bool ParseAddress(const char* text, std::uint16_t defaultPort, Address& out) {
-    if (text == nullptr || !EnetReady()) return false;
-    char name[256];
-    const std::size_t length = strnlen(text, sizeof name);
-    if (length == 0 || length >= sizeof name) return false;
-    std::memcpy(name, text, length + 1);
-    std::uint32_t port = defaultPort;
-    if (char* colon = std::strrchr(name, ':')) {
-        *colon = '\0';
-        const char* digits = colon + 1;
-        if (*digits == '\0' || std::strlen(digits) > 5) return false;
-        port = 0;
-        for (const char* d = digits; *d != '\0'; ++d) {
-            if (*d < '0' || *d > '9') return false;
-            port = port * 10 + static_cast<std::uint32_t>(*d - '0');
-        }
-        if (port < 1 || port > 65535) return false;
-    }
-    if (name[0] == '\0') return false;
-    ENetAddress address{};
-    if (enet_address_set_host(&address, name) != 0) return false;
-    out.ip = address.host;
-    out.port = static_cast<std::uint16_t>(port);
-    return true;
-}
-
-void FormatAddress(const Address& address, char* out, std::size_t size) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(&address.ip);
-    std::snprintf(out, size, "%u.%u.%u.%u:%u", b[0], b[1], b[2], b[3], static_cast<unsigned>(address.port));
-}
-
 Link::~Link() { Close(); }
 
 bool Link::Open(std::uint16_t port, char* error, std::size_t errorSize) {
@@ -123,7 +92,7 @@ void Link::Send(int peer, const std::uint8_t* data, std::size_t size, bool relia
     if (enet_peer_send(&p, reliable ? 1 : 0, packet) != 0) enet_packet_destroy(packet);
 }
 
-void Link::SendPacket(int peer, const Packet& packet, bool reliable) {
+void DatagramLink::SendPacket(int peer, const Packet& packet, bool reliable) {
     std::uint8_t buffer[MaxPacketSize];
     Send(peer, buffer, EncodePacket(packet, buffer), reliable);
 }

@@ -6,31 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "net/address.h"
 #include "net/packet.h"
 
 struct _ENetHost;
 
 namespace net {
 
-constexpr std::uint16_t DefaultPort = 47800;
 // Peer slots: the machines of a full session and a few more, so that a
 // fifth machine can be told it is refused.
 constexpr int MaxPeers = 8;
 // A peer that acknowledges nothing for this long is closed.
 constexpr std::uint32_t SilentLimitMs = 3000;
-
-struct Address {
-    std::uint32_t ip = 0;  // IPv4 in network order
-    std::uint16_t port = 0;
-    bool operator==(const Address&) const = default;
-};
-
-// "HOST" or "HOST:PORT" (a name or a dotted IPv4 address; PORT 1 to 65535,
-// defaultPort when absent). False for anything else or a name that does not
-// resolve.
-bool ParseAddress(const char* text, std::uint16_t defaultPort, Address& out);
-// "a.b.c.d:port" into out (at least 22 bytes).
-void FormatAddress(const Address& address, char* out, std::size_t size);
 
 enum class LinkEventKind { None, Connected, Closed, Received };
 
@@ -42,37 +29,61 @@ struct LinkEvent {
     std::size_t size = 0;
 };
 
-class Link {
+// A machine's datagram endpoint as the session sees it: peer slots, each a
+// connection to one other endpoint, with datagrams sent reliably (resent
+// until acknowledged, in order) or not (maybe lost, late or twice). Link is
+// the real one over ENet; the session tests run a fake on a virtual clock.
+class DatagramLink {
+public:
+    virtual ~DatagramLink() = default;
+    // Opens the endpoint at port (0: any free port). False with a readable
+    // reason when the port cannot be had.
+    virtual bool Open(std::uint16_t port, char* error, std::size_t errorSize) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    virtual std::uint16_t Port() const = 0;
+    // Starts a connection; the peer slot, or -1 when none is free.
+    virtual int Connect(const Address& to) = 0;
+    // Queues a datagram of 1 to MaxPacketSize bytes.
+    virtual void Send(int peer, const std::uint8_t* data, std::size_t size, bool reliable) = 0;
+    // Sends what is queued without waiting.
+    virtual void Flush() = 0;
+    // The next event, without waiting; false when there is none. A datagram of
+    // the wrong size never comes out of here. A peer that acknowledges
+    // nothing for SilentLimitMs comes out as closed.
+    virtual bool Poll(LinkEvent& event) = 0;
+    // Closes a connection after what is queued has gone.
+    virtual void Disconnect(int peer) = 0;
+    // Forgets a peer at once, telling it nothing.
+    virtual void Reset(int peer) = 0;
+    virtual Address PeerAddress(int peer) const = 0;
+    // The round trip measured for the peer, in milliseconds.
+    virtual std::uint32_t RoundTripMs(int peer) const = 0;
+
+    // Encodes packet and sends it.
+    void SendPacket(int peer, const Packet& packet, bool reliable);
+};
+
+class Link : public DatagramLink {
 public:
     Link() = default;
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
-    ~Link();
+    ~Link() override;
 
-    // Opens the endpoint on every IPv4 address at port (0: any free port).
-    // False with a readable reason when the port cannot be had.
-    bool Open(std::uint16_t port, char* error, std::size_t errorSize);
-    void Close();
-    bool IsOpen() const { return host_ != nullptr; }
-    std::uint16_t Port() const;
-
-    // Starts a connection; the peer slot, or -1 when none is free.
-    int Connect(const Address& to);
-    // Queues a datagram; reliable ones are resent until acknowledged.
-    void Send(int peer, const std::uint8_t* data, std::size_t size, bool reliable);
-    void SendPacket(int peer, const Packet& packet, bool reliable);
-    // Sends what is queued without waiting.
-    void Flush();
-    // The next event, without waiting; false when there is none. A datagram of
-    // the wrong size never comes out of here.
-    bool Poll(LinkEvent& event);
-    // Closes a connection after what is queued has gone.
-    void Disconnect(int peer);
-    // Forgets a peer at once, telling it nothing.
-    void Reset(int peer);
-    Address PeerAddress(int peer) const;
-    // The round trip ENet measured for the peer, in milliseconds.
-    std::uint32_t RoundTripMs(int peer) const;
+    // Opens the endpoint on every IPv4 address at port.
+    bool Open(std::uint16_t port, char* error, std::size_t errorSize) override;
+    void Close() override;
+    bool IsOpen() const override { return host_ != nullptr; }
+    std::uint16_t Port() const override;
+    int Connect(const Address& to) override;
+    void Send(int peer, const std::uint8_t* data, std::size_t size, bool reliable) override;
+    void Flush() override;
+    bool Poll(LinkEvent& event) override;
+    void Disconnect(int peer) override;
+    void Reset(int peer) override;
+    Address PeerAddress(int peer) const override;
+    std::uint32_t RoundTripMs(int peer) const override;
 
 private:
     _ENetHost* host_ = nullptr;

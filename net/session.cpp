@@ -34,7 +34,7 @@ bool Elapsed(std::uint32_t now, std::uint32_t since, std::uint32_t limit) { retu
 bool Session::Open(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize) {
     Close();
     self_ = self;
-    return link_.Open(port, error, errorSize);
+    return link_->Open(port, error, errorSize);
 }
 
 bool Session::Host(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize) {
@@ -49,26 +49,73 @@ bool Session::Host(std::uint16_t port, const ProgramIdentity& self, char* error,
 
 bool Session::Join(const Address& host, std::uint16_t localPort, const ProgramIdentity& self, char* error,
                    std::size_t errorSize) {
-    if (!Open(localPort, self, error, errorSize)) return false;
-    host_ = false;
-    hostAddress_ = host;
-    const int peer = link_.Connect(host);
-    if (peer < 0) {
-        std::snprintf(error, errorSize, "cannot start a connection");
-        link_.Close();
+    AddressList hosts;
+    hosts.address[0] = host;
+    hosts.count = 1;
+    return Join(hosts, localPort, self, error, errorSize);
+}
+
+bool Session::Join(const AddressList& hosts, std::uint16_t localPort, const ProgramIdentity& self,
+                   char* error, std::size_t errorSize) {
+    if (hosts.count < 1 || hosts.count > MaxResolved) {
+        std::snprintf(error, errorSize, "no address of a host");
         return false;
     }
-    peers_[peer].role = PeerRole::Host;
-    peers_[peer].machine = 0;
-    members_[0] = {true, host, peer, 0};
+    if (!Open(localPort, self, error, errorSize)) return false;
+    host_ = false;
+    hosts_ = hosts;
+    hostTried_ = 0;
+    if (!ConnectToHost()) {
+        std::snprintf(error, errorSize, "cannot start a connection");
+        link_->Close();
+        return false;
+    }
     return true;
 }
 
+bool Session::ConnectToHost() {
+    hostAddress_ = hosts_.address[hostTried_];
+    const int peer = link_->Connect(hostAddress_);
+    if (peer < 0) return false;
+    peers_[peer] = PeerSlot{};
+    peers_[peer].role = PeerRole::Host;
+    peers_[peer].machine = 0;
+    members_[0] = {true, hostAddress_, peer, 0};
+    return true;
+}
+
+// The host tried gave no answer: on to the next address, if there is one.
+bool Session::TryNextHost(std::uint32_t nowMs) {
+    if (host_ || InSession() || ended_ || hostTried_ + 1 >= hosts_.count) return false;
+    const int peer = members_[0].peer;
+    if (peer >= 0) {
+        link_->Reset(peer);
+        peers_[peer] = PeerSlot{};
+    }
+    ++hostTried_;
+    startMs_ = nowMs;
+    return ConnectToHost();
+}
+
+void Session::NoAnswer(SessionEvent& event) {
+    char where[32];
+    FormatAddress(hostAddress_, where, sizeof where);
+    ended_ = true;
+    event.kind = SessionEventKind::HostLeft;
+    if (hosts_.count > 1)
+        std::snprintf(event.message, sizeof event.message,
+                      "no answer from a host at any of %d addresses (the last %s)", hosts_.count, where);
+    else
+        std::snprintf(event.message, sizeof event.message, "no answer from a host at %s", where);
+}
+
 void Session::Close() {
-    link_.Close();
+    link_->Close();
     host_ = inMatch_ = ended_ = started_ = false;
     selfIndex_ = -1;
     session_ = joinSerial_ = startMs_ = 0;
+    hosts_ = AddressList{};
+    hostTried_ = 0;
     for (Member& m : members_) m = Member{};
     for (PeerSlot& p : peers_) p = PeerSlot{};
 }
@@ -105,17 +152,22 @@ Address Session::MachineAddress(int machine) const {
     return Present(machine) ? members_[machine].address : Address{};
 }
 
-void Session::Send(int machine, const Packet& packet, bool reliable) {
-    if (machine == selfIndex_ || !Linked(machine)) return;
-    link_.SendPacket(members_[machine].peer, packet, reliable);
+void Session::Send(int machine, const std::uint8_t* payload, std::size_t size, bool reliable) {
+    if (machine == selfIndex_ || !Linked(machine) || payload == nullptr || size < 1 || size > MaxPayloadSize)
+        return;
+    Packet packet;
+    packet.type = PacketType::Game;
+    std::memcpy(packet.game.bytes, payload, size);
+    packet.game.size = size;
+    link_->SendPacket(members_[machine].peer, packet, reliable);
 }
 
-void Session::SendToAll(const Packet& packet, bool reliable) {
-    for (int m = 0; m < MaxMachines; ++m) Send(m, packet, reliable);
+void Session::SendToAll(const std::uint8_t* payload, std::size_t size, bool reliable) {
+    for (int m = 0; m < MaxMachines; ++m) Send(m, payload, size, reliable);
 }
 
 bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
-    if (!link_.IsOpen()) return false;
+    if (!link_->IsOpen()) return false;
     if (!started_) {
         started_ = true;
         startMs_ = nowMs;
@@ -124,7 +176,7 @@ bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
     event.machine = -1;
     event.message[0] = '\0';
     if (DueWork(nowMs, event)) return true;
-    while (link_.Poll(linkEvent_)) {
+    while (link_->Poll(linkEvent_)) {
         if (HandleLink(linkEvent_, nowMs, event)) return true;
     }
     return false;
@@ -132,18 +184,16 @@ bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
 
 bool Session::DueWork(std::uint32_t nowMs, SessionEvent& event) {
     if (!host_ && !InSession() && !ended_ && Elapsed(nowMs, startMs_, JoinDeadlineMs)) {
-        char where[32];
-        FormatAddress(hostAddress_, where, sizeof where);
-        ended_ = true;
-        event.kind = SessionEventKind::HostLeft;
-        std::snprintf(event.message, sizeof event.message, "no answer from a host at %s", where);
-        return true;
+        if (!TryNextHost(nowMs)) {
+            NoAnswer(event);
+            return true;
+        }
     }
     if (!host_ && InSession()) ConnectToRoster(nowMs);
     for (int peer = 0; peer < MaxPeers; ++peer) {
         PeerSlot& slot = peers_[peer];
         if (slot.role == PeerRole::Unverified && Elapsed(nowMs, slot.since, HelloDeadlineMs)) {
-            link_.Reset(peer);
+            link_->Reset(peer);
             slot = PeerSlot{};
         } else if (!host_ && slot.role == PeerRole::Machine && !slot.helloSeen &&
                    Elapsed(nowMs, slot.lastHello, HelloRepeatMs)) {
@@ -162,7 +212,7 @@ bool Session::HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEven
             Packet hello;
             hello.type = PacketType::Hello;
             hello.hello.program = self_;
-            link_.SendPacket(link.peer, hello, true);
+            link_->SendPacket(link.peer, hello, true);
         } else if (slot.role == PeerRole::Machine) {
             SendPeerHello(link.peer, nowMs);
         } else {
@@ -171,12 +221,12 @@ bool Session::HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEven
             slot.since = nowMs;
         }
         return false;
-    case LinkEventKind::Closed: return HandleClosed(link.peer, event);
+    case LinkEventKind::Closed: return HandleClosed(link.peer, nowMs, event);
     case LinkEventKind::Received: {
         if (slot.role == PeerRole::None) return false;
-        if (!DecodePacket(link.data, link.size, event.packet)) return false;
-        return host_ ? HandleHostPacket(link.peer, event.packet, event)
-                     : HandleJoinedPacket(link.peer, event.packet, nowMs, event);
+        if (!DecodePacket(link.data, link.size, packet_)) return false;
+        return host_ ? HandleHostPacket(link.peer, packet_, event)
+                     : HandleJoinedPacket(link.peer, packet_, nowMs, event);
     }
     case LinkEventKind::None: break;
     }
@@ -188,11 +238,11 @@ void Session::Refuse(int peer, RefuseReason reason, const ProgramIdentity& their
     refuse.type = PacketType::Refuse;
     refuse.refuse.reason = reason;
     refuse.refuse.host = self_;
-    link_.SendPacket(peer, refuse, true);
-    link_.Disconnect(peer);
+    link_->SendPacket(peer, refuse, true);
+    link_->Disconnect(peer);
     peers_[peer] = PeerSlot{};
     char where[32];
-    FormatAddress(link_.PeerAddress(peer), where, sizeof where);
+    FormatAddress(link_->PeerAddress(peer), where, sizeof where);
     event.kind = SessionEventKind::Notice;
     if (reason == RefuseReason::Version || reason == RefuseReason::Data) {
         std::snprintf(
@@ -215,7 +265,7 @@ bool Session::HandleHostPacket(int peer, const Packet& packet, SessionEvent& eve
         for (int m = MaxMachines - 1; m >= 1; --m) {
             if (!members_[m].present) free = m;
         }
-        if (hello.protocol != ProtocolVersion) {
+        if (hello.protocol != ProtocolVersion || hello.program.messages != self_.messages) {
             Refuse(peer, RefuseReason::Protocol, hello.program, event);
         } else if (std::strncmp(hello.program.version, self_.version, sizeof self_.version) != 0) {
             Refuse(peer, RefuseReason::Version, hello.program, event);
@@ -226,25 +276,22 @@ bool Session::HandleHostPacket(int peer, const Packet& packet, SessionEvent& eve
         } else if (free < 0) {
             Refuse(peer, RefuseReason::Full, hello.program, event);
         } else {
-            members_[free] = {true, link_.PeerAddress(peer), peer, ++joinSerial_};
+            members_[free] = {true, link_->PeerAddress(peer), peer, ++joinSerial_};
             slot.role = PeerRole::Machine;
             slot.machine = free;
             Packet welcome;
             welcome.type = PacketType::Welcome;
             welcome.welcome.session = session_;
             welcome.welcome.yourIndex = static_cast<std::uint8_t>(free);
-            link_.SendPacket(peer, welcome, true);
+            link_->SendPacket(peer, welcome, true);
             SendRoster();
             event.kind = SessionEventKind::RosterChanged;
             event.machine = free;
         }
         return true;
     }
-    if (slot.role != PeerRole::Machine || !GamePacketAllowed(slot.machine, packet.type)) return false;
-    if (packet.type == PacketType::End && packet.end.reason != EndReason::Desync) return false;
-    event.kind = SessionEventKind::Received;
-    event.machine = slot.machine;
-    return true;
+    if (slot.role != PeerRole::Machine) return false;
+    return TakeGamePacket(slot.machine, packet, event);
 }
 
 bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t nowMs, SessionEvent& event) {
@@ -285,7 +332,7 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
                 Member& member = members_[m];
                 const Address address{e.ip, e.port};
                 if (member.present && (!e.present || !(member.address == address)) && member.peer >= 0) {
-                    link_.Reset(member.peer);
+                    link_->Reset(member.peer);
                     peers_[member.peer] = PeerSlot{};
                     member.peer = -1;
                 }
@@ -296,18 +343,14 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
             event.kind = SessionEventKind::RosterChanged;
             return true;
         }
-        default:
-            if (!InSession() || !GamePacketAllowed(0, packet.type)) return false;
-            event.kind = SessionEventKind::Received;
-            event.machine = 0;
-            return true;
+        default: return InSession() && TakeGamePacket(0, packet, event);
         }
     }
     if (packet.type == PacketType::PeerHello) {
         const PeerHelloPacket& hello = packet.peerHello;
         const int from = hello.fromIndex;
         if (!InSession() || hello.session != session_ || from == selfIndex_ || !members_[from].present ||
-            !(members_[from].address == link_.PeerAddress(peer)) || hello.protocol != ProtocolVersion ||
+            !(members_[from].address == link_->PeerAddress(peer)) || hello.protocol != ProtocolVersion ||
             !(hello.program == self_))
             return false;
         if (slot.role == PeerRole::Unverified) {
@@ -329,28 +372,24 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
         event.machine = from;
         return true;
     }
-    if (slot.role != PeerRole::Machine || !slot.helloSeen || !GamePacketAllowed(slot.machine, packet.type))
-        return false;
-    if (packet.type == PacketType::End && packet.end.reason != EndReason::Desync) return false;
-    event.kind = SessionEventKind::Received;
-    event.machine = slot.machine;
-    return true;
+    if (slot.role != PeerRole::Machine || !slot.helloSeen) return false;
+    return TakeGamePacket(slot.machine, packet, event);
 }
 
-bool Session::HandleClosed(int peer, SessionEvent& event) {
+bool Session::HandleClosed(int peer, std::uint32_t nowMs, SessionEvent& event) {
     const PeerSlot slot = peers_[peer];
     peers_[peer] = PeerSlot{};
     if (slot.role == PeerRole::Host) {
         members_[0].peer = -1;
         if (ended_) return false;
+        if (!InSession()) {
+            if (TryNextHost(nowMs)) return false;
+            NoAnswer(event);
+            return true;
+        }
         ended_ = true;
-        char where[32];
-        FormatAddress(hostAddress_, where, sizeof where);
         event.kind = SessionEventKind::HostLeft;
-        if (InSession())
-            std::snprintf(event.message, sizeof event.message, "the host left; the session is over");
-        else
-            std::snprintf(event.message, sizeof event.message, "no answer from a host at %s", where);
+        std::snprintf(event.message, sizeof event.message, "the host left; the session is over");
         return true;
     }
     if (slot.role != PeerRole::Machine || slot.machine < 0) return false;
@@ -374,7 +413,7 @@ void Session::SendRoster() {
     }
     roster.roster.machine[0].present = true;
     for (int m = 1; m < MaxMachines; ++m) {
-        if (members_[m].present && members_[m].peer >= 0) link_.SendPacket(members_[m].peer, roster, true);
+        if (members_[m].present && members_[m].peer >= 0) link_->SendPacket(members_[m].peer, roster, true);
     }
 }
 
@@ -384,7 +423,7 @@ void Session::SendPeerHello(int peer, std::uint32_t nowMs) {
     hello.peerHello.session = session_;
     hello.peerHello.fromIndex = static_cast<std::uint8_t>(selfIndex_);
     hello.peerHello.program = self_;
-    link_.SendPacket(peer, hello, false);
+    link_->SendPacket(peer, hello, false);
     peers_[peer].lastHello = nowMs;
 }
 
@@ -393,7 +432,7 @@ void Session::ConnectToRoster(std::uint32_t nowMs) {
     for (int m = 1; m < selfIndex_; ++m) {
         Member& member = members_[m];
         if (!member.present || member.peer >= 0) continue;
-        const int peer = link_.Connect(member.address);
+        const int peer = link_->Connect(member.address);
         if (peer < 0) continue;
         peers_[peer] = PeerSlot{};
         peers_[peer].role = PeerRole::Machine;
@@ -404,15 +443,14 @@ void Session::ConnectToRoster(std::uint32_t nowMs) {
     }
 }
 
-bool Session::GamePacketAllowed(int fromMachine, PacketType type) const {
-    switch (type) {
-    case PacketType::Inputs:
-    case PacketType::Fingerprint:
-    case PacketType::End: return true;
-    case PacketType::Start:
-    case PacketType::Leave: return fromMachine == 0;
-    default: return false;
-    }
+// A game packet of a verified machine goes up as it came; what it says, and
+// whether that machine may say it, is the game's to check.
+bool Session::TakeGamePacket(int machine, const Packet& packet, SessionEvent& event) {
+    if (packet.type != PacketType::Game) return false;
+    event.kind = SessionEventKind::Received;
+    event.machine = machine;
+    event.payload = packet.game;
+    return true;
 }
 
 }  // namespace net

@@ -21,22 +21,35 @@ enum class SessionEventKind {
     MachineLeft,    // machine's link closed or fell silent
     HostLeft,       // joined: the host is gone; the session is over
     Notice,         // host: something worth a line on standard error (a refusal)
-    Received,       // a game packet from a machine of the session
+    Received,       // a game packet from a machine of the session: its payload
 };
 
 struct SessionEvent {
     SessionEventKind kind = SessionEventKind::None;
     int machine = -1;
-    Packet packet;
+    Payload payload;  // Received: the game's bytes, for the game's own decoder
     char message[256] = {};
 };
 
 class Session {
 public:
+    // A session over the machine's real endpoint (ENet).
+    Session() : link_(&ownLink_) {}
+    // A session over another endpoint (the tests' fake network), which
+    // outlives it.
+    explicit Session(DatagramLink& link) : link_(&link) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
     // Opens the session on this machine at port.
     bool Host(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize);
     // Asks the host at host to take this machine in; localPort 0 for any.
     bool Join(const Address& host, std::uint16_t localPort, const ProgramIdentity& self, char* error,
+              std::size_t errorSize);
+    // The same with the addresses a name resolved to: when one gives no
+    // answer (its connect fails or the join deadline passes), the next is
+    // tried; a refusal is an answer.
+    bool Join(const AddressList& hosts, std::uint16_t localPort, const ProgramIdentity& self, char* error,
               std::size_t errorSize);
     void Close();
 
@@ -44,13 +57,14 @@ public:
     // event, false when there is none.
     bool Poll(std::uint32_t nowMs, SessionEvent& event);
 
-    // Sends a game packet to a machine of the session (not to itself).
-    void Send(int machine, const Packet& packet, bool reliable);
-    void SendToAll(const Packet& packet, bool reliable);
-    void Flush() { link_.Flush(); }
+    // Sends a game packet holding payload (1 to MaxPayloadSize bytes) to a
+    // machine of the session (not to itself).
+    void Send(int machine, const std::uint8_t* payload, std::size_t size, bool reliable);
+    void SendToAll(const std::uint8_t* payload, std::size_t size, bool reliable);
+    void Flush() { link_->Flush(); }
 
     bool IsHost() const { return host_; }
-    std::uint16_t LocalPort() const { return link_.Port(); }
+    std::uint16_t LocalPort() const { return link_->Port(); }
     bool InSession() const { return selfIndex_ >= 0; }
     int SelfIndex() const { return selfIndex_; }
     // In the roster (for this machine and the host: in the session).
@@ -83,16 +97,21 @@ private:
     bool HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEvent& event);
     bool HandleHostPacket(int peer, const Packet& packet, SessionEvent& event);
     bool HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t nowMs, SessionEvent& event);
-    bool HandleClosed(int peer, SessionEvent& event);
+    bool HandleClosed(int peer, std::uint32_t nowMs, SessionEvent& event);
+    bool ConnectToHost();
+    bool TryNextHost(std::uint32_t nowMs);
+    void NoAnswer(SessionEvent& event);
     void Refuse(int peer, RefuseReason reason, const ProgramIdentity& theirs, SessionEvent& event);
     void SendRoster();
     void SendPeerHello(int peer, std::uint32_t nowMs);
     void ConnectToRoster(std::uint32_t nowMs);
     bool DueWork(std::uint32_t nowMs, SessionEvent& event);
-    bool GamePacketAllowed(int fromMachine, PacketType type) const;
+    bool TakeGamePacket(int machine, const Packet& packet, SessionEvent& event);
 
-    Link link_;
+    Link ownLink_;
+    DatagramLink* link_;
     LinkEvent linkEvent_;
+    Packet packet_;
     ProgramIdentity self_;
     bool host_ = false;
     bool inMatch_ = false;
@@ -103,6 +122,8 @@ private:
     std::uint32_t session_ = 0;
     std::uint32_t joinSerial_ = 0;
     Address hostAddress_;
+    AddressList hosts_;
+    int hostTried_ = 0;
     Member members_[MaxMachines];
     PeerSlot peers_[MaxPeers];
 };

@@ -1,14 +1,14 @@
 // What one frame of an online match runs on, and the two seams the rollback
 // engine works through: the match it runs (saved, loaded, stepped) and the
-// transport it sends its packets with.
+// transport it sends its messages with.
 #pragma once
 #include <cstdint>
 
-#include "net/packet.h"
+#include "game/online/game_messages.h"
 
 // The pads of every seat for one frame, as all machines agree on them.
 struct FrameInput {
-    std::uint8_t pad[net::MaxSeats] = {};
+    std::uint8_t pad[MaxPlayers] = {};
     std::uint8_t menu = 0;
     // Seats the computer plays from this frame on: their machines left.
     std::uint8_t computerSeats = 0;
@@ -38,9 +38,9 @@ public:
     }
 };
 
-// Where the engine's packets go.
+// Where the engine's messages go.
 class Transport {
 public:
     virtual ~Transport() = default;
-    virtual void Send(int machine, const net::Packet& packet, bool reliable) = 0;
+    virtual void Send(int machine, const GameMessage& message, bool reliable) = 0;
 };

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "net/packet.h"
+#include "game/online/game_messages.h"
 
 class InputLog {
 public:
@@ -14,16 +14,16 @@ public:
     std::uint32_t Known() const { return known_; }
     // Takes the input of frame when it is the next unknown one; false otherwise
     // (a frame seen before, or one after a gap).
-    bool Add(std::uint32_t frame, const net::MachineInput& input);
+    bool Add(std::uint32_t frame, const MachineInput& input);
     // A known frame's input (frame < Known(), and within the ring).
-    const net::MachineInput& At(std::uint32_t frame) const { return ring_[frame % Ring]; }
+    const MachineInput& At(std::uint32_t frame) const { return ring_[frame % Ring]; }
     // The input to run frame with: the real one when known, else the last
     // known one (no input before anything is known).
-    net::MachineInput Guess(std::uint32_t frame) const;
+    MachineInput Guess(std::uint32_t frame) const;
     // Overwrites a known frame, or sets the next one; false otherwise.
-    bool Set(std::uint32_t frame, const net::MachineInput& input);
+    bool Set(std::uint32_t frame, const MachineInput& input);
 
 private:
-    net::MachineInput ring_[Ring] = {};
+    MachineInput ring_[Ring] = {};
     std::uint32_t known_ = 0;
 };

@@ -1,7 +1,6 @@
 // The match as the rollback engine's simulation.
 #include "game/online/match_simulation.h"
 
-#include <cstring>
 
 #include "common/input/pad.h"
 #include "game/match/match_scene.h"
@@ -32,7 +31,7 @@ bool MatchSimulation::PrintOf(std::uint32_t frame, std::uint64_t& print) const {
 void MatchSimulation::Run(const FrameInput& input, bool shown) {
     // A seat whose machine left is the computer's from now on; the setting is
     // part of the state, so a rewind before that frame gives the seat back.
-    for (int s = 0; s < net::MaxSeats; ++s) {
+    for (int s = 0; s < MaxPlayers; ++s) {
         if ((input.computerSeats >> s) & 1) playerIsCom[s] = 1;
     }
     MatchInput in{};
@@ -46,11 +45,11 @@ void MatchSimulation::Run(const FrameInput& input, bool shown) {
         RunMatchFrameSilently(in);
 }
 
-void LoadOnlineStartState(const net::StartPacket& start) {
+void LoadOnlineStartState(const StartMessage& start) {
     ClearMatchState();
     playerCount = start.playerCount;
     for (int s = 0; s < MaxPlayers; ++s) {
-        playerIsCom[s] = start.seatOwner[s] == net::ComputerSeat ? 1 : 0;
+        playerIsCom[s] = start.seatOwner[s] == ComputerSeat ? 1 : 0;
         playerJoystick[s] = s;
         playerWins[s] = static_cast<std::int32_t>(start.wins[s]);
         spriteManager.drawOrder[s] = s;

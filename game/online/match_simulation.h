@@ -6,7 +6,7 @@
 
 #include "game/match/match_snapshot.h"
 #include "game/online/frame_input.h"
-#include "net/packet.h"
+#include "game/online/game_messages.h"
 
 class MatchSimulation : public Simulation {
 public:
@@ -37,4 +37,4 @@ private:
 // Puts the match globals into the state every machine starts an online
 // match from: nothing left from earlier matches or the menus; the settings,
 // the wins and the seed the host sent (the same on every machine).
-void LoadOnlineStartState(const net::StartPacket& start);
+void LoadOnlineStartState(const StartMessage& start);

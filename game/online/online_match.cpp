@@ -25,12 +25,17 @@
 
 namespace {
 
-// The engine's packets go out through the session.
+// The engine's messages go out through the session, as its game packets' bytes.
 class SessionTransport : public Transport {
 public:
     explicit SessionTransport(net::Session& session) : session_(session) {}
-    void Send(int machine, const net::Packet& packet, bool reliable) override {
-        session_.Send(machine, packet, reliable);
+    void Send(int machine, const GameMessage& message, bool reliable) override {
+        std::uint8_t bytes[net::MaxPayloadSize];
+        session_.Send(machine, bytes, EncodeGameMessage(message, bytes), reliable);
+    }
+    void SendToAll(const GameMessage& message, bool reliable) {
+        std::uint8_t bytes[net::MaxPayloadSize];
+        session_.SendToAll(bytes, EncodeGameMessage(message, bytes), reliable);
     }
 
 private:
@@ -43,7 +48,7 @@ struct Runner {
     RollbackEngine engine;
     bool inMatch = false;
     bool starting = false;  // joined: a start came in
-    net::StartPacket start;
+    StartMessage start;
     std::uint16_t matchNumber = 0;
     OnlineStats totals;
     // The local set-up, kept while a match runs with the shared settings.
@@ -107,8 +112,8 @@ void EndMatch() {
 }
 
 // The settings of a match every machine plays, from the host's screens.
-net::StartPacket HostStartPacket() {
-    net::StartPacket s;
+StartMessage HostStartPacket() {
+    StartMessage s;
     s.match = ++online.matchNumber;
     s.seed = static_cast<std::uint32_t>(platform::CalendarSeconds()) ^ (platform::Milliseconds() << 8);
     s.playerCount = static_cast<std::uint8_t>(playerCount < 2            ? 2
@@ -121,11 +126,11 @@ net::StartPacket HostStartPacket() {
     int next = 0;
     for (int seat = 0; seat < MaxPlayers; ++seat) {
         if (seat >= s.playerCount || playerIsCom[seat] == 1) {
-            s.seatOwner[seat] = net::ComputerSeat;
+            s.seatOwner[seat] = ComputerSeat;
         } else if (seatIsRemote[seat] == 1) {
             // Remote seats go to the joined machines in the order they joined;
             // one without a machine is the computer's.
-            s.seatOwner[seat] = next < joined ? static_cast<std::uint8_t>(order[next++]) : net::ComputerSeat;
+            s.seatOwner[seat] = next < joined ? static_cast<std::uint8_t>(order[next++]) : ComputerSeat;
         } else {
             s.seatOwner[seat] = 0;
         }
@@ -133,7 +138,7 @@ net::StartPacket HostStartPacket() {
     return s;
 }
 
-void BeginMatch(const net::StartPacket& start) {
+void BeginMatch(const StartMessage& start) {
     KeepLocalSetUp();
     LoadOnlineStartState(start);
     BeginOnlineReplay();
@@ -142,7 +147,7 @@ void BeginMatch(const net::StartPacket& start) {
     OnlineMatch match;
     match.self = OnlineSessionLink().SelfIndex();
     match.playerCount = start.playerCount;
-    for (int s = 0; s < net::MaxSeats; ++s) {
+    for (int s = 0; s < MaxPlayers; ++s) {
         match.seatOwner[s] = start.seatOwner[s];
         if (start.seatOwner[s] < net::MaxMachines) match.machineIn[start.seatOwner[s]] = true;
     }
@@ -154,9 +159,9 @@ void BeginMatch(const net::StartPacket& start) {
     online.simulation.pictureFrame = 0;
     online.engine.Start(match, online.simulation, online.transport, platform::Milliseconds());
     char seats[96] = "";
-    for (int s = 0; s < start.playerCount && s < net::MaxSeats; ++s) {
+    for (int s = 0; s < start.playerCount && s < MaxPlayers; ++s) {
         const std::size_t used = std::strlen(seats);
-        if (start.seatOwner[s] == net::ComputerSeat)
+        if (start.seatOwner[s] == ComputerSeat)
             std::snprintf(seats + used, sizeof seats - used, " %dP computer", s + 1);
         else
             std::snprintf(seats + used, sizeof seats - used, " %dP machine %d", s + 1,
@@ -173,8 +178,8 @@ void BeginMatch(const net::StartPacket& start) {
 // This machine's seats' pads now, read from its own devices: a joined
 // machine plays its seat with player 1's keys or joystick. While the game
 // is not the active window every key and button counts as released.
-net::MachineInput LocalInput() {
-    net::MachineInput in;
+MachineInput LocalInput() {
+    MachineInput in;
     if (appActive == 0) return in;
     const int self = OnlineSessionLink().SelfIndex();
     for (int s = 0; s < online.start.playerCount && s < MaxPlayers; ++s) {
@@ -208,12 +213,14 @@ void WriteKeptPicture() {
 bool OnlineMatchStarting() { return online.starting; }
 const OnlineStats& OnlineTotals() { return online.totals; }
 
-void OnlinePacketArrived(int machine, const net::Packet& packet) {
-    if (packet.type == net::PacketType::Start && OnlineJoined()) {
-        online.start = packet.start;
+void OnlinePacketArrived(int machine, const net::Payload& payload) {
+    GameMessage message;
+    if (!ReadGameMessage(machine, payload, message)) return;
+    if (message.type == GameMessageType::Start && OnlineJoined()) {
+        online.start = message.start;
         online.starting = true;
     } else if (online.inMatch) {
-        online.engine.Receive(machine, packet, platform::Milliseconds());
+        online.engine.Receive(machine, message, platform::Milliseconds());
     }
 }
 
@@ -230,10 +237,10 @@ void OnlineMatchScene() {
         elMusic::Stop(menuMusic);
         if (OnlineHosting()) {
             OnlineSessionLink().SetInMatch(true);
-            net::Packet start;
-            start.type = net::PacketType::Start;
+            GameMessage start;
+            start.type = GameMessageType::Start;
             start.start = HostStartPacket();
-            OnlineSessionLink().SendToAll(start, true);
+            online.transport.SendToAll(start, true);
             BeginMatch(start.start);
         } else {
             online.starting = false;

@@ -15,9 +15,10 @@ bool OnlineMatchStarting();
 // scene goes back to the title (the waiting screen on a joined machine).
 void OnlineMatchScene();
 
-// From the session service: a game packet of a machine of the session, and
-// a machine whose link closed (0: the host).
-void OnlinePacketArrived(int machine, const net::Packet& packet);
+// From the session service: a game packet's bytes from a machine of the
+// session (read and checked here), and a machine whose link closed (0: the
+// host).
+void OnlinePacketArrived(int machine, const net::Payload& payload);
 void OnlineMachineClosed(int machine);
 // The host ends a match being played for everyone (the game is closing).
 void EndOnlineMatchByHost();

@@ -2,6 +2,7 @@
 #include "game/online/online_session.h"
 
 #include "game/online/data_hash.h"
+#include "game/online/game_messages.h"
 #include "game/online/online_match.h"
 #include "game/online/online_status.h"
 #include "platform/clock.h"
@@ -24,6 +25,7 @@ Service service;
 net::ProgramIdentity ThisProgram() {
     net::ProgramIdentity id;
     net::SetVersionText(id, PROGRAM_VERSION);
+    id.messages = GameMessagesVersion;
     char folder[1024];
     if (platform::PathBesideProgram("data", folder, sizeof folder)) id.dataHash = DataFilesHash(folder);
     return id;
@@ -53,7 +55,7 @@ void HandleEvent(const net::SessionEvent& e) {
         }
         break;
     case net::SessionEventKind::Entered: LogOnline("joined the session as machine %d", e.machine + 1); break;
-    case net::SessionEventKind::Received: OnlinePacketArrived(e.machine, e.packet); break;
+    case net::SessionEventKind::Received: OnlinePacketArrived(e.machine, e.payload); break;
     default: break;
     }
 }
@@ -74,10 +76,11 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
         LogOnline("hosting on UDP port %u", static_cast<unsigned>(options.port));
         return true;
     }
-    net::Address host;
-    if (!net::ParseAddress(options.joinAddress, net::DefaultPort, host)) {
-        std::fprintf(errors, "trail-arena: '%s' is no address of a host (ADDRESS or ADDRESS:PORT)\n",
-                     options.joinAddress);
+    net::AddressList host;
+    const net::AddressProblem problem = net::ResolveAddress(options.joinAddress, net::DefaultPort, host);
+    if (problem != net::AddressProblem::None) {
+        std::fprintf(errors, "trail-arena: cannot join '%s': %s\n", options.joinAddress,
+                     net::AddressProblemText(problem));
         return false;
     }
     if (!service.session.Join(host, options.portGiven ? options.port : 0, self, error, sizeof error)) {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "net/packet.h"
+#include "game/match/match_settings.h"
 
 // 1: the seat is played by another machine (the player kinds' NET choice).
-extern std::int32_t seatIsRemote[net::MaxSeats];
+extern std::int32_t seatIsRemote[MaxPlayers];

@@ -6,7 +6,7 @@
 namespace {
 // Frames of our input another machine may lack before we stop sending new
 // frames from the oldest it lacks (it resends its acknowledgement anyway).
-constexpr std::uint32_t MaxResend = net::MaxInputFrames;
+constexpr std::uint32_t MaxResend = MaxInputFrames;
 }  // namespace
 
 void RollbackEngine::Start(const OnlineMatch& match, Simulation& simulation, Transport& transport,
@@ -41,7 +41,7 @@ void RollbackEngine::Start(const OnlineMatch& match, Simulation& simulation, Tra
 
 FrameInput RollbackEngine::InputOf(std::uint32_t frame) const {
     FrameInput in;
-    for (int s = 0; s < match_.playerCount && s < net::MaxSeats; ++s) {
+    for (int s = 0; s < match_.playerCount && s < MaxPlayers; ++s) {
         const int owner = match_.seatOwner[s];
         if (owner >= net::MaxMachines) continue;
         if (leftAt_[owner] != 0 && frame >= leftAt_[owner]) {
@@ -62,14 +62,14 @@ std::uint32_t RollbackEngine::MinKnown() const {
     return known;
 }
 
-void RollbackEngine::Receive(int machine, const net::Packet& packet, std::uint32_t nowMs) {
+void RollbackEngine::Receive(int machine, const GameMessage& message, std::uint32_t nowMs) {
     if (stopped_ || machine < 0 || machine >= net::MaxMachines || machine == match_.self ||
         !match_.machineIn[machine])
         return;
     lastHeard_[machine] = nowMs;
-    switch (packet.type) {
-    case net::PacketType::Inputs: {
-        const net::InputsPacket& in = packet.inputs;
+    switch (message.type) {
+    case GameMessageType::Inputs: {
+        const InputsMessage& in = message.inputs;
         if (in.match != match_.match) return;
         timeSync_.Heard(machine, in.senderFrame, in.advantage);
         const std::uint32_t ours = log_[match_.self].Known();
@@ -83,26 +83,26 @@ void RollbackEngine::Receive(int machine, const net::Packet& packet, std::uint32
         }
         return;
     }
-    case net::PacketType::Fingerprint: {
-        const net::FingerprintPacket& fp = packet.fingerprint;
+    case GameMessageType::Fingerprint: {
+        const FingerprintMessage& fp = message.fingerprint;
         if (fp.match != match_.match || fp.frame == 0 || fp.frame % FingerprintEvery != 0) return;
         theirs_[machine][(fp.frame / FingerprintEvery) % PrintsKept] = {fp.frame, fp.hash, true};
         CompareFingerprint(fp.frame);
         return;
     }
-    case net::PacketType::Leave:
-        if (machine == 0 && packet.leave.match == match_.match) ApplyLeave(packet.leave);
+    case GameMessageType::Leave:
+        if (machine == 0 && message.leave.match == match_.match) ApplyLeave(message.leave);
         return;
-    case net::PacketType::End:
-        if (packet.end.match != match_.match) return;
-        if (packet.end.reason == net::EndReason::Desync) {
+    case GameMessageType::End:
+        if (message.end.match != match_.match) return;
+        if (message.end.reason == EndReason::Desync) {
             char text[160];
             std::snprintf(text, sizeof text, "the match went out of step at frame %u (found by machine %d)",
-                          packet.end.frame, machine + 1);
+                          message.end.frame, machine + 1);
             Stop(text, true);
         } else if (machine == 0) {
-            Stop(packet.end.reason == net::EndReason::HostLeft ? "the host left; the session is over"
-                                                               : "the host ended the match",
+            Stop(message.end.reason == EndReason::HostLeft ? "the host left; the session is over"
+                                                           : "the host ended the match",
                  false);
         }
         return;
@@ -116,9 +116,9 @@ void RollbackEngine::Closed(int machine) {
 
 void RollbackEngine::EndByHost() {
     if (stopped_ || match_.self != 0) return;
-    net::Packet end;
-    end.type = net::PacketType::End;
-    end.end = {match_.match, net::EndReason::HostEnded, frame_};
+    GameMessage end;
+    end.type = GameMessageType::End;
+    end.end = {match_.match, EndReason::HostEnded, frame_};
     for (int m = 1; m < net::MaxMachines; ++m)
         if (match_.machineIn[m] && leftAt_[m] == 0) transport_->Send(m, end, true);
     Stop("the match was ended", false);
@@ -131,7 +131,7 @@ void RollbackEngine::Stop(const char* message, bool desync) {
     std::snprintf(stopMessage_, sizeof stopMessage_, "%s", message);
 }
 
-TickResult RollbackEngine::Tick(const net::MachineInput& local, std::uint32_t nowMs) {
+TickResult RollbackEngine::Tick(const MachineInput& local, std::uint32_t nowMs) {
     if (stopped_) return TickResult::Stopped;
     for (int m = 0; m < net::MaxMachines; ++m) {
         if (!Remote(m)) continue;
@@ -214,11 +214,11 @@ void RollbackEngine::CheckFingerprints() {
         const std::uint64_t hash = simulation_->Fingerprint(Slot(frame));
         simulation_->Confirmed(Slot(frame), frame);
         ours_[(frame / FingerprintEvery) % PrintsKept] = {frame, hash, true};
-        net::Packet packet;
-        packet.type = net::PacketType::Fingerprint;
-        packet.fingerprint = {match_.match, frame, hash};
+        GameMessage message;
+        message.type = GameMessageType::Fingerprint;
+        message.fingerprint = {match_.match, frame, hash};
         for (int m = 0; m < net::MaxMachines; ++m)
-            if (Remote(m)) transport_->Send(m, packet, true);
+            if (Remote(m)) transport_->Send(m, message, true);
         CompareFingerprint(frame);
         if (stopped_) return;
     }
@@ -231,9 +231,9 @@ void RollbackEngine::CompareFingerprint(std::uint32_t frame) {
     for (int m = 0; m < net::MaxMachines; ++m) {
         const Print& theirs = theirs_[m][at];
         if (!theirs.set || theirs.frame != frame || theirs.hash == ours.hash) continue;
-        net::Packet end;
-        end.type = net::PacketType::End;
-        end.end = {match_.match, net::EndReason::Desync, frame};
+        GameMessage end;
+        end.type = GameMessageType::End;
+        end.end = {match_.match, EndReason::Desync, frame};
         for (int r = 0; r < net::MaxMachines; ++r)
             if (Remote(r)) transport_->Send(r, end, true);
         char text[160];
@@ -247,9 +247,9 @@ void RollbackEngine::CompareFingerprint(std::uint32_t frame) {
 void RollbackEngine::SendInputs() {
     const InputLog& ours = log_[match_.self];
     if (ours.Known() == 0) return;
-    net::Packet packet;
-    packet.type = net::PacketType::Inputs;
-    net::InputsPacket& in = packet.inputs;
+    GameMessage message;
+    message.type = GameMessageType::Inputs;
+    InputsMessage& in = message.inputs;
     for (int m = 0; m < net::MaxMachines; ++m) {
         if (!Remote(m)) continue;
         std::uint32_t first = ackedBy_[m];
@@ -264,14 +264,14 @@ void RollbackEngine::SendInputs() {
         in.firstFrame = first;
         in.count = static_cast<std::uint8_t>(ours.Known() - first);
         for (int i = 0; i < in.count; ++i) in.input[i] = ours.At(first + static_cast<std::uint32_t>(i));
-        transport_->Send(m, packet, false);
+        transport_->Send(m, message, false);
     }
 }
 
 void RollbackEngine::AnnounceLeave(int machine) {
-    net::Packet packet;
-    packet.type = net::PacketType::Leave;
-    net::LeavePacket& leave = packet.leave;
+    GameMessage message;
+    message.type = GameMessageType::Leave;
+    LeaveMessage& leave = message.leave;
     leave.match = match_.match;
     leave.machine = static_cast<std::uint8_t>(machine);
     const std::uint32_t known = log_[machine].Known();
@@ -281,17 +281,17 @@ void RollbackEngine::AnnounceLeave(int machine) {
     for (int m = 0; m < net::MaxMachines; ++m) {
         if (m != machine && Remote(m) && timeSync_.TheirFrame(m) > from) from = timeSync_.TheirFrame(m);
     }
-    if (from < net::LeaveFrames) from = net::LeaveFrames;
+    if (from < LeaveFrames) from = LeaveFrames;
     leave.fromFrame = from;
-    for (int i = 0; i < net::LeaveFrames; ++i) {
-        leave.input[i] = log_[machine].Guess(from - net::LeaveFrames + static_cast<std::uint32_t>(i));
+    for (int i = 0; i < LeaveFrames; ++i) {
+        leave.input[i] = log_[machine].Guess(from - LeaveFrames + static_cast<std::uint32_t>(i));
     }
     for (int m = 1; m < net::MaxMachines; ++m)
-        if (m != machine && Remote(m)) transport_->Send(m, packet, true);
+        if (m != machine && Remote(m)) transport_->Send(m, message, true);
     ApplyLeave(leave);
 }
 
-void RollbackEngine::ApplyLeave(const net::LeavePacket& leave) {
+void RollbackEngine::ApplyLeave(const LeaveMessage& leave) {
     const int machine = leave.machine;
     if (machine < 0 || machine >= net::MaxMachines || !match_.machineIn[machine] || leftAt_[machine] != 0)
         return;
@@ -300,13 +300,13 @@ void RollbackEngine::ApplyLeave(const net::LeavePacket& leave) {
         return;
     }
     InputLog& log = log_[machine];
-    const std::uint32_t first = leave.fromFrame - net::LeaveFrames;
+    const std::uint32_t first = leave.fromFrame - LeaveFrames;
     if (log.Known() < first) {
         Stop("inputs of a machine that left are missing", false);
         return;
     }
     std::uint32_t changed = leave.fromFrame;
-    for (int i = 0; i < net::LeaveFrames; ++i) {
+    for (int i = 0; i < LeaveFrames; ++i) {
         const std::uint32_t f = first + static_cast<std::uint32_t>(i);
         if (f < log.Known() && log.At(f) == leave.input[i]) continue;
         if (!log.Set(f, leave.input[i])) {

@@ -13,10 +13,10 @@
 #include <cstdint>
 
 #include "game/online/frame_input.h"
+#include "game/online/game_messages.h"
 #include "game/online/input_log.h"
 #include "game/online/online_stats.h"
 #include "game/online/time_sync.h"
-#include "net/packet.h"
 
 constexpr int MaxInputDelay = 4;
 constexpr int DefaultInputDelay = 2;
@@ -28,8 +28,8 @@ constexpr std::uint32_t LeaveAfterMs = 3000;
 struct OnlineMatch {
     int self = 0;  // this machine; 0 is the host
     int playerCount = 2;
-    std::uint8_t seatOwner[net::MaxSeats] = {};  // machine, or net::ComputerSeat
-    bool machineIn[net::MaxMachines] = {};       // machines playing in the match
+    std::uint8_t seatOwner[MaxPlayers] = {};  // machine, or ComputerSeat
+    bool machineIn[net::MaxMachines] = {};    // machines playing in the match
     int inputDelay = DefaultInputDelay;
     std::uint16_t match = 0;
 };
@@ -40,12 +40,12 @@ class RollbackEngine {
 public:
     // A new match; the simulation holds its start state, which becomes frame 0.
     void Start(const OnlineMatch& match, Simulation& simulation, Transport& transport, std::uint32_t nowMs);
-    // A packet from machine (already decoded and checked by the session).
-    void Receive(int machine, const net::Packet& packet, std::uint32_t nowMs);
+    // A message from machine (already decoded and checked by ReadGameMessage).
+    void Receive(int machine, const GameMessage& message, std::uint32_t nowMs);
     // The transport lost its link to machine.
     void Closed(int machine);
     // One frame: this machine's seats' pads now, the menu pad (host).
-    TickResult Tick(const net::MachineInput& local, std::uint32_t nowMs);
+    TickResult Tick(const MachineInput& local, std::uint32_t nowMs);
     // The host ends the match for everyone.
     void EndByHost();
 
@@ -72,7 +72,7 @@ private:
     void CompareFingerprint(std::uint32_t frame);
     void SendInputs();
     void AnnounceLeave(int machine);
-    void ApplyLeave(const net::LeavePacket& leave);
+    void ApplyLeave(const LeaveMessage& leave);
     void Stop(const char* message, bool desync);
     int Slot(std::uint32_t frame) const { return static_cast<int>(frame % SnapshotSlots); }
 

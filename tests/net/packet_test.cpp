@@ -1,5 +1,6 @@
-// The packet decoder: a table of good packets (each survives a round trip)
-// and of bad ones (each is no packet), and every cut or grown good packet.
+// The session's packet decoder: a table of good packets (each survives a
+// round trip) and of bad ones (each is no packet), every cut or grown good
+// session packet, and game packets carried as the bytes they hold.
 #include "net/packet.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ net::Packet Make(net::PacketType type) {
     p.type = type;
     net::SetVersionText(p.hello.program, "1.0.0");
     p.hello.program.dataHash = 0x0123456789ABCDEFull;
+    p.hello.program.messages = 0x0304;
     p.welcome = {0xDEADBEEF, 2};
     p.refuse.reason = net::RefuseReason::Data;
     p.refuse.host = p.hello.program;
@@ -25,20 +27,8 @@ net::Packet Make(net::PacketType type) {
     p.peerHello.session = 77;
     p.peerHello.fromIndex = 3;
     p.peerHello.program = p.hello.program;
-    p.start = {9, 12345, 4, {0, 1, net::ComputerSeat, 2}, 5, {1, 2, 3, 70000}};
-    p.inputs.match = 9;
-    p.inputs.senderFrame = 600;
-    p.inputs.advantage = -3;
-    p.inputs.ackFrame = 598;
-    p.inputs.firstFrame = 590;
-    p.inputs.count = net::MaxInputFrames;
-    for (int i = 0; i < net::MaxInputFrames; ++i) p.inputs.input[i] = {{std::uint8_t(i), 1, 2, 3}, 4};
-    p.fingerprint = {9, 120, 0xFEEDFACECAFEBEEFull};
-    p.leave.match = 9;
-    p.leave.machine = 2;
-    p.leave.fromFrame = 700;
-    for (int i = 0; i < net::LeaveFrames; ++i) p.leave.input[i] = {{0, std::uint8_t(i), 0, 0}, 0};
-    p.end = {9, net::EndReason::Desync, 240};
+    p.game.size = 40;
+    for (std::size_t i = 0; i < p.game.size; ++i) p.game.bytes[i] = static_cast<std::uint8_t>(i * 7);
     return p;
 }
 
@@ -52,24 +42,19 @@ bool Decodes(const Bytes& bytes, net::Packet& out) {
     return net::DecodePacket(bytes.data(), bytes.size(), out);
 }
 
-const net::PacketType allTypes[] = {
-    net::PacketType::Hello,  net::PacketType::Welcome,     net::PacketType::Refuse,
-    net::PacketType::Roster, net::PacketType::PeerHello,   net::PacketType::Start,
-    net::PacketType::Inputs, net::PacketType::Fingerprint, net::PacketType::Leave,
-    net::PacketType::End,
+const net::PacketType sessionTypes[] = {
+    net::PacketType::Hello,  net::PacketType::Welcome,   net::PacketType::Refuse,
+    net::PacketType::Roster, net::PacketType::PeerHello,
 };
 
 struct SizeCase {
     net::PacketType type;
     std::size_t size;
 };
-// Every type has one size (the input packet one per frame count).
+// Every session type has one size; a game packet is as long as its payload.
 const SizeCase sizes[] = {
-    {net::PacketType::Hello, 28},           {net::PacketType::Welcome, 7},
-    {net::PacketType::Refuse, 27},          {net::PacketType::Roster, 34},
-    {net::PacketType::PeerHello, 33},       {net::PacketType::Start, 30},
-    {net::PacketType::Inputs, 18 + 5 * 16}, {net::PacketType::Fingerprint, 16},
-    {net::PacketType::Leave, 169},          {net::PacketType::End, 9},
+    {net::PacketType::Hello, 30},  {net::PacketType::Welcome, 7},    {net::PacketType::Refuse, 29},
+    {net::PacketType::Roster, 34}, {net::PacketType::PeerHello, 35}, {net::PacketType::Game, 42},
 };
 
 TEST(Packet, EveryTypeHasItsSizeAndSurvivesARoundTrip) {
@@ -85,23 +70,22 @@ TEST(Packet, EveryTypeHasItsSizeAndSurvivesARoundTrip) {
 
 TEST(Packet, FieldsComeBackAsSent) {
     net::Packet back;
-    ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Inputs)), back));
-    EXPECT_EQ(back.inputs.senderFrame, 600u);
-    EXPECT_EQ(back.inputs.advantage, -3);
-    EXPECT_EQ(back.inputs.firstFrame, 590u);
-    EXPECT_EQ(back.inputs.input[7].pad[0], 7);
-    EXPECT_EQ(back.inputs.input[15].menu, 4);
     ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Hello)), back));
     EXPECT_STREQ(back.hello.program.version, "1.0.0");
     EXPECT_EQ(back.hello.program.dataHash, 0x0123456789ABCDEFull);
-    ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Start)), back));
-    EXPECT_EQ(back.start.seatOwner[2], net::ComputerSeat);
-    EXPECT_EQ(back.start.seed, 12345u);
-    EXPECT_EQ(back.start.wins[3], 70000u);
+    EXPECT_EQ(back.hello.program.messages, 0x0304);
+    ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Roster)), back));
+    EXPECT_TRUE(back.roster.machine[2].present);
+    EXPECT_FALSE(back.roster.machine[1].present);
+    EXPECT_EQ(back.roster.machine[2].ip, 0x0200007Fu);
+    EXPECT_EQ(back.roster.machine[2].port, 5000);
+    ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Game)), back));
+    EXPECT_EQ(back.game.size, 40u);
+    EXPECT_EQ(back.game.bytes[39], static_cast<std::uint8_t>(39 * 7));
 }
 
-TEST(Packet, EveryCutOrGrownPacketIsNoPacket) {
-    for (net::PacketType type : allTypes) {
+TEST(Packet, EveryCutOrGrownSessionPacketIsNoPacket) {
+    for (net::PacketType type : sessionTypes) {
         const Bytes good = Encode(Make(type));
         for (std::size_t size = 0; size < good.size(); ++size) {
             net::Packet out;
@@ -114,6 +98,24 @@ TEST(Packet, EveryCutOrGrownPacketIsNoPacket) {
     }
 }
 
+// The payload is the game's: any length from one byte to the limit is carried
+// as it is, none is not.
+TEST(Packet, AGamePacketCarriesAnyPayloadOfOneByteOrMore) {
+    const std::size_t lengths[] = {1, 2, 100, net::MaxPayloadSize};
+    for (std::size_t length : lengths) {
+        Bytes bytes(2 + length, 0xEE);
+        bytes[0] = net::PacketMagic;
+        bytes[1] = static_cast<std::uint8_t>(net::PacketType::Game);
+        net::Packet out;
+        ASSERT_TRUE(Decodes(bytes, out)) << length;
+        EXPECT_EQ(out.game.size, length);
+        EXPECT_EQ(Encode(out), bytes) << length;
+    }
+    const Bytes empty = {net::PacketMagic, static_cast<std::uint8_t>(net::PacketType::Game)};
+    net::Packet out;
+    EXPECT_FALSE(Decodes(empty, out));
+}
+
 struct BadCase {
     const char* what;
     net::PacketType type;
@@ -123,8 +125,9 @@ struct BadCase {
 // Offsets count from the packet's first byte (magic 0, type 1).
 const BadCase badCases[] = {
     {"wrong magic", net::PacketType::Hello, 0, 0xA6},
+    {"wrong magic on a game packet", net::PacketType::Game, 0, 0xA8},
     {"type zero", net::PacketType::Hello, 1, 0},
-    {"unknown type", net::PacketType::End, 1, 11},
+    {"unknown type", net::PacketType::Game, 1, 7},
     {"version text with a control byte", net::PacketType::Hello, 5, 0x07},
     {"version text with a high byte", net::PacketType::Hello, 4, 0xC3},
     {"text after the padding", net::PacketType::Hello, 19, 'x'},
@@ -136,16 +139,6 @@ const BadCase badCases[] = {
     {"roster presence neither 0 nor 1", net::PacketType::Roster, 13, 2},
     {"peer hello from the host's index", net::PacketType::PeerHello, 6, 0},
     {"peer hello from index 4", net::PacketType::PeerHello, 6, 4},
-    {"start with one player", net::PacketType::Start, 8, 1},
-    {"start with five players", net::PacketType::Start, 8, 5},
-    {"seat owned by machine 4", net::PacketType::Start, 10, 4},
-    {"map 6", net::PacketType::Start, 13, 6},
-    {"inputs with no frame", net::PacketType::Inputs, 17, 0},
-    {"inputs with 17 frames", net::PacketType::Inputs, 17, 17},
-    {"leave of the host", net::PacketType::Leave, 4, 0},
-    {"leave of machine 4", net::PacketType::Leave, 4, 4},
-    {"end without a reason", net::PacketType::End, 4, 0},
-    {"end for an unknown reason", net::PacketType::End, 4, 4},
 };
 
 TEST(Packet, BadPacketsAreNoPackets) {
@@ -158,41 +151,10 @@ TEST(Packet, BadPacketsAreNoPackets) {
     }
 }
 
-TEST(Packet, InputFramesMustMatchTheCount) {
-    net::Packet p = Make(net::PacketType::Inputs);
-    for (int count = 1; count <= net::MaxInputFrames; ++count) {
-        p.inputs.count = static_cast<std::uint8_t>(count);
-        Bytes bytes = Encode(p);
-        net::Packet out;
-        EXPECT_TRUE(Decodes(bytes, out)) << count;
-        bytes[17] = static_cast<std::uint8_t>(count == 1 ? 2 : count - 1);  // says one frame more or less
-        EXPECT_FALSE(Decodes(bytes, out)) << count;
-    }
-}
-
-TEST(Packet, InputFramesMayNotRunPastTheLastFrameNumber) {
-    net::Packet p = Make(net::PacketType::Inputs);
-    p.inputs.count = 2;
-    p.inputs.firstFrame = 0xFFFFFFFEu;
-    net::Packet out;
-    EXPECT_FALSE(Decodes(Encode(p), out));
-    p.inputs.firstFrame = 0xFFFFFFFDu;
-    EXPECT_TRUE(Decodes(Encode(p), out));
-}
-
-TEST(Packet, LeaveNeedsItsFramesBeforeIt) {
-    net::Packet p = Make(net::PacketType::Leave);
-    p.leave.fromFrame = net::LeaveFrames - 1;
-    net::Packet out;
-    EXPECT_FALSE(Decodes(Encode(p), out));
-    p.leave.fromFrame = net::LeaveFrames;
-    EXPECT_TRUE(Decodes(Encode(p), out));
-}
-
 TEST(Packet, NoDatagramOverTheLimitAndNoNullData) {
     Bytes big(net::MaxPacketSize + 1, 0);
     big[0] = net::PacketMagic;
-    big[1] = static_cast<std::uint8_t>(net::PacketType::Inputs);
+    big[1] = static_cast<std::uint8_t>(net::PacketType::Game);
     net::Packet out;
     EXPECT_FALSE(Decodes(big, out));
     EXPECT_FALSE(net::DecodePacket(nullptr, 10, out));

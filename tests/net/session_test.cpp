@@ -1,5 +1,7 @@
-// Sessions of real endpoints on loopback: the handshake and its refusals,
-// the mesh between joined machines, machines leaving and the host leaving.
+// Sessions on a fake network with a virtual clock: the handshake and its
+// refusals, the mesh between joined machines under delay, loss, duplicates
+// and reordering, machines leaving, falling silent, the host leaving. Two
+// tests run real endpoints on loopback for the real path.
 #include "net/session.h"
 
 #include <gtest/gtest.h>
@@ -7,42 +9,364 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/net/fake_link.h"
+
 namespace {
 
+net::ProgramIdentity Identity(const char* version, std::uint64_t hash, std::uint16_t messages = 1) {
+    net::ProgramIdentity id;
+    net::SetVersionText(id, version);
+    id.dataHash = hash;
+    id.messages = messages;
+    return id;
+}
+
+struct Seen {
+    int who;
+    std::uint32_t at;
+    net::SessionEvent event;
+};
+
+// Machines 0 (the host) to n on the fake network, each its own address,
+// polled in turn every virtual millisecond; every event is kept.
+class Virtual : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char error[128];
+        Add();
+        ASSERT_TRUE(sessions[0]->Host(net::DefaultPort, self, error, sizeof error)) << error;
+    }
+    int Add() {
+        endpoints.push_back(
+            std::make_unique<fake::Endpoint>(network, fake::Network::Ip(int(endpoints.size()) + 1)));
+        sessions.push_back(std::make_unique<net::Session>(*endpoints.back()));
+        polled.push_back(true);
+        return int(sessions.size()) - 1;
+    }
+    // A new machine that asks the host to take it in; its index here.
+    int Join(const net::ProgramIdentity& id) {
+        const int who = Add();
+        char error[128];
+        EXPECT_TRUE(sessions[who]->Join(HostAddress(), 0, id, error, sizeof error)) << error;
+        return who;
+    }
+    net::Address HostAddress() const { return {fake::Network::Ip(1), net::DefaultPort}; }
+    void PollAll() {
+        for (std::size_t i = 0; i < sessions.size(); ++i) {
+            if (!polled[i]) continue;
+            net::SessionEvent e;
+            for (int n = 0; n < 64 && sessions[i]->Poll(network.now, e); ++n)
+                seen.push_back({int(i), network.now, e});
+            sessions[i]->Flush();
+        }
+    }
+    // Runs the virtual clock until done() holds, at most limitMs.
+    bool Until(const std::function<bool()>& done, std::uint32_t limitMs = 10000) {
+        for (std::uint32_t t = 0; t < limitMs; ++t) {
+            ++network.now;
+            PollAll();
+            if (done()) return true;
+        }
+        return false;
+    }
+    void Run(std::uint32_t ms) {
+        Until([] { return false; }, ms);
+    }
+    const Seen* Find(int who, net::SessionEventKind kind, int machine = -2) const {
+        for (const Seen& s : seen)
+            if (s.who == who && s.event.kind == kind && (machine == -2 || s.event.machine == machine))
+                return &s;
+        return nullptr;
+    }
+    bool AllLinked(const std::vector<int>& who) const {
+        for (int w : who)
+            for (int m = 0; m < int(who.size()) + 1; ++m)
+                if (!sessions[w]->Linked(m)) return false;
+        return true;
+    }
+
+    net::ProgramIdentity self = Identity("1.0.0", 42);
+    fake::Network network;
+    std::vector<std::unique_ptr<fake::Endpoint>> endpoints;
+    std::vector<std::unique_ptr<net::Session>> sessions;
+    std::vector<bool> polled;
+    std::vector<Seen> seen;
+};
+
+struct LinkCase {
+    const char* what;
+    fake::Conditions conditions;
+};
+const LinkCase links[] = {
+    {"a clean link", {1, 0, 0.0, 0.0}},         {"40 ms one way with 20 ms jitter", {40, 20, 0.0, 0.0}},
+    {"20 % loss", {10, 5, 0.2, 0.0}},           {"duplicates out of order", {10, 30, 0.0, 0.5}},
+    {"all of it at once", {60, 40, 0.15, 0.3}},
+};
+
+// Joined machines take the indices 1 to 3 in the order they joined, link with
+// each other (the newer connecting to the older) and send straight to each
+// other, whatever the links do to the datagrams.
+TEST_F(Virtual, ThreeMachinesJoinInOrderAndLinkWithEachOther) {
+    for (const LinkCase& c : links) {
+        SCOPED_TRACE(c.what);
+        network.conditions = c.conditions;
+        std::vector<int> joined;
+        for (int i = 0; i < 3; ++i) {
+            joined.push_back(Join(self));
+            ASSERT_TRUE(Until([&] { return sessions[joined.back()]->InSession(); }));
+        }
+        ASSERT_TRUE(Until([&] { return AllLinked(joined); })) << "every joined machine linked to every other";
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(sessions[joined[i]]->SelfIndex(), i + 1);
+        int order[3];
+        ASSERT_EQ(sessions[0]->JoinOrder(order), 3);
+        EXPECT_EQ(order[0], 1);
+        EXPECT_EQ(order[2], 3);
+        for (int m = 1; m <= 3; ++m) EXPECT_TRUE(sessions[0]->Present(m));
+
+        // A game payload from machine 2 to machine 3 comes up as its bytes,
+        // from machine 2, straight from it.
+        const std::uint8_t payload[] = {2, 77, 0, 9};
+        sessions[joined[1]]->Send(3, payload, sizeof payload, true);
+        ASSERT_TRUE(Until([&] {
+            const Seen* got = Find(joined[2], net::SessionEventKind::Received);
+            return got != nullptr && got->event.machine == 2 && got->event.payload.size == sizeof payload &&
+                   std::memcmp(got->event.payload.bytes, payload, sizeof payload) == 0;
+        }));
+        EXPECT_EQ(Find(0, net::SessionEventKind::Received), nullptr) << "nothing went through the host";
+
+        // The next case starts a new session on a clean network.
+        sessions.resize(1);
+        endpoints.resize(1);
+        polled.resize(1);
+        seen.clear();
+        network.conditions = {};
+        sessions[0]->Close();
+        char error[128];
+        ASSERT_TRUE(sessions[0]->Host(net::DefaultPort, self, error, sizeof error)) << error;
+    }
+}
+
+struct RefusalCase {
+    const char* what;
+    net::ProgramIdentity theirs;
+    const char* reason;
+    const char* named;  // on both sides' lines, when a version is named
+};
+const RefusalCase refusals[] = {
+    {"another version", Identity("1.0.1", 42), "another version", "1.0.1"},
+    {"other data", Identity("1.0.0", 43), "data files differ", "1.0.0"},
+    {"other game messages", Identity("1.0.0", 42, 2), "another network protocol", nullptr},
+};
+
+TEST_F(Virtual, AMismatchIsRefusedWithAMessageOnBothSides) {
+    for (const RefusalCase& c : refusals) {
+        SCOPED_TRACE(c.what);
+        const int other = Join(c.theirs);
+        ASSERT_TRUE(Until([&] { return Find(other, net::SessionEventKind::Refused) != nullptr; }));
+        const std::string theirs = Find(other, net::SessionEventKind::Refused)->event.message;
+        const Seen* notice = Find(0, net::SessionEventKind::Notice);
+        ASSERT_NE(notice, nullptr);
+        const std::string ours = notice->event.message;
+        EXPECT_NE(theirs.find(c.reason), std::string::npos) << theirs;
+        EXPECT_NE(ours.find(c.reason), std::string::npos) << ours;
+        if (c.named != nullptr) {
+            EXPECT_NE(theirs.find(c.named), std::string::npos) << theirs;
+            EXPECT_NE(ours.find("1.0.0"), std::string::npos) << ours;
+        }
+        EXPECT_FALSE(sessions[other]->InSession());
+        EXPECT_FALSE(sessions[0]->Present(1));
+        Run(100);
+        EXPECT_EQ(Find(other, net::SessionEventKind::HostLeft), nullptr) << "one line for the refusal";
+        polled[other] = false;
+        seen.clear();
+    }
+}
+
+TEST_F(Virtual, AFifthMachineIsRefused) {
+    for (int i = 0; i < 3; ++i) {
+        const int who = Join(self);
+        ASSERT_TRUE(Until([&] { return sessions[who]->InSession(); }));
+    }
+    const int fifth = Join(self);
+    ASSERT_TRUE(Until([&] { return Find(fifth, net::SessionEventKind::Refused) != nullptr; }));
+    EXPECT_NE(std::strstr(Find(fifth, net::SessionEventKind::Refused)->event.message, "full"), nullptr);
+    EXPECT_FALSE(sessions[fifth]->InSession());
+}
+
+TEST_F(Virtual, NoNewcomerDuringAMatch) {
+    sessions[0]->SetInMatch(true);
+    const int late = Join(self);
+    ASSERT_TRUE(Until([&] { return Find(late, net::SessionEventKind::Refused) != nullptr; }));
+    EXPECT_NE(std::strstr(Find(late, net::SessionEventKind::Refused)->event.message, "match"), nullptr);
+    sessions[0]->SetInMatch(false);
+    const int after = Join(self);
+    ASSERT_TRUE(Until([&] { return sessions[after]->InSession(); })) << "taken in once the match is over";
+}
+
+// A machine that joins long after the others gets the roster and links with
+// every machine already there; the others learn of it.
+TEST_F(Virtual, ALateJoinerLinksWithEveryoneThere) {
+    network.conditions = {20, 10, 0.05, 0.1};
+    std::vector<int> joined = {Join(self), Join(self)};
+    ASSERT_TRUE(Until([&] { return AllLinked(joined); }));
+    Run(5000);
+    joined.push_back(Join(self));
+    ASSERT_TRUE(Until([&] { return AllLinked(joined); }));
+    EXPECT_EQ(sessions[joined[2]]->SelfIndex(), 3);
+    for (int w : joined) EXPECT_TRUE(sessions[w]->Present(3));
+}
+
+TEST_F(Virtual, AMachineThatLeavesIsGoneFromEveryRoster) {
+    const std::vector<int> joined = {Join(self), Join(self)};
+    ASSERT_TRUE(Until([&] { return AllLinked(joined); }));
+    sessions[joined[0]]->Close();
+    ASSERT_TRUE(Until([&] { return !sessions[0]->Present(1) && !sessions[joined[1]]->Present(1); }));
+    const Seen* left = Find(0, net::SessionEventKind::MachineLeft);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->event.machine, 1);
+}
+
+// A machine that stops running (not polled: it answers nothing, sends no
+// keep-alive) is closed by the host after SilentLimitMs, not much later and
+// not sooner; the other machines learn it from the roster.
+TEST_F(Virtual, SilenceClosesAMachineAfterTheLimit) {
+    const std::vector<int> joined = {Join(self), Join(self)};
+    ASSERT_TRUE(Until([&] { return AllLinked(joined); }));
+    Run(500);
+    polled[joined[0]] = false;
+    const std::uint32_t stopped = network.now;
+    ASSERT_TRUE(Until([&] { return Find(0, net::SessionEventKind::MachineLeft, 1) != nullptr; }));
+    const std::uint32_t after = Find(0, net::SessionEventKind::MachineLeft, 1)->at - stopped;
+    EXPECT_GE(after, net::SilentLimitMs - 300);  // counted from its last keep-alive
+    EXPECT_LE(after, net::SilentLimitMs + 100);
+    EXPECT_FALSE(sessions[0]->Present(1));
+    ASSERT_TRUE(Until([&] { return !sessions[joined[1]]->Present(1); }, 200));
+    Run(4000);
+    EXPECT_TRUE(sessions[joined[1]]->Linked(0)) << "the others stay";
+    EXPECT_TRUE(sessions[0]->Present(2));
+}
+
+TEST_F(Virtual, TheHostLeavingEndsTheSessionForTheOthers) {
+    const int a = Join(self);
+    ASSERT_TRUE(Until([&] { return sessions[a]->InSession(); }));
+    sessions[0]->Close();
+    ASSERT_TRUE(Until([&] { return Find(a, net::SessionEventKind::HostLeft) != nullptr; }));
+    EXPECT_NE(std::strstr(Find(a, net::SessionEventKind::HostLeft)->event.message, "host left"), nullptr);
+    Run(4000);
+    int lines = 0;
+    for (const Seen& s : seen) lines += s.who == a && s.event.kind == net::SessionEventKind::HostLeft;
+    EXPECT_EQ(lines, 1) << "said once";
+}
+
+TEST_F(Virtual, NoHostThereIsSaidWithinTheDeadline) {
+    sessions[0]->Close();
+    const int lonely = Join(self);
+    ASSERT_TRUE(Until([&] { return Find(lonely, net::SessionEventKind::HostLeft) != nullptr; }, 6000));
+    EXPECT_NE(std::strstr(Find(lonely, net::SessionEventKind::HostLeft)->event.message, "no answer"),
+              nullptr);
+}
+
+// A link that never says hello, or says something else first, is no machine:
+// nothing it sends comes up, and it is dropped.
+TEST_F(Virtual, ALinkWithoutAHelloIsDropped) {
+    fake::Endpoint stranger(network, fake::Network::Ip(9));
+    char error[128];
+    ASSERT_TRUE(stranger.Open(0, error, sizeof error)) << error;
+    const int peer = stranger.Connect(HostAddress());
+    ASSERT_GE(peer, 0);
+    bool connected = false, closed = false;
+    std::uint32_t connectedAt = 0;
+    ASSERT_TRUE(Until([&] {
+        net::LinkEvent e;
+        while (stranger.Poll(e)) {
+            if (e.kind == net::LinkEventKind::Connected) {
+                connected = true;
+                connectedAt = network.now;
+                net::Packet game;
+                game.type = net::PacketType::Game;
+                game.game.size = 1;
+                stranger.SendPacket(peer, game, true);  // a game packet before any hello
+                const std::uint8_t junk[] = {1, 2, 3, 4, 5};
+                stranger.Send(peer, junk, sizeof junk, false);
+            }
+            if (e.kind == net::LinkEventKind::Closed) closed = true;
+        }
+        return closed;
+    }));
+    EXPECT_TRUE(connected);
+    // The host forgets it at the hello deadline, telling it nothing; it then
+    // hears nothing more and closes after its own silence limit.
+    EXPECT_GE(network.now - connectedAt, 3000u + net::SilentLimitMs - 300);
+    EXPECT_LE(network.now - connectedAt, 3000u + net::SilentLimitMs + 100);
+    for (const Seen& s : seen) EXPECT_NE(s.event.kind, net::SessionEventKind::Received);
+    EXPECT_FALSE(sessions[0]->Present(1));
+}
+
+// The answer to a machine's hello can be lost like any datagram; the machine
+// says hello again, and must be answered again, or it never links and the
+// two machines wait for each other's inputs for ever.
+TEST_F(Virtual, AHelloIsAnsweredAgainWhenTheAnswerWasLost) {
+    const int older = Join(self);
+    ASSERT_TRUE(Until([&] { return sessions[older]->InSession(); }));
+    int answersLost = 0;
+    const net::Address olderAddress = endpoints[older]->Address();
+    network.drop = [&](const fake::Datagram& d) {
+        const bool answer = d.kind == fake::Datagram::Kind::Data && d.from == olderAddress &&
+                            d.bytes.size() > 1 &&
+                            d.bytes[1] == static_cast<std::uint8_t>(net::PacketType::PeerHello);
+        if (answer && answersLost < 1) return ++answersLost, true;
+        return false;
+    };
+    const int newer = Join(self);
+    ASSERT_TRUE(Until([&] { return sessions[newer]->Linked(1) && sessions[older]->Linked(2); }));
+    EXPECT_EQ(answersLost, 1);
+}
+
+// A name can resolve to several addresses: one where no host answers is
+// given up when its connect closes, and the next one is tried.
+TEST_F(Virtual, EachAddressOfTheHostIsTriedInTurn) {
+    const int who = Add();
+    net::AddressList hosts;
+    hosts.address[0] = {fake::Network::Ip(7), net::DefaultPort};  // no one there
+    hosts.address[1] = {fake::Network::Ip(1), 5000};              // another port of the host's machine
+    hosts.address[2] = HostAddress();
+    hosts.count = 3;
+    char error[128];
+    ASSERT_TRUE(sessions[who]->Join(hosts, 0, self, error, sizeof error)) << error;
+    ASSERT_TRUE(Until([&] { return sessions[who]->InSession(); }, 12000));
+    EXPECT_EQ(Find(who, net::SessionEventKind::HostLeft), nullptr);
+    EXPECT_TRUE(sessions[0]->Present(1));
+
+    const int lonely = Add();
+    hosts.address[2] = {fake::Network::Ip(8), net::DefaultPort};
+    ASSERT_TRUE(sessions[lonely]->Join(hosts, 0, self, error, sizeof error)) << error;
+    ASSERT_TRUE(Until([&] { return Find(lonely, net::SessionEventKind::HostLeft) != nullptr; }, 20000));
+    const std::string message = Find(lonely, net::SessionEventKind::HostLeft)->event.message;
+    EXPECT_NE(message.find("any of 3 addresses"), std::string::npos) << message;
+}
+
+// The real path: ENet endpoints on loopback and the wall clock.
 std::uint32_t NowMs() {
     using namespace std::chrono;
     return static_cast<std::uint32_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-net::ProgramIdentity Identity(const char* version, std::uint64_t hash) {
-    net::ProgramIdentity id;
-    net::SetVersionText(id, version);
-    id.dataHash = hash;
-    return id;
-}
-
-// Several sessions in one process, polled in turn; every event is kept.
-struct Machines {
-    struct Seen {
-        int who;
-        net::SessionEvent event;
-    };
+struct OnLoopback {
     std::vector<net::Session*> sessions;
     std::vector<Seen> seen;
-
     void PollAll() {
         for (std::size_t i = 0; i < sessions.size(); ++i) {
             net::SessionEvent e;
-            for (int n = 0; n < 64 && sessions[i]->Poll(NowMs(), e); ++n) seen.push_back({int(i), e});
+            for (int n = 0; n < 64 && sessions[i]->Poll(NowMs(), e); ++n) seen.push_back({int(i), 0, e});
             sessions[i]->Flush();
         }
     }
-    // Polls until done() holds or the deadline passes; the bounded wait of a test.
     bool Until(const std::function<bool()>& done, int deadlineMs = 8000) {
         const std::uint32_t start = NowMs();
         while (NowMs() - start < static_cast<std::uint32_t>(deadlineMs)) {
@@ -52,11 +376,6 @@ struct Machines {
         }
         return done();
     }
-    const net::SessionEvent* Find(int who, net::SessionEventKind kind) const {
-        for (const Seen& s : seen)
-            if (s.who == who && s.event.kind == kind) return &s.event;
-        return nullptr;
-    }
 };
 
 net::Address Loopback(std::uint16_t port) {
@@ -65,270 +384,42 @@ net::Address Loopback(std::uint16_t port) {
     return a;
 }
 
-class SessionOnLoopback : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char error[128];
-        ASSERT_TRUE(host.Host(0, self, error, sizeof error)) << error;
-        port = hostLink();
-        machines.sessions.push_back(&host);
-    }
-    std::uint16_t hostLink() { return host.LocalPort(); }
-    bool Join(net::Session& s, const net::ProgramIdentity& id) {
-        char error[128];
-        if (!s.Join(Loopback(port), 0, id, error, sizeof error)) return false;
-        machines.sessions.push_back(&s);
-        return true;
-    }
-    net::ProgramIdentity self = Identity("1.0.0", 42);
-    net::Session host;
-    std::uint16_t port = 0;
-    Machines machines;
-};
-
-TEST_F(SessionOnLoopback, ThreeMachinesJoinInOrderAndLinkWithEachOther) {
-    net::Session a, b, c;
-    ASSERT_TRUE(Join(a, self));
-    ASSERT_TRUE(machines.Until([&] { return a.InSession(); }));
-    ASSERT_TRUE(Join(b, self));
-    ASSERT_TRUE(machines.Until([&] { return b.InSession(); }));
-    ASSERT_TRUE(Join(c, self));
+TEST(SessionOnLoopback, ThreeMachinesLinkAndTheHostLeavingEndsIt) {
+    const net::ProgramIdentity self = Identity("1.0.0", 42);
+    net::Session host, a, b, c;
+    OnLoopback run;
+    char error[128];
+    ASSERT_TRUE(host.Host(0, self, error, sizeof error)) << error;
+    run.sessions.push_back(&host);
     net::Session* joined[] = {&a, &b, &c};
-    ASSERT_TRUE(machines.Until([&] {
+    for (net::Session* s : joined) {
+        ASSERT_TRUE(s->Join(Loopback(host.LocalPort()), 0, self, error, sizeof error)) << error;
+        run.sessions.push_back(s);
+        ASSERT_TRUE(run.Until([&] { return s->InSession(); }));
+    }
+    ASSERT_TRUE(run.Until([&] {
         for (net::Session* s : joined)
             for (int m = 0; m < net::MaxMachines; ++m)
                 if (!s->Linked(m)) return false;
         return true;
     })) << "every joined machine linked to every other";
-    EXPECT_EQ(a.SelfIndex(), 1);
-    EXPECT_EQ(b.SelfIndex(), 2);
     EXPECT_EQ(c.SelfIndex(), 3);
-    int order[3];
-    ASSERT_EQ(host.JoinOrder(order), 3);
-    EXPECT_EQ(order[0], 1);
-    EXPECT_EQ(order[2], 3);
-
-    // Inputs go straight from machine 2 to machine 3, not through the host.
-    net::Packet inputs;
-    inputs.type = net::PacketType::Inputs;
-    inputs.inputs.count = 1;
-    inputs.inputs.firstFrame = 77;
-    b.Send(3, inputs, false);
+    const std::uint8_t payload[] = {2, 77};
+    b.Send(3, payload, sizeof payload, false);
     b.Flush();
-    ASSERT_TRUE(machines.Until([&] {
-        for (const auto& s : machines.seen)
+    ASSERT_TRUE(run.Until([&] {
+        for (const Seen& s : run.seen)
             if (s.who == 3 && s.event.kind == net::SessionEventKind::Received && s.event.machine == 2 &&
-                s.event.packet.inputs.firstFrame == 77)
+                s.event.payload.size == 2 && s.event.payload.bytes[1] == 77)
                 return true;
         return false;
     }));
-}
-
-struct RefusalCase {
-    const char* what;
-    const char* version;
-    std::uint64_t hash;
-    const char* reason;
-};
-const RefusalCase refusals[] = {
-    {"another version", "1.0.1", 42, "another version"},
-    {"other data", "1.0.0", 43, "data files differ"},
-};
-
-TEST_F(SessionOnLoopback, AMismatchIsRefusedWithAMessageOnBothSides) {
-    for (const RefusalCase& c : refusals) {
-        net::Session other;
-        ASSERT_TRUE(Join(other, Identity(c.version, c.hash)));
-        ASSERT_TRUE(machines.Until([&] {
-            return machines.Find(1, net::SessionEventKind::Refused) != nullptr;
-        })) << c.what;
-        const std::string theirs = machines.Find(1, net::SessionEventKind::Refused)->message;
-        const net::SessionEvent* notice = machines.Find(0, net::SessionEventKind::Notice);
-        ASSERT_NE(notice, nullptr) << c.what;
-        const std::string ours = notice->message;
-        EXPECT_NE(theirs.find(c.reason), std::string::npos) << theirs;
-        EXPECT_NE(ours.find(c.reason), std::string::npos) << ours;
-        EXPECT_NE(theirs.find(c.version), std::string::npos) << theirs;
-        EXPECT_NE(ours.find("1.0.0"), std::string::npos) << ours;
-        EXPECT_FALSE(other.InSession());
-        EXPECT_FALSE(host.Present(1));
-        machines.sessions.pop_back();
-        machines.seen.clear();
-    }
-}
-
-TEST_F(SessionOnLoopback, AFifthMachineIsRefused) {
-    net::Session joined[4];
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(Join(joined[i], self));
-        ASSERT_TRUE(machines.Until([&] { return joined[i].InSession(); }));
-    }
-    ASSERT_TRUE(Join(joined[3], self));
-    ASSERT_TRUE(machines.Until([&] { return machines.Find(4, net::SessionEventKind::Refused) != nullptr; }));
-    EXPECT_NE(std::strstr(machines.Find(4, net::SessionEventKind::Refused)->message, "full"), nullptr);
-    EXPECT_FALSE(joined[3].InSession());
-}
-
-TEST_F(SessionOnLoopback, NoNewcomerDuringAMatch) {
-    host.SetInMatch(true);
-    net::Session late;
-    ASSERT_TRUE(Join(late, self));
-    ASSERT_TRUE(machines.Until([&] { return machines.Find(1, net::SessionEventKind::Refused) != nullptr; }));
-    EXPECT_NE(std::strstr(machines.Find(1, net::SessionEventKind::Refused)->message, "match"), nullptr);
-}
-
-TEST_F(SessionOnLoopback, AMachineThatLeavesIsGoneFromEveryRoster) {
-    net::Session a, b;
-    ASSERT_TRUE(Join(a, self));
-    ASSERT_TRUE(machines.Until([&] { return a.InSession(); }));
-    ASSERT_TRUE(Join(b, self));
-    ASSERT_TRUE(machines.Until([&] { return b.Linked(1) && a.Linked(2); }));
-    a.Close();
-    ASSERT_TRUE(machines.Until([&] { return !host.Present(1) && !b.Present(1); }));
-    const net::SessionEvent* left = machines.Find(0, net::SessionEventKind::MachineLeft);
-    ASSERT_NE(left, nullptr);
-    EXPECT_EQ(left->machine, 1);
-}
-
-TEST_F(SessionOnLoopback, TheHostLeavingEndsTheSessionForTheOthers) {
-    net::Session a;
-    ASSERT_TRUE(Join(a, self));
-    ASSERT_TRUE(machines.Until([&] { return a.InSession(); }));
     host.Close();
-    ASSERT_TRUE(machines.Until([&] { return machines.Find(1, net::SessionEventKind::HostLeft) != nullptr; }));
-    EXPECT_NE(std::strstr(machines.Find(1, net::SessionEventKind::HostLeft)->message, "host left"), nullptr);
-}
-
-TEST_F(SessionOnLoopback, NoHostThereIsSaidWithinTheDeadline) {
-    host.Close();
-    net::Session lonely;
-    ASSERT_TRUE(Join(lonely, self));
-    ASSERT_TRUE(machines.Until([&] { return machines.Find(1, net::SessionEventKind::HostLeft) != nullptr; }));
-    EXPECT_NE(std::strstr(machines.Find(1, net::SessionEventKind::HostLeft)->message, "no answer"), nullptr);
-}
-
-// A link that never says hello, or says something else first, is no machine.
-TEST_F(SessionOnLoopback, ALinkWithoutAHelloIsDropped) {
-    net::Link stranger;
-    char error[128];
-    ASSERT_TRUE(stranger.Open(0, error, sizeof error)) << error;
-    const int peer = stranger.Connect(Loopback(port));
-    ASSERT_GE(peer, 0);
-    bool connected = false, closed = false;
-    ASSERT_TRUE(machines.Until(
-        [&] {
-            net::LinkEvent e;
-            while (stranger.Poll(e)) {
-                if (e.kind == net::LinkEventKind::Connected) {
-                    connected = true;
-                    net::Packet inputs;
-                    inputs.type = net::PacketType::Inputs;
-                    inputs.inputs.count = 1;
-                    stranger.SendPacket(peer, inputs, true);  // a game packet before any hello
-                    const std::uint8_t junk[] = {1, 2, 3, 4, 5};
-                    stranger.Send(peer, junk, sizeof junk, false);
-                }
-                if (e.kind == net::LinkEventKind::Closed) closed = true;
-            }
-            stranger.Flush();
-            return closed;
-        },
-        10000));
-    EXPECT_TRUE(connected);
-    for (const auto& s : machines.seen) EXPECT_NE(s.event.kind, net::SessionEventKind::Received);
-    EXPECT_FALSE(host.Present(1));
-}
-
-// The answer to a machine's hello can be lost like any datagram; the machine
-// says hello again, and must be answered again, or it never links and the
-// two machines wait for each other's inputs for ever. Here a bare endpoint
-// plays the newest machine and throws the first answer away.
-TEST_F(SessionOnLoopback, AHelloIsAnsweredAgainWhenTheAnswerWasLost) {
-    net::Session older;
-    ASSERT_TRUE(Join(older, self));
-    ASSERT_TRUE(machines.Until([&] { return older.InSession(); }));
-
-    net::Link newer;
-    char error[128];
-    ASSERT_TRUE(newer.Open(0, error, sizeof error)) << error;
-    const int toHost = newer.Connect(Loopback(port));
-    ASSERT_GE(toHost, 0);
-    int toOlder = -1;
-    bool olderLinked = false;
-    std::uint32_t session = 0, lastHello = 0;
-    int index = -1, answers = 0;
-    net::Address olderAddress;
-    auto sayHello = [&] {
-        net::Packet hello;
-        hello.type = net::PacketType::PeerHello;
-        hello.peerHello.session = session;
-        hello.peerHello.fromIndex = static_cast<std::uint8_t>(index);
-        hello.peerHello.program = self;
-        newer.SendPacket(toOlder, hello, false);
-        lastHello = NowMs();
-    };
-    ASSERT_TRUE(machines.Until([&] {
-        net::LinkEvent e;
-        net::Packet p;
-        while (newer.Poll(e)) {
-            if (e.kind == net::LinkEventKind::Connected && e.peer == toHost) {
-                net::Packet hello;
-                hello.type = net::PacketType::Hello;
-                hello.hello.program = self;
-                newer.SendPacket(toHost, hello, true);
-            } else if (e.kind == net::LinkEventKind::Connected && e.peer == toOlder) {
-                olderLinked = true;
-                sayHello();
-            } else if (e.kind == net::LinkEventKind::Received && net::DecodePacket(e.data, e.size, p)) {
-                if (p.type == net::PacketType::Welcome) {
-                    session = p.welcome.session;
-                    index = p.welcome.yourIndex;
-                } else if (p.type == net::PacketType::Roster && p.roster.machine[1].present) {
-                    olderAddress = {p.roster.machine[1].ip, p.roster.machine[1].port};
-                } else if (p.type == net::PacketType::PeerHello && e.peer == toOlder) {
-                    ++answers;  // the first is "lost": nothing is done with it
-                }
-            }
-        }
-        if (toOlder < 0 && index == 2 && olderAddress.port != 0) toOlder = newer.Connect(olderAddress);
-        // Said again until answered twice, as a machine does until it hears back.
-        if (olderLinked && answers < 2 && NowMs() - lastHello >= 100) sayHello();
-        newer.Flush();
-        return answers >= 2;
-    })) << "answers to the hellos: "
-        << answers;
-    EXPECT_TRUE(older.Linked(2));
-}
-
-struct AddressCase {
-    const char* text;
-    bool good;
-    std::uint16_t port;
-};
-const AddressCase addresses[] = {
-    {"127.0.0.1", true, net::DefaultPort},
-    {"127.0.0.1:5000", true, 5000},
-    {"127.0.0.1:65535", true, 65535},
-    {"127.0.0.1:0", false, 0},
-    {"127.0.0.1:65536", false, 0},
-    {"127.0.0.1:", false, 0},
-    {":5000", false, 0},
-    {"127.0.0.1:50x0", false, 0},
-    {"", false, 0},
-    {"127.0.0.1:123456", false, 0},
-};
-
-TEST(Address, ParsesHostAndPort) {
-    for (const AddressCase& c : addresses) {
-        net::Address a;
-        EXPECT_EQ(net::ParseAddress(c.text, net::DefaultPort, a), c.good) << c.text;
-        if (c.good) {
-            EXPECT_EQ(a.port, c.port) << c.text;
-            char text[32];
-            net::FormatAddress(a, text, sizeof text);
-            EXPECT_EQ(std::strncmp(text, "127.0.0.1:", 10), 0) << text;
-        }
-    }
+    ASSERT_TRUE(run.Until([&] {
+        for (const Seen& s : run.seen)
+            if (s.who == 1 && s.event.kind == net::SessionEventKind::HostLeft) return true;
+        return false;
+    }));
 }
 
 }  // namespace

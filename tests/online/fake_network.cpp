@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-void FakeNetwork::Port::Send(int machine, const net::Packet& packet, bool reliable) {
+void FakeNetwork::Port::Send(int machine, const GameMessage& message, bool reliable) {
     if (machine < 0 || machine >= static_cast<int>(network_.machines.size())) return;
     if (!network_.machines[self_]->running) return;
     const LinkConditions& c = network_.link[self_][machine];
@@ -24,7 +24,7 @@ void FakeNetwork::Port::Send(int machine, const net::Packet& packet, bool reliab
     }
     f.from = self_;
     f.to = machine;
-    f.size = net::EncodePacket(packet, f.bytes);
+    f.payload.size = EncodeGameMessage(message, f.payload.bytes);
     network_.flight_.push_back(f);
 }
 
@@ -34,12 +34,12 @@ FakeNetwork::FakeNetwork(int count, int seats, int inputDelay, std::uint32_t fra
     match.playerCount = seats;
     match.inputDelay = inputDelay;
     match.match = 5;
-    for (int s = 0; s < net::MaxSeats; ++s) match.seatOwner[s] = static_cast<std::uint8_t>(s < count ? s : 0);
+    for (int s = 0; s < MaxPlayers; ++s) match.seatOwner[s] = static_cast<std::uint8_t>(s < count ? s : 0);
     for (int m = 0; m < count; ++m) match.machineIn[m] = true;
 }
 
-void FakeNetwork::SetOwners(const std::uint8_t owner[net::MaxSeats]) {
-    for (int s = 0; s < net::MaxSeats; ++s) match.seatOwner[s] = owner[s];
+void FakeNetwork::SetOwners(const std::uint8_t owner[MaxPlayers]) {
+    for (int s = 0; s < MaxPlayers; ++s) match.seatOwner[s] = owner[s];
 }
 
 void FakeNetwork::Start() {
@@ -52,8 +52,8 @@ void FakeNetwork::Start() {
     }
 }
 
-net::MachineInput FakeNetwork::Script(int machine, std::uint32_t frame, int seats) {
-    net::MachineInput in;
+MachineInput FakeNetwork::Script(int machine, std::uint32_t frame, int seats) {
+    MachineInput in;
     for (int s = 0; s < seats; ++s) {
         // Held for a few frames, then something else: as fingers do.
         std::uint32_t x = (frame / (5 + s)) * 2654435761u ^ static_cast<std::uint32_t>(s * 40503 + machine);
@@ -88,8 +88,8 @@ void FakeNetwork::Deliver() {
         const InFlight& f = flight_[done++];
         Machine& to = *machines[f.to];
         if (!to.running) continue;
-        net::Packet packet;
-        if (net::DecodePacket(f.bytes, f.size, packet)) to.engine.Receive(f.from, packet, now);
+        GameMessage message;
+        if (ReadGameMessage(f.from, f.payload, message)) to.engine.Receive(f.from, message, now);
     }
     flight_.erase(flight_.begin(), flight_.begin() + static_cast<std::ptrdiff_t>(done));
 }

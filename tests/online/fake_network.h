@@ -1,7 +1,7 @@
 // Machines running the rollback engine over a scripted network on a
 // virtual millisecond clock: per-link delay with jitter (so datagrams come
 // out of order), loss of unreliable datagrams, reliable ones late but in
-// order. Every datagram goes through the real encoder and decoder.
+// order. Every message goes through the real encoder and checked decoder.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -23,7 +23,7 @@ public:
     class Port : public Transport {
     public:
         Port(FakeNetwork& network, int self) : network_(network), self_(self) {}
-        void Send(int machine, const net::Packet& packet, bool reliable) override;
+        void Send(int machine, const GameMessage& message, bool reliable) override;
 
     private:
         FakeNetwork& network_;
@@ -43,13 +43,13 @@ public:
 
     FakeNetwork(int machines, int seats, int inputDelay, std::uint32_t frames, std::uint32_t seed = 1);
     // The seats' owners: seat s belongs to machine owner[s] (all machines by default).
-    void SetOwners(const std::uint8_t owner[net::MaxSeats]);
+    void SetOwners(const std::uint8_t owner[MaxPlayers]);
     void Start();
     // Runs the virtual clock until every running machine ran frames frames
     // (or stopped), at most limitMs of virtual time.
     void RunUntil(std::uint32_t frames, std::uint32_t limitMs);
     // The input a machine's seat gets at frame, as its script says.
-    static net::MachineInput Script(int machine, std::uint32_t frame, int seats);
+    static MachineInput Script(int machine, std::uint32_t frame, int seats);
     // The straight local run of the same inputs for frames 0 .. frames - 1.
     std::vector<std::uint64_t> StraightRun(std::uint32_t frames) const;
 
@@ -62,8 +62,7 @@ private:
     struct InFlight {
         std::uint32_t at;
         int from, to;
-        std::uint8_t bytes[net::MaxPacketSize];
-        std::size_t size;
+        net::Payload payload;
     };
     void Deliver();
     std::vector<InFlight> flight_;

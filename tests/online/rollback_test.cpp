@@ -202,7 +202,7 @@ TEST(Rollback, TheHostEndingTheMatchEndsItForAll) {
 
 TEST(Rollback, TwoOnTheCouchAndTwoOnline) {
     // The host plays seats 0 and 1, two machines one seat each, over a bad line.
-    const std::uint8_t owners[net::MaxSeats] = {0, 0, 1, 2};
+    const std::uint8_t owners[MaxPlayers] = {0, 0, 1, 2};
     FakeNetwork network(3, 4, 2, 1100);
     network.SetOwners(owners);
     SetAllLinks(network, {40, 10, 0.02});
@@ -237,7 +237,7 @@ TEST(TimeKeeping, MachinesInStepDoNotWait) {
 
 TEST(InputLogRing, FramesComeInWithoutGaps) {
     InputLog log;
-    net::MachineInput a;
+    MachineInput a;
     a.pad[0] = 3;
     EXPECT_FALSE(log.Add(1, a));  // a gap
     EXPECT_TRUE(log.Add(0, a));
@@ -245,7 +245,7 @@ TEST(InputLogRing, FramesComeInWithoutGaps) {
     EXPECT_EQ(log.Known(), 1u);
     EXPECT_EQ(log.Guess(50).pad[0], 3);  // the last one known
     InputLog empty;
-    EXPECT_EQ(empty.Guess(5), net::MachineInput{});
+    EXPECT_EQ(empty.Guess(5), MachineInput{});
 }
 
 }  // namespace

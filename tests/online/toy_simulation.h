@@ -28,7 +28,7 @@ public:
     void Run(const FrameInput& input, bool shown) override {
         now.computers = static_cast<std::uint8_t>(now.computers | input.computerSeats);
         std::uint64_t h = now.hash;
-        for (int s = 0; s < net::MaxSeats; ++s) {
+        for (int s = 0; s < MaxPlayers; ++s) {
             const std::uint8_t pad =
                 (now.computers >> s) & 1 ? static_cast<std::uint8_t>(h >> (8 * s)) : input.pad[s];
             h = platform::FnvStep(h, pad);
