@@ -134,6 +134,22 @@ OptionsOutcome ReadOptionTable(int argc, const char* const* argv, const OptionEn
     return OptionsOutcome::Run;
 }
 
+int AnswerOptions(OptionsOutcome outcome, std::FILE* output, const char* name, const OptionEntry* table,
+                  int count, const char* about, const char* after, const char* product, const char* version) {
+    switch (outcome) {
+    case OptionsOutcome::Help:
+        WriteOptionUsage(output, name, table, count);
+        std::fputs(about, output);
+        WriteOptionHelp(output, table, count);
+        std::fputs(after, output);
+        return 0;
+    case OptionsOutcome::Version: std::fprintf(output, "%s (%s) %s\n", name, product, version); return 0;
+    case OptionsOutcome::Refused: return 2;
+    case OptionsOutcome::Run: break;
+    }
+    return -1;
+}
+
 void WriteOptionUsage(std::FILE* to, const char* name, const OptionEntry* table, int count) {
     char line[LineWidth * 2 + 1];
     int used = std::snprintf(line, sizeof line, "Usage: %s", name);

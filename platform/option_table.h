@@ -47,6 +47,12 @@ enum class OptionsOutcome { Run, Help, Version, Refused };
 OptionsOutcome ReadOptionTable(int argc, const char* const* argv, const OptionEntry* table, int count,
                                OptionGiven* given, const char* name, std::FILE* errors);
 
+// The exit code of what the reading came to, after writing what was asked:
+// -1 to run; 0 after the help (the usage, about, the options, then after) or
+// the version line ("NAME (PRODUCT) VERSION") to output; 2 after a refusal.
+int AnswerOptions(OptionsOutcome outcome, std::FILE* output, const char* name, const OptionEntry* table,
+                  int count, const char* about, const char* after, const char* product, const char* version);
+
 // "Usage: NAME [--a] [--b N] ...", wrapped, then "       NAME --help | --version".
 void WriteOptionUsage(std::FILE* to, const char* name, const OptionEntry* table, int count);
 // One paragraph per entry, then --help and --version.

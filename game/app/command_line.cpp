@@ -115,21 +115,14 @@ int ReadGameOptions(int argc, const char* const* argv, GameOptions& out, std::FI
     const char* name = platform::ProgramName(argc > 0 ? argv[0] : nullptr, "game");
     out = GameOptions{};
     platform::OptionGiven given[OptionCount];
-    switch (platform::ReadOptionTable(argc, argv, options, OptionCount, given, name, errors)) {
-    case platform::OptionsOutcome::Help:
-        platform::WriteOptionUsage(output, name, options, OptionCount);
-        std::fprintf(output, "Trail Arena, a multiplayer arcade game for two to four players.\n\n");
-        platform::WriteOptionHelp(output, options, OptionCount);
-        std::fprintf(output,
-                     "\n"
-                     "Keys are read from key.ini; change them with the key configuration program.\n");
-        return 0;
-    case platform::OptionsOutcome::Version:
-        std::fprintf(output, "%s (Trail Arena) %s\n", name, PROGRAM_VERSION);
-        return 0;
-    case platform::OptionsOutcome::Refused: return 2;
-    case platform::OptionsOutcome::Run: break;
-    }
+    const platform::OptionsOutcome outcome =
+        platform::ReadOptionTable(argc, argv, options, OptionCount, given, name, errors);
+    const int exitCode = platform::AnswerOptions(
+        outcome, output, name, options, OptionCount,
+        "Trail Arena, a multiplayer arcade game for two to four players.\n\n",
+        "\nKeys are read from key.ini; change them with the key configuration program.\n", "Trail Arena",
+        PROGRAM_VERSION);
+    if (exitCode >= 0) return exitCode;
     Take(given, out);
     return -1;
 }

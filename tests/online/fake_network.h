@@ -102,3 +102,23 @@ void ExpectConfirmedFramesStraight(const BasicFakeNetwork<Sim>& network, std::ui
         EXPECT_EQ(wrong, 0) << what << " machine " << m;
     }
 }
+
+// Runs to frame 400, silences machine 2 (of three) and runs on to frames;
+// the host and machine 1 must have gone on and agree on the frame from
+// which the computer plays machine 2's seats. Returns that frame (0 after a
+// failure).
+template <class Sim>
+std::uint32_t SilenceMachineTwo(BasicFakeNetwork<Sim>& network, std::uint32_t frames) {
+    network.Start();
+    network.RunUntil(400, 60000);
+    network.machines[2]->running = false;  // killed
+    network.RunUntil(frames, 120000);
+    RollbackEngine& host = network.machines[0]->engine;
+    RollbackEngine& other = network.machines[1]->engine;
+    EXPECT_FALSE(host.Stopped()) << host.StopMessage();
+    EXPECT_FALSE(other.Stopped()) << other.StopMessage();
+    const std::uint32_t left = host.LeftAt(2);
+    EXPECT_GT(left, 400u);
+    EXPECT_EQ(other.LeftAt(2), left);
+    return host.Stopped() || other.Stopped() || left <= 400 ? 0 : left;
+}

@@ -99,17 +99,10 @@ TEST_F(RealMatch, ASilentMachineIsPlayedByTheComputerFromTheAnnouncedFrame) {
     RealNetwork network(3, 4, 2, Frames + 400);
     network.SetOwners(owner);
     SetAllLinks(network, {40, 10, 0.02});
-    network.Start();
-    network.RunUntil(400, 60000);
-    network.machines[2]->running = false;  // killed
-    network.RunUntil(Frames, 120000);
+    const std::uint32_t left = SilenceMachineTwo(network, Frames);
+    ASSERT_NE(left, 0u);
     RollbackEngine& host = network.machines[0]->engine;
     RollbackEngine& other = network.machines[1]->engine;
-    ASSERT_FALSE(host.Stopped()) << host.StopMessage();
-    ASSERT_FALSE(other.Stopped()) << other.StopMessage();
-    const std::uint32_t left = host.LeftAt(2);
-    ASSERT_GT(left, 400u);
-    EXPECT_EQ(other.LeftAt(2), left);
     // The two that stayed played one match, the straight one before the silence.
     const std::uint32_t confirmed = std::min(host.Confirmed(), other.Confirmed());
     ASSERT_GT(confirmed, left + 100);

@@ -134,17 +134,10 @@ TEST(Rollback, ASilentMachineIsPlayedByTheComputerFromTheAnnouncedFrame) {
     constexpr std::uint32_t Frames = 1200;
     FakeNetwork network(3, 3, 2, Frames + 400);
     SetAllLinks(network, {40, 10, 0.02});
-    network.Start();
-    network.RunUntil(400, 60000);
-    network.machines[2]->running = false;  // killed
-    network.RunUntil(Frames, 120000);
+    const std::uint32_t left = SilenceMachineTwo(network, Frames);
+    ASSERT_NE(left, 0u);
     RollbackEngine& host = network.machines[0]->engine;
     RollbackEngine& other = network.machines[1]->engine;
-    ASSERT_FALSE(host.Stopped()) << host.StopMessage();
-    ASSERT_FALSE(other.Stopped()) << other.StopMessage();
-    const std::uint32_t left = host.LeftAt(2);
-    ASSERT_GT(left, 400u);
-    EXPECT_EQ(other.LeftAt(2), left);
     EXPECT_EQ(host.InputOf(left).computerSeats, 1u << 2);
     EXPECT_EQ(host.InputOf(left - 1).computerSeats, 0u);
     EXPECT_GE(host.Frame(), Frames);
