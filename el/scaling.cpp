@@ -1,9 +1,12 @@
-// The picture onto the screen: whole scales, or nearest-neighbour to the
-// next whole scale and a smooth reduction from there.
+// The picture onto the screen: sharp enlargements on the processor, whole
+// scales, or nearest-neighbour to the next whole scale and a smooth reduction
+// from there.
 #include "el/scaling.h"
 
 #include <initializer_list>
 #include "el/draw.h"
+#include "el/internal.h"
+#include "el/pixel_rows.h"
 
 namespace el {
 namespace {
@@ -47,11 +50,7 @@ SDL_Texture* Intermediate(SDL_Renderer* renderer, int step) {
 }  // namespace
 
 bool DrawnInSoftware(SDL_Renderer* renderer) {
-    static SDL_Renderer* known = nullptr;
-    static bool software = false;
-    if (renderer == known) return software;
-    known = renderer;
-    software = false;
+    bool software = false;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return software;
     if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return software = true;
@@ -69,6 +68,51 @@ bool DrawnInSoftware(SDL_Renderer* renderer) {
         if (SDL_strstr(name, rasteriser) != nullptr) software = true;
     }
     return software;
+}
+
+SharpScale LargestSharpScale(int outWidth, int outHeight, bool wholeOnly) {
+    SharpScale best{0, 1};
+    for (int den : {1, 2, 4, 5, 8}) {
+        if (wholeOnly && den > 1) break;
+        // The largest num whose picture fits both ways, at most MaxSharpScale.
+        long long num = static_cast<long long>(outHeight) * den / H;
+        const long long across = static_cast<long long>(outWidth) * den / W;
+        if (across < num) num = across;
+        if (num > MaxSharpScale * den) num = MaxSharpScale * den;
+        // A larger scale only: an equal one is already held with a smaller den.
+        if (num >= den && num * best.den > static_cast<long long>(best.num) * den) {
+            best = SharpScale{static_cast<int>(num), den};
+        }
+    }
+    return best;
+}
+
+SDL_Rect SharpPlacement(SharpScale scale, int outWidth, int outHeight) {
+    return Centred(ScaledWidth(scale), ScaledHeight(scale), outWidth, outHeight);
+}
+
+EL_VECTOR_CLONES void ScaleSharply(const std::uint32_t* source, SharpScale scale, std::uint32_t* target,
+                                   int pitch) {
+    // The source column of each target column, made again when the scale changes.
+    static std::uint16_t columns[W * MaxSharpScale];
+    static SharpScale made{0, 1};
+    const int width = ScaledWidth(scale);
+    if (made.num != scale.num || made.den != scale.den) {
+        for (int x = 0; x < width; ++x) columns[x] = static_cast<std::uint16_t>(x * scale.den / scale.num);
+        made = scale;
+    }
+    for (int y = 0; y < H; ++y) {
+        const int first = (y * scale.num + scale.den - 1) / scale.den;
+        const int end = ((y + 1) * scale.num + scale.den - 1) / scale.den;
+        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(first) * pitch;
+        const std::uint32_t* from = source + y * W;
+        if (scale.num == scale.den) {
+            CopyPixels(row, from, W);
+        } else {
+            for (int x = 0; x < width; ++x) row[x] = from[columns[x]];
+        }
+        for (int r = first + 1; r < end; ++r) CopyPixels(row + (r - first) * pitch, row, width);
+    }
 }
 
 SDL_Rect WholeScalePlacement(int outWidth, int outHeight) {

@@ -15,6 +15,10 @@ int ObjectHeight(int object);
 // The back buffer as 0xAARRGGBB words, 640 per row.
 const std::uint32_t* BackBuffer();
 int PresentCount();
+// A display drawn in software that gives no window surface: the picture goes
+// through a texture of its enlarged size until UseRealWindowSurfaces.
+void SetRefusingWindowSurfaces();
+void UseRealWindowSurfaces();
 }  // namespace elDraw
 
 namespace el4D {

@@ -105,7 +105,8 @@ TEST_F(System, PresentShowsTheBufferOnTheAttachedWindow) {
     platform::DestroyWindow(window);
 }
 
-// The picture as the window shows it, read back from the window's renderer.
+// The picture as the window shows it, read back from the window's renderer,
+// or from its surface where the display is drawn in software.
 struct Shown {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
@@ -118,9 +119,21 @@ struct Shown {
 
 Shown ReadShown(platform::WindowHandle window) {
     Shown shown;
-    SDL_Renderer* renderer = SDL_GetRenderer(platform::NativeWindow(window));
-    if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &shown.width, &shown.height) != 0)
+    SDL_Window* native = platform::NativeWindow(window);
+    SDL_Renderer* renderer = SDL_GetRenderer(native);
+    if (renderer == nullptr) {
+        SDL_Surface* surface = SDL_GetWindowSurface(native);
+        if (surface == nullptr) return shown;
+        shown.width = surface->w;
+        shown.height = surface->h;
+        shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
+        if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                              surface->pitch, SDL_PIXELFORMAT_ARGB8888, shown.pixels.data(),
+                              shown.width * 4) != 0)
+            shown.pixels.clear();
         return shown;
+    }
+    if (SDL_GetRendererOutputSize(renderer, &shown.width, &shown.height) != 0) return shown;
     shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.pixels.data(),
                              shown.width * 4) != 0)
