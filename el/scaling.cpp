@@ -3,7 +3,11 @@
 // from there.
 #include "el/scaling.h"
 
+#include <cstddef>
 #include <initializer_list>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include "el/draw.h"
 #include "el/internal.h"
 #include "el/pixel_rows.h"
@@ -47,6 +51,50 @@ SDL_Texture* Intermediate(SDL_Renderer* renderer, int step) {
     intermediateStep = step;
     return intermediate;
 }
+
+// The enlargement's columns, made again when the scale changes: the source
+// column of each target column, and for each block of 8 target columns (the
+// enlarged widths are multiples of 8) the first of the 8 source columns it
+// is taken from and where in them each target column comes from.
+std::uint16_t columns[W * MaxSharpScale];
+std::uint16_t blockStart[W * MaxSharpScale / 8];
+alignas(32) std::int32_t blockPicks[W * MaxSharpScale / 8][8];
+SharpScale made{0, 1};
+bool vectorsAllowed = true;
+
+void MakeColumns(SharpScale scale) {
+    const int width = ScaledWidth(scale);
+    for (int x = 0; x < width; ++x) columns[x] = static_cast<std::uint16_t>(x * scale.den / scale.num);
+    for (int b = 0; b < width / 8; ++b) {
+        // Eight target columns read at most eight neighbouring source columns:
+        // the last block's are the row's last eight.
+        const int start = columns[b * 8] < W - 8 ? columns[b * 8] : W - 8;
+        blockStart[b] = static_cast<std::uint16_t>(start);
+        for (int k = 0; k < 8; ++k) blockPicks[b][k] = columns[b * 8 + k] - start;
+    }
+    made = scale;
+}
+
+#if defined(__x86_64__)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// One enlarged row, 8 target columns a step: a load of eight source pixels and a permutation.
+__attribute__((target("avx2"))) void EnlargeRowAvx2(std::uint32_t* row, const std::uint32_t* from,
+                                                    int blocks) {
+    for (int b = 0; b < blocks; ++b) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + blockStart[b]));
+        const __m256i picks = _mm256_load_si256(reinterpret_cast<const __m256i*>(blockPicks[b]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + b * 8),
+                            _mm256_permutevar8x32_epi32(pixels, picks));
+    }
+}
+#else
+bool HasAvx2() { return false; }
+void EnlargeRowAvx2(std::uint32_t*, const std::uint32_t*, int) {}
+#endif
 }  // namespace
 
 bool DrawnInSoftware(SDL_Renderer* renderer) {
@@ -91,16 +139,10 @@ SDL_Rect SharpPlacement(SharpScale scale, int outWidth, int outHeight) {
     return Centred(ScaledWidth(scale), ScaledHeight(scale), outWidth, outHeight);
 }
 
-EL_VECTOR_CLONES void ScaleSharply(const std::uint32_t* source, SharpScale scale, std::uint32_t* target,
-                                   int pitch) {
-    // The source column of each target column, made again when the scale changes.
-    static std::uint16_t columns[W * MaxSharpScale];
-    static SharpScale made{0, 1};
+void ScaleSharply(const std::uint32_t* source, SharpScale scale, std::uint32_t* target, int pitch) {
     const int width = ScaledWidth(scale);
-    if (made.num != scale.num || made.den != scale.den) {
-        for (int x = 0; x < width; ++x) columns[x] = static_cast<std::uint16_t>(x * scale.den / scale.num);
-        made = scale;
-    }
+    if (made.num != scale.num || made.den != scale.den) MakeColumns(scale);
+    const bool vectors = scale.num != scale.den && vectorsAllowed && HasAvx2();
     for (int y = 0; y < H; ++y) {
         const int first = (y * scale.num + scale.den - 1) / scale.den;
         const int end = ((y + 1) * scale.num + scale.den - 1) / scale.den;
@@ -108,12 +150,18 @@ EL_VECTOR_CLONES void ScaleSharply(const std::uint32_t* source, SharpScale scale
         const std::uint32_t* from = source + y * W;
         if (scale.num == scale.den) {
             CopyPixels(row, from, W);
+        } else if (vectors) {
+            EnlargeRowAvx2(row, from, width / 8);
         } else {
             for (int x = 0; x < width; ++x) row[x] = from[columns[x]];
         }
-        for (int r = first + 1; r < end; ++r) CopyPixels(row + (r - first) * pitch, row, width);
+        for (int r = first + 1; r < end; ++r) {
+            CopyPixels(row + static_cast<std::ptrdiff_t>(r - first) * pitch, row, width);
+        }
     }
 }
+
+void UseVectorEnlargement(bool use) { vectorsAllowed = use; }
 
 SDL_Rect WholeScalePlacement(int outWidth, int outHeight) {
     const int factor = outWidth / W < outHeight / H ? outWidth / W : outHeight / H;

@@ -38,6 +38,9 @@ SDL_Rect SharpPlacement(SharpScale scale, int outWidth, int outHeight);
 // Writes every pixel of the 640 x 480 source enlarged at the scale (a valid
 // one) into target, whose rows are pitch pixels apart.
 void ScaleSharply(const std::uint32_t* source, SharpScale scale, std::uint32_t* target, int pitch);
+// For tests: false takes the plain loop also where the processor has the
+// vector one (AVX2).
+void UseVectorEnlargement(bool use);
 
 // Draws the picture (a 640 x 480 texture, nearest-neighbour) onto the
 // renderer's output. With wholeOnly, or where the intermediate cannot be

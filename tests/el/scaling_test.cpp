@@ -96,45 +96,48 @@ TEST(Scaling, SharpEnlargementMapsEachSourcePixelToItsTargetPixels) {
     }
     constexpr std::uint32_t Untouched = 0xDEADBEEFu;
     std::vector<std::uint32_t> target;
-    for (const auto& [num, den] : scales) {
-        SCOPED_TRACE(testing::Message() << num << "/" << den);
-        const int whole = num / den;
-        const Pattern* pattern = nullptr;
-        for (const Pattern& p : patterns) {
-            if (p.num * den == (num - whole * den) * p.den) pattern = &p;
-        }
-        ASSERT_NE(pattern, nullptr) << "no pattern for the part above the whole number";
-        // The source column of every target column, from the table.
-        std::vector<int> from;
-        for (int c = 0; c < 640; ++c) {
-            const int n = pattern->widths[c % pattern->widths.size()] + whole - 1;
-            for (int k = 0; k < n; ++k) from.push_back(c);
-        }
-        const el::SharpScale scale{num, den};
-        const int width = el::ScaledWidth(scale), height = el::ScaledHeight(scale);
-        ASSERT_EQ(static_cast<int>(from.size()), width);
-        ASSERT_EQ(height * 4, width * 3);
-        // A column and a row beyond the picture, to see nothing written there.
-        const int pitch = width + 1;
-        target.assign(static_cast<std::size_t>(pitch) * (height + 1), Untouched);
-        el::ScaleSharply(source.data(), scale, target.data(), pitch);
-        int wrong = 0;
-        for (int y = 0; y <= height && wrong < 5; ++y) {
-            for (int x = 0; x <= width && wrong < 5; ++x) {
-                const std::uint32_t got = target[static_cast<std::size_t>(y) * pitch + x];
-                std::uint32_t want = Untouched;
-                if (x < width && y < height) {
-                    // Rows follow the same pattern as columns.
-                    want = static_cast<std::uint32_t>(from[x] | from[y] << 16);
-                }
-                if (got != want) {
-                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got << ", expected "
-                                  << want;
-                    ++wrong;
+    for (const bool vectors : {true, false})
+        for (const auto& [num, den] : scales) {
+            SCOPED_TRACE(testing::Message() << num << "/" << den << (vectors ? "" : ", plain loop"));
+            el::UseVectorEnlargement(vectors);
+            const int whole = num / den;
+            const Pattern* pattern = nullptr;
+            for (const Pattern& p : patterns) {
+                if (p.num * den == (num - whole * den) * p.den) pattern = &p;
+            }
+            ASSERT_NE(pattern, nullptr) << "no pattern for the part above the whole number";
+            // The source column of every target column, from the table.
+            std::vector<int> from;
+            for (int c = 0; c < 640; ++c) {
+                const int n = pattern->widths[c % pattern->widths.size()] + whole - 1;
+                for (int k = 0; k < n; ++k) from.push_back(c);
+            }
+            const el::SharpScale scale{num, den};
+            const int width = el::ScaledWidth(scale), height = el::ScaledHeight(scale);
+            ASSERT_EQ(static_cast<int>(from.size()), width);
+            ASSERT_EQ(height * 4, width * 3);
+            // A column and a row beyond the picture, to see nothing written there.
+            const int pitch = width + 1;
+            target.assign(static_cast<std::size_t>(pitch) * (height + 1), Untouched);
+            el::ScaleSharply(source.data(), scale, target.data(), pitch);
+            int wrong = 0;
+            for (int y = 0; y <= height && wrong < 5; ++y) {
+                for (int x = 0; x <= width && wrong < 5; ++x) {
+                    const std::uint32_t got = target[static_cast<std::size_t>(y) * pitch + x];
+                    std::uint32_t want = Untouched;
+                    if (x < width && y < height) {
+                        // Rows follow the same pattern as columns.
+                        want = static_cast<std::uint32_t>(from[x] | from[y] << 16);
+                    }
+                    if (got != want) {
+                        ADD_FAILURE()
+                            << "at " << x << "," << y << ": " << std::hex << got << ", expected " << want;
+                        ++wrong;
+                    }
                 }
             }
         }
-    }
+    el::UseVectorEnlargement(true);
 }
 
 }  // namespace
