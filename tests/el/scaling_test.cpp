@@ -3,7 +3,9 @@
 #include "el/scaling.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -95,48 +97,55 @@ TEST(Scaling, SharpEnlargementMapsEachSourcePixelToItsTargetPixels) {
         for (int x = 0; x < 640; ++x) source[y * 640 + x] = static_cast<std::uint32_t>(x | y << 16);
     }
     constexpr std::uint32_t Untouched = 0xDEADBEEFu;
-    std::vector<std::uint32_t> target;
-    for (const bool vectors : {true, false})
-        for (const auto& [num, den] : scales) {
+    std::vector<std::uint32_t> target, expected;
+    for (const auto& [num, den] : scales) {
+        const int whole = num / den;
+        const Pattern* pattern = nullptr;
+        for (const Pattern& p : patterns) {
+            if (p.num * den == (num - whole * den) * p.den) pattern = &p;
+        }
+        ASSERT_NE(pattern, nullptr) << num << "/" << den
+                                    << ": no pattern for the part above the whole number";
+        // The source column of every target column, from the table; rows
+        // follow the same pattern.
+        std::vector<int> from;
+        for (int c = 0; c < 640; ++c) {
+            const int n = pattern->widths[c % pattern->widths.size()] + whole - 1;
+            for (int k = 0; k < n; ++k) from.push_back(c);
+        }
+        const el::SharpScale scale{num, den};
+        const int width = el::ScaledWidth(scale), height = el::ScaledHeight(scale);
+        ASSERT_EQ(static_cast<int>(from.size()), width) << num << "/" << den;
+        ASSERT_EQ(height * 4, width * 3) << num << "/" << den;
+        // The plain loop is the same for every scale: taken below 2x only.
+        for (const bool vectors : {true, false}) {
+            if (!vectors && num >= 2 * den) continue;
             SCOPED_TRACE(testing::Message() << num << "/" << den << (vectors ? "" : ", plain loop"));
             el::UseVectorEnlargement(vectors);
-            const int whole = num / den;
-            const Pattern* pattern = nullptr;
-            for (const Pattern& p : patterns) {
-                if (p.num * den == (num - whole * den) * p.den) pattern = &p;
-            }
-            ASSERT_NE(pattern, nullptr) << "no pattern for the part above the whole number";
-            // The source column of every target column, from the table.
-            std::vector<int> from;
-            for (int c = 0; c < 640; ++c) {
-                const int n = pattern->widths[c % pattern->widths.size()] + whole - 1;
-                for (int k = 0; k < n; ++k) from.push_back(c);
-            }
-            const el::SharpScale scale{num, den};
-            const int width = el::ScaledWidth(scale), height = el::ScaledHeight(scale);
-            ASSERT_EQ(static_cast<int>(from.size()), width);
-            ASSERT_EQ(height * 4, width * 3);
             // A column and a row beyond the picture, to see nothing written there.
             const int pitch = width + 1;
             target.assign(static_cast<std::size_t>(pitch) * (height + 1), Untouched);
             el::ScaleSharply(source.data(), scale, target.data(), pitch);
+            expected.assign(static_cast<std::size_t>(pitch), Untouched);
             int wrong = 0;
             for (int y = 0; y <= height && wrong < 5; ++y) {
-                for (int x = 0; x <= width && wrong < 5; ++x) {
-                    const std::uint32_t got = target[static_cast<std::size_t>(y) * pitch + x];
-                    std::uint32_t want = Untouched;
-                    if (x < width && y < height) {
-                        // Rows follow the same pattern as columns.
-                        want = static_cast<std::uint32_t>(from[x] | from[y] << 16);
-                    }
-                    if (got != want) {
-                        ADD_FAILURE()
-                            << "at " << x << "," << y << ": " << std::hex << got << ", expected " << want;
-                        ++wrong;
-                    }
+                // The row expected, made again when the source row changes.
+                if (y == height) {
+                    std::fill(expected.begin(), expected.end(), Untouched);
+                } else if (y == 0 || from[y] != from[y - 1]) {
+                    for (int x = 0; x < width; ++x)
+                        expected[x] = static_cast<std::uint32_t>(from[x] | from[y] << 16);
                 }
+                const std::uint32_t* got = target.data() + static_cast<std::size_t>(y) * pitch;
+                if (std::memcmp(got, expected.data(), expected.size() * sizeof expected[0]) == 0) continue;
+                int x = 0;
+                while (got[x] == expected[x]) ++x;
+                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got[x] << ", expected "
+                              << expected[x];
+                ++wrong;
             }
         }
+    }
     el::UseVectorEnlargement(true);
 }
 
