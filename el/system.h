@@ -13,9 +13,8 @@ void SelectWindowed();
 // Full screen at whole-number scales only (after ResetState): no sharp
 // enlargement to the screen's height where no whole scale fills it.
 void SelectIntegerScale();
-// The sharp enlargement to the screen's height also where the screen is
-// drawn in software (there, whole scales are the default: the enlargement's
-// extra pass costs more than a core).
+// Kept for old command lines and does nothing: the sharp enlargement to the
+// screen's height is the default everywhere now.
 void SelectSharpScale();
 // Creates the lock title + ":ElMutex". 1 when none existed; else asks the
 // running copy to bring its window of class "DEFAULT" with that title to the

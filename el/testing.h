@@ -13,6 +13,10 @@ void WriteObjectPixel(int object, int x, int y, std::uint32_t colour);
 // The back buffer as 0xAARRGGBB words, 640 per row.
 const std::uint32_t* BackBuffer();
 int PresentCount();
+// A display drawn in software that gives no window surface: the picture goes
+// through a texture of its enlarged size until UseRealWindowSurfaces.
+void SetRefusingWindowSurfaces();
+void UseRealWindowSurfaces();
 }  // namespace elDraw
 
 namespace el4D {

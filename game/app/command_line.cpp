@@ -41,8 +41,7 @@ const OptionEntry options[] = {
      "height",
      nullptr, nullptr, false},
     {"--sharp-scale", OptionValue::None, nullptr, 0, 0, 0, nullptr,
-     "fill the screen's height also where the display is drawn in\nsoftware (it then costs about a core "
-     "more)",
+     "kept for old command lines, changes nothing: full screen\nfills the screen's height sharply by default",
      nullptr, nullptr, false},
     {"--frame-stats", OptionValue::None, nullptr, 0, 0, 0, nullptr,
      "at exit, write one line to standard error: the frames run,\nthe median, 99th percentile and longest "

@@ -22,7 +22,8 @@ cp "$BIN/game" "$WORK/run/" || fail "no game in $BIN"
 cp -r "$BIN/data" "$WORK/run/" || fail "no data in $BIN"
 
 # The 640 x 480 picture inside a screenshot of the screen, placed as the game
-# places it: centred, whole-factor scaled; sets SHOT to its file.
+# places it with --integer-scale: centred, whole-factor scaled; sets SHOT to
+# its file.
 shot() {
     timeout "$(seconds 20)" import -window root "$WORK/shots/$1-screen.png" 2>/dev/null || fail "screenshot $1 failed"
     size=$(identify -format "%w %h" "$WORK/shots/$1-screen.png") || fail "cannot read screenshot $1"
@@ -38,10 +39,11 @@ same() {
     [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
 
-# Starts the game with the arguments and waits for its window, drawn and
-# focused; sets PID, WID. Its frame count tells when a key was read.
+# Starts the game with the arguments (at whole scales, so that every shot
+# holds the whole picture) and waits for its window, drawn and focused; sets
+# PID, WID. Its frame count tells when a key was read.
 start_game() {
-    start_program "$LOG" "$WORK/run/game" --frame-stats "$@"
+    start_program "$LOG" "$WORK/run/game" --frame-stats --integer-scale "$@"
     case " $* " in
     *" --replay "*) wait_window_running "$TITLE" ;;
     *) wait_window "$TITLE" ;;
