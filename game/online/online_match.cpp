@@ -101,6 +101,10 @@ void EndMatch() {
     online.engine.Stats().Write(stderr);
     if (OnlineHosting()) OnlineSessionLink().SetInMatch(false);
     RestoreLocalSetUp();
+    // The menus read the keys as they are held now: the host's Escape that
+    // ended the match is no press on the title.
+    StepPad(menuPad, ReadPadBits(menuKeys, 0));
+    StepPad(playerPad[0], ReadPadBits(keyTable[0], 0));
     elMusic::Stop(matchMusic);
     elMusic::Play(menuMusic, 1);
     SwitchScene(SceneTitle);

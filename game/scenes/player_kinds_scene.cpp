@@ -1,7 +1,10 @@
 // Human or computer for each player in the match.
 #include "game/scenes/player_kinds_scene.h"
 
+#include <cstdio>
+
 #include "el/el.h"
+#include "game/base/letters.h"
 #include "game/base/resources.h"
 #include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
@@ -29,21 +32,32 @@ int HostedKind(int k) {
 }
 
 // The player's label, the human and computer labels (and in a hosted
-// session the label of a seat another machine plays), then the pointer
-// before the chosen one (never transparent: the pointer flat keeps opacity 1).
+// session the label of a seat another machine plays: the three boxes move
+// left to fit the panel), then the pointer before the chosen one (never
+// transparent: the pointer flat keeps opacity 1).
 void DrawKindRow(int k) {
     const int y = 120 + 64 * k;
     DrawFlatRegion(40, y, subFlat, 272, 48 * k, 336, 48 * k + 48);
+    if (OnlineHosting()) {
+        constexpr int boxes[3] = {130, 348, 486};
+        DrawFlatRegion(boxes[0], y, subFlat, 0, 240, 192, 288);
+        DrawFlatRegion(boxes[1], y, subFlat, 0, 288, 112, 336);
+        DrawFlatRegion(boxes[2], y, subFlat, 192, 432, 288, 480);
+        el4D::Flat::Draw(static_cast<float>(boxes[HostedKind(k)] - 18), static_cast<float>(136 + 64 * k),
+                         cursorFlat);
+        return;
+    }
     DrawFlatRegion(152, y, subFlat, 0, 240, 192, 288);
     DrawFlatRegion(392, y, subFlat, 0, 288, 112, 336);
-    int pointerX = 134 + 224 * playerIsCom[k];
-    if (OnlineHosting()) {
-        DrawFlatRegion(532, y, subFlat, 192, 432, 288, 480);
-        constexpr int pointers[3] = {134, 358, 512};
-        pointerX = pointers[HostedKind(k)];
-        if (k == 0) elDraw::Text(40, 440, "machines in the session: %d", OnlineMachineCount());
-    }
+    const int pointerX = 134 + 224 * playerIsCom[k];
     el4D::Flat::Draw(static_cast<float>(pointerX), static_cast<float>(136 + 64 * k), cursorFlat);
+}
+
+// Under the rows of a hosted session: who is in it.
+void DrawHostedLines() {
+    char line[LetterLineSize];
+    std::snprintf(line, sizeof line, "machines in the session: %d", OnlineMachineCount());
+    DrawLetters(48, 376, LetterSize::Small, line);
 }
 
 // Human, computer, another machine, human again.
@@ -71,5 +85,5 @@ void PlayerKindsScene() {
         break;
     default: break;
     }
-    DrawMenuFrame(subFlat, n, kindCursor, DrawKindRow);
+    DrawMenuFrame(subFlat, n, kindCursor, DrawKindRow, OnlineHosting() ? DrawHostedLines : nullptr);
 }

@@ -63,6 +63,10 @@ lab_use 1
 press Escape "the end of the match on the host"
 wait_for 20 "Escape on the host to end the match on machine 2" lab_log_has 2 "the host ended the match"
 wait_for 20 "the figures from the host" lab_log_has 1 "online: [0-9]* frames"
+# The host's title comes back on start: Return opens the player count, the game goes on.
+lab_use 1
+press Return "the host's title after the match"
+e2e_ended && fail "Return on the host's title after the match ended the game"
 for i in 1 2; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
 SAME=$(lab_same_pictures 1 2) || fail "the machines drew a confirmed frame differently"
 [ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"
