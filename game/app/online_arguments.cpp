@@ -43,6 +43,8 @@ bool ReadNumber(const char* text, long low, long high, long& out) {
 int ReadOnlineOption(int argc, const char* const* argv, int at, OnlineOptions& options, std::FILE* errors,
                      const char* name) {
     const char* argument = argv[at] != nullptr ? argv[at] : "";
+    if (name != nullptr && std::strlen(name) < sizeof options.programName)
+        std::memcpy(options.programName, name, std::strlen(name) + 1);
     if (std::strcmp(argument, "--host") == 0) {
         options.host = true;
         return 1;

@@ -16,10 +16,24 @@ void CloseOnline();
 
 bool OnlineHosting();
 bool OnlineJoined();
+
+// The state this machine is in. A joined machine joins; with no answer it
+// asks again every few seconds (RetryOnlineJoin asks at once) until a host
+// answers or the player leaves; then it is in the session, refused, or its
+// host is gone (over).
+enum class OnlineState { Off, Hosting, Joining, NoAnswer, InSession, Refused, Over };
+OnlineState OnlineStateNow();
 // The joined machine was refused, or its host is gone: the session is over.
 bool OnlineSessionOver();
-// The joined machine was refused by the host (the game ends with code 2).
+// The joined machine was refused by the host.
 bool OnlineRefused();
+// Joined, refused or after the host left: asks the host again now.
+void RetryOnlineJoin();
+// Joins asked so far (the first one included).
+int OnlineJoinTries();
+// The game's exit code after a session: 2 when the last answer was a
+// refusal, 3 when no host ever answered, else gameExit.
+int OnlineExitCode(int gameExit);
 
 // Takes what came in; run once a frame by every scene of a session.
 void PumpOnline();

@@ -1,10 +1,7 @@
 // Human or computer for each player in the match.
 #include "game/scenes/player_kinds_scene.h"
 
-#include <cstdio>
-
 #include "el/el.h"
-#include "game/base/letters.h"
 #include "game/base/resources.h"
 #include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
@@ -12,6 +9,7 @@
 #include "game/online/online_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
+#include "game/scenes/online_overlay.h"
 #include "game/scenes/scene_cursors.h"
 
 namespace {
@@ -53,13 +51,6 @@ void DrawKindRow(int k) {
     el4D::Flat::Draw(static_cast<float>(pointerX), static_cast<float>(136 + 64 * k), cursorFlat);
 }
 
-// Under the rows of a hosted session: who is in it.
-void DrawHostedLines() {
-    char line[LetterLineSize];
-    std::snprintf(line, sizeof line, "machines in the session: %d", OnlineMachineCount());
-    DrawLetters(48, 376, LetterSize::Small, line);
-}
-
 // Human, computer, another machine, human again.
 void NextHostedKind(int k) {
     const int next = (HostedKind(k) + 1) % 3;
@@ -85,5 +76,5 @@ void PlayerKindsScene() {
         break;
     default: break;
     }
-    DrawMenuFrame(subFlat, n, kindCursor, DrawKindRow, OnlineHosting() ? DrawHostedLines : nullptr);
+    DrawMenuFrame(subFlat, n, kindCursor, DrawKindRow, OnlineHosting() ? DrawHostKindsStatus : nullptr);
 }

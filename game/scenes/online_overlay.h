@@ -1,0 +1,9 @@
+// What the host's menu screens show of its session over their items: the
+// state, where to join, who is in, and the last message for a few seconds.
+// Drawn only while this machine hosts.
+#pragma once
+
+// Over the title: the header, the addresses, the machines, the message.
+void DrawHostTitleStatus();
+// Under the rows of the player kinds: the addresses, the machines, the message.
+void DrawHostKindsStatus();
