@@ -43,18 +43,17 @@ void DrawSeat(int y) {
         return;
     }
     if (seat == OnlineWatching) {
-        DrawLetters(FieldLeft, y + 8, LetterSize::Menu, "the host gave this machine no seat: it watches");
+        DrawLetters(FieldLeft, y + 12, LetterSize::Small, "no seat from the host: this machine watches");
         return;
     }
-    char line[LetterLineSize];
-    std::snprintf(line, sizeof line, "the host gave this machine %dP", seat + 1);
+    // "YOU", the seat's label, and what they mean.
     DrawYouLabel(FieldLeft, y, seat);
-    DrawLetters(FieldLeft + YouLabelWidth + 12, y + 8, LetterSize::Menu, line);
     if (BeginFlatPass()) {
         el4D::Flat::SetAlpha(subFlat, 1.0f, 1.0f, 1.0f, 1.0f);
-        DrawFlatRegion(FieldLeft + 480, y - 4, subFlat, 272, 48 * seat, 336, 48 * seat + 48);
+        DrawFlatRegion(FieldLeft + YouLabelWidth + 8, y - 4, subFlat, 272, 48 * seat, 336, 48 * seat + 48);
         EndFlatPass();
     }
+    DrawLetters(FieldLeft + YouLabelWidth + 84, y + 8, LetterSize::Menu, "this machine's seat");
 }
 
 }  // namespace

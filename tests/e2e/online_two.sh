@@ -44,6 +44,9 @@ lab_use 1
 for k in Return Return Down Right Right Return Return; do press $k "the host's screens"; done
 wait_for 20 "the match to start on the host" lab_log_has 1 "match 1 starts as machine 1; seats 1P machine 1 2P machine 2"
 wait_for 20 "the match to start on machine 2" lab_log_has 2 "match 1 starts as machine 2; seats 1P machine 1 2P machine 2"
+# Each machine marks its own figure: YOU in 2P's colour on the joined machine, in 1P's on the host.
+lab_you_label 2 1 || fail "the joined machine does not mark its own figure alone"
+lab_you_label 1 0 || fail "the host does not mark its own figure alone"
 
 # Both players play: an arrow now and then on each machine, for the match's time.
 end=$(( $(date +%s) + SECONDS_OF_PLAY ))
