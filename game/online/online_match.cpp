@@ -236,7 +236,7 @@ void DrawOverMatch() {
         }
     }
     if (OnlineMessageAge() < MatchMessageMs) {
-        const int count = WrapLetters(OnlineMessage(), 624, LetterSize::Small, messageLines, 2);
+        const int count = WrapLetters(OnlineScreenMessage(), 624, LetterSize::Small, messageLines, 2);
         for (int i = 0; i < count; ++i) DrawLetters(8, 8 + 16 * i, LetterSize::Small, messageLines[i]);
     }
 }

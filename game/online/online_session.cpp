@@ -130,7 +130,7 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
         }
         service.role = Role::Host;
         service.state = OnlineState::Hosting;
-        LogOnline("hosting on UDP port %u", static_cast<unsigned>(options.port));
+        LogOnline("hosting on UDP port %u; %s", static_cast<unsigned>(options.port), OnlineJoinText());
         return true;
     }
     if (!net::ParseAddress(options.joinAddress, net::DefaultPort, service.host)) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/online/online_session.h"
+#include "net/local_addresses.h"
 #include "platform/clock.h"
 
 namespace {
@@ -16,6 +17,11 @@ bool messageSet = false;
 char programName[64] = "trail-arena";
 char header[OnlineLineSize] = {};
 char joinText[320] = {};
+char screenMessage[256] = {};
+char addresses[net::MaxLocalAddresses][net::LocalAddressSize];
+bool addressesRead = false;
+std::uint32_t addressesAt = 0;
+constexpr std::uint32_t AddressesMs = 5000;
 
 }  // namespace
 
@@ -93,9 +99,33 @@ const char* OnlineNextStep() {
 
 const char* OnlineJoinText() {
     if (OnlineStateNow() != OnlineState::Hosting) return "";
-    std::snprintf(joinText, sizeof joinText, "join at port %u",
-                  static_cast<unsigned>(OnlineSessionLink().LocalPort()));
+    // The addresses are read again now and then (an interface may come up).
+    const std::uint32_t now = platform::Milliseconds();
+    if (addressesRead && now - addressesAt < AddressesMs) return joinText;
+    addressesRead = true;
+    addressesAt = now;
+    const unsigned port = OnlineSessionLink().LocalPort();
+    const int count = net::ListLocalAddresses(addresses, net::MaxLocalAddresses);
+    int used = std::snprintf(joinText, sizeof joinText, "join at");
+    for (int i = 0; i < count && used < static_cast<int>(sizeof joinText); ++i) {
+        const bool six = std::strchr(addresses[i], ':') != nullptr;
+        used += std::snprintf(joinText + used, sizeof joinText - used, "%s %s%s%s:%u", i > 0 ? "," : "",
+                              six ? "[" : "", addresses[i], six ? "]" : "", port);
+    }
+    if (count == 0) std::snprintf(joinText, sizeof joinText, "no network address: join at port %u", port);
     return joinText;
+}
+
+const char* OnlineScreenMessage() {
+    // The figures in brackets at the end (versions, hashes) are for the log.
+    const std::size_t length = std::strlen(message);
+    const char* open = std::strstr(message, " (");
+    if (length == 0 || message[length - 1] != ')' || open == nullptr) return message;
+    for (const char* next = open; next != nullptr; next = std::strstr(next + 1, " (")) open = next;
+    const std::size_t cut = static_cast<std::size_t>(open - message);
+    std::memcpy(screenMessage, message, cut);
+    screenMessage[cut] = '\0';
+    return screenMessage;
 }
 
 int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines) {

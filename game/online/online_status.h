@@ -14,6 +14,9 @@ void SetOnlineMessage(const char* text);
 void LogOnline(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ClearOnlineMessage();
 const char* OnlineMessage();
+// The message as the screens show it: without the figures in brackets at
+// its end that only the log needs (versions and hashes of a refusal).
+const char* OnlineScreenMessage();
 // Milliseconds since the message was set (a large number when there is none).
 std::uint32_t OnlineMessageAge();
 // The name the online lines start with ("trail-arena" unless set).

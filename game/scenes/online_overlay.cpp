@@ -33,7 +33,7 @@ int DrawMachines(int y, LetterSize size) {
     return DrawWrapped(y, size, text, 2);
 }
 
-const char* RecentMessage() { return OnlineMessageAge() < MessageShownMs ? OnlineMessage() : ""; }
+const char* RecentMessage() { return OnlineMessageAge() < MessageShownMs ? OnlineScreenMessage() : ""; }
 
 }  // namespace
 

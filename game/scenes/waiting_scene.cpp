@@ -77,7 +77,7 @@ void WaitingScene() {
     if (inSession) DrawSeat(148);
     const int count = OnlineRosterLines(roster, net::MaxMachines);
     for (int i = 0; i < count; ++i) DrawLetters(FieldLeft, 200 + 16 * i, LetterSize::Small, roster[i]);
-    DrawWrapped(inSession ? 272 : 168, OnlineMessage(), 4);
+    DrawWrapped(inSession ? 272 : 168, OnlineScreenMessage(), 4);
     DrawWrapped(392, OnlineNextStep(), 2);
     elDraw::Present();
 }

@@ -18,6 +18,10 @@ lab_ready 3
 lab_game 1 "$BIN" --host || fail "no host"
 lab_use 1
 wait_window "$TITLE"
+# The host says where to join: its address on the lab's network, never loopback.
+wait_for 10 "the host to say where to join" lab_log_has 1 "join at $HOST:47800"
+lab_log_has 1 "join at.*127\.0\.0\.1" && fail "the host offers its loopback address"
+import -display "$LAB_DISPLAY_1" -window "$(lab_window 1)" "$LAB_DIR/online_host_title.png" 2>/dev/null
 lab_game 2 "$BIN" --join "$HOST" || fail "no joined game"
 wait_for 30 "machine 2 to be taken in" lab_log_has 1 "machine 2 joined"
 wait_for 10 "machine 2 to know it joined" lab_log_has 2 "joined the session as machine 2"
