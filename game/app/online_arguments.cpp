@@ -112,7 +112,9 @@ void WriteOnlineHelp(std::FILE* to) {
     std::fprintf(to,
                  "  --host         open an online session on this machine (UDP port 47800)\n"
                  "  --join ADDRESS[:PORT]\n"
-                 "                 join the session of the host at ADDRESS\n"
+                 "                 join the session of the host at ADDRESS; with no answer,\n"
+                 "                 ask again every few seconds until the host answers or\n"
+                 "                 Escape leaves\n"
                  "  --port N       the UDP port of the session (with --host), or of this\n"
                  "                 machine (with --join); 47800 unless given\n"
                  "  --input-delay N\n"
@@ -120,5 +122,8 @@ void WriteOnlineHelp(std::FILE* to) {
                  "                 input counts in an online match\n"
                  "  --online-pictures FOLDER\n"
                  "                 write the picture of every 600th frame that all machines\n"
-                 "                 confirmed into FOLDER as frame-N.bmp (for bug reports)\n");
+                 "                 confirmed into FOLDER as frame-N.bmp (for bug reports)\n"
+                 "  Exit codes of online play: 0 after a session that was joined (and left\n"
+                 "  with Escape, or ended by its host), 2 when the host refused this machine\n"
+                 "  or an option is wrong, 3 when no host ever answered.\n");
 }
