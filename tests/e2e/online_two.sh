@@ -45,12 +45,19 @@ wait_window "$TITLE"
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/waiting.png" 2>/dev/null
 # The host's screens: start, two players, player 2 a NET seat, map 0, go.
 lab_use 1
-for k in Return Return Down Right Right Return Return; do press $k "the host's screens"; done
+for k in Return Return Down Right Right Return; do press $k "the host's screens"; done
+import -display "$LAB_DISPLAY_1" -window "$(lab_window 1)" "$LAB_DIR/online_host_kinds.png" 2>/dev/null
+# The last Return starts the match: a short press, so that the first second
+# of the round is still to be seen. Each machine marks its own figure: YOU in
+# 2P's colour on the joined machine, in 1P's on the host (both looked at
+# while the label is up).
+lab_key 1 Return
+lab_you_label 1 0 &
+HOST_LABEL=$!
+lab_you_label 2 1 || fail "the joined machine does not mark its own figure alone"
+wait "$HOST_LABEL" || fail "the host does not mark its own figure alone"
 wait_for 20 "the match to start on the host" lab_log_has 1 "match 1 starts as machine 1; seats 1P machine 1 2P machine 2"
 wait_for 20 "the match to start on machine 2" lab_log_has 2 "match 1 starts as machine 2; seats 1P machine 1 2P machine 2"
-# Each machine marks its own figure: YOU in 2P's colour on the joined machine, in 1P's on the host.
-lab_you_label 2 1 || fail "the joined machine does not mark its own figure alone"
-lab_you_label 1 0 || fail "the host does not mark its own figure alone"
 
 # Both players play: an arrow now and then on each machine, for the match's time.
 end=$(( $(date +%s) + SECONDS_OF_PLAY ))
