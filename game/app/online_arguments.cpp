@@ -51,6 +51,14 @@ int ReadOnlineOption(int argc, const char* const* argv, int at, OnlineOptions& o
     }
     int taken = 0;
     if (Matches(argument, "--join")) {
+        options.join = true;
+        // "--join" alone (last, or before another option): the find-a-game
+        // screen asks for the address.
+        if (std::strcmp(argument, "--join") == 0 &&
+            (at + 1 >= argc || argv[at + 1] == nullptr || argv[at + 1][0] == '-')) {
+            options.joinAddress[0] = '\0';
+            return 1;
+        }
         const char* value = OptionValue(argc, argv, at, "--join", taken);
         const std::size_t length = value != nullptr ? std::strlen(value) : 0;
         if (length == 0 || length >= sizeof options.joinAddress || value[0] == '-') {
@@ -58,7 +66,6 @@ int ReadOnlineOption(int argc, const char* const* argv, int at, OnlineOptions& o
             return -1;
         }
         std::memcpy(options.joinAddress, value, length + 1);
-        options.join = true;
         return taken;
     }
     if (Matches(argument, "--online-pictures")) {
@@ -111,10 +118,11 @@ bool CheckOnlineOptions(const OnlineOptions& options, std::FILE* errors, const c
 void WriteOnlineHelp(std::FILE* to) {
     std::fprintf(to,
                  "  --host         open an online session on this machine (UDP port 47800)\n"
-                 "  --join ADDRESS[:PORT]\n"
+                 "  --join [ADDRESS[:PORT]]\n"
                  "                 join the session of the host at ADDRESS; with no answer,\n"
                  "                 ask again every few seconds until the host answers or\n"
-                 "                 Escape leaves\n"
+                 "                 Escape leaves; without ADDRESS, a screen to type it or\n"
+                 "                 pick one of the last five joined\n"
                  "  --port N       the UDP port of the session (with --host), or of this\n"
                  "                 machine (with --join); 47800 unless given\n"
                  "  --input-delay N\n"

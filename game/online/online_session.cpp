@@ -8,6 +8,7 @@
 #include "game/online/online_status.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/settings_path.h"
 
 namespace {
 
@@ -27,9 +28,19 @@ struct Service {
     bool asking = false;    // a join is under way (else, with no answer, the next comes at retryAt)
     std::uint32_t retryAt = 0;
     int tries = 0;
+    RecentHosts recent;
+    char recentPath[1024] = {};
 };
 
 Service service;
+
+// The address just joined goes first in the list of recent ones.
+void RememberJoined() {
+    if (service.recentPath[0] == '\0') return;
+    AddRecentHost(service.recent, service.options.joinAddress);
+    if (!WriteRecentHosts(service.recentPath, service.recent))
+        LogOnline("cannot keep the recent addresses in %s", service.recentPath);
+}
 
 bool StartJoin(char* error, std::size_t errorSize) {
     if (!service.session.Join(service.host, service.options.portGiven ? service.options.port : 0,
@@ -106,6 +117,7 @@ void HandleEvent(const net::SessionEvent& e) {
         service.state = OnlineState::InSession;
         std::snprintf(text, sizeof text, "joined the session as machine %d", e.machine + 1);
         SetOnlineMessage(text);
+        RememberJoined();
         break;
     case net::SessionEventKind::Received: OnlinePacketArrived(e.machine, e.packet); break;
     default: break;
@@ -133,6 +145,15 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
         LogOnline("hosting on UDP port %u; %s", static_cast<unsigned>(options.port), OnlineJoinText());
         return true;
     }
+    service.role = Role::Joined;
+    if (platform::SettingsFilePath(RecentHostsFileName, service.recentPath, sizeof service.recentPath))
+        ReadRecentHosts(service.recentPath, service.recent, errors, name);
+    else
+        service.recentPath[0] = '\0';
+    if (options.joinAddress[0] == '\0') {
+        service.state = OnlineState::Finding;
+        return true;
+    }
     if (!net::ParseAddress(options.joinAddress, net::DefaultPort, service.host)) {
         std::fprintf(errors, "%s: '%s' is no address of a host (ADDRESS or ADDRESS:PORT)\n", name,
                      options.joinAddress);
@@ -142,7 +163,6 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
         std::fprintf(errors, "%s: cannot join: %s\n", name, error);
         return false;
     }
-    service.role = Role::Joined;
     service.state = OnlineState::Joining;
     return true;
 }
@@ -170,8 +190,23 @@ void RetryOnlineJoin() {
 
 int OnlineJoinTries() { return service.tries; }
 
+const RecentHosts& OnlineRecentHosts() { return service.recent; }
+
+bool JoinOnlineAt(const char* address, char* error, std::size_t errorSize) {
+    if (service.state != OnlineState::Finding) return false;
+    if (!LooksLikeAddress(address) || !net::ParseAddress(address, net::DefaultPort, service.host)) {
+        std::snprintf(error, errorSize, "'%.60s' is no address of a host (ADDRESS or ADDRESS:PORT)", address);
+        return false;
+    }
+    CopyOnlineText(service.options.joinAddress, sizeof service.options.joinAddress, address);
+    if (!StartJoin(error, errorSize)) return false;
+    service.state = OnlineState::Joining;
+    LogOnline("joining %s", address);
+    return true;
+}
+
 int OnlineExitCode(int gameExit) {
-    if (service.role != Role::Joined || gameExit != 0) return gameExit;
+    if (service.role != Role::Joined || gameExit != 0 || service.tries == 0) return gameExit;
     if (service.state == OnlineState::Refused) return 2;
     return service.answered ? gameExit : 3;
 }

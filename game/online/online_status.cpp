@@ -73,6 +73,7 @@ const char* OnlineHeader() {
         std::snprintf(header, sizeof header, "hosting on port %u",
                       static_cast<unsigned>(session.LocalPort()));
         break;
+    case OnlineState::Finding: std::snprintf(header, sizeof header, "join an online game"); break;
     case OnlineState::Joining: std::snprintf(header, sizeof header, "joining %s", address); break;
     case OnlineState::NoAnswer:
         std::snprintf(header, sizeof header, "no answer yet (asked %d times)", OnlineJoinTries());
@@ -88,6 +89,7 @@ const char* OnlineHeader() {
 
 const char* OnlineNextStep() {
     switch (OnlineStateNow()) {
+    case OnlineState::Finding: return "Up, Down: choose \xC2\xB7 Enter: join \xC2\xB7 Escape: leave";
     case OnlineState::Joining:
     case OnlineState::NoAnswer:
     case OnlineState::InSession: return "Escape: leave";

@@ -13,6 +13,7 @@
 #include "game/online/online_match.h"
 #include "game/online/online_session.h"
 #include "game/online/online_status.h"
+#include "game/scenes/find_game_screen.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/scenes.h"
 
@@ -59,6 +60,13 @@ void DrawSeat(int y) {
 }  // namespace
 
 void WaitingScene() {
+    if (OnlineStateNow() == OnlineState::Finding) {
+        FindGameScreen();
+        if (OnlineStateNow() == OnlineState::Finding) return;
+        // Joined from there: the keys of this frame are no press here.
+        UpdatePad(menuPad, menuKeys, 0);
+        UpdatePad(playerPad[0], keyTable[0], 0);
+    }
     if (OnlineMatchStarting()) {
         SwitchScene(SceneMatch);
         return;
