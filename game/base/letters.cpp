@@ -77,17 +77,24 @@ int WrapLetters(const char* text, int width, LetterSize size, char (*lines)[Lett
         // The longest run of whole words that fits in room letters.
         const char* end = p;
         const char* lastBreak = nullptr;
+        const char* lastDot = nullptr;  // " · " between two steps: the best place to break
         int letters = 0;
         for (int bytes = 0; *end != '\0' && *end != '\n' && letters < room; end += bytes, ++letters) {
             NextLetter(end, bytes);
             if (end[bytes] == ' ' || end[bytes] == '\0' || end[bytes] == '\n') lastBreak = end + bytes;
+            if (bytes == 2 && end > p && end[-1] == ' ' && end[2] == ' ') lastDot = end - 1;
         }
-        if (*end != '\0' && *end != ' ' && *end != '\n' && lastBreak != nullptr) end = lastBreak;
+        const bool cut = *end != '\0' && *end != '\n';
+        if (cut && lastDot != nullptr)
+            end = lastDot;
+        else if (cut && *end != ' ' && lastBreak != nullptr)
+            end = lastBreak;
         const std::size_t length = static_cast<std::size_t>(end - p);
         std::memcpy(lines[n], p, length);
         lines[n][length] = '\0';
         ++n;
         p = *end == '\n' ? end + 1 : end;
+        if (cut && end == lastDot) p += 3;  // " ·" left out; the space after it is skipped below
     }
     return n;
 }

@@ -45,8 +45,9 @@ wait_window "$TITLE"
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/waiting.png" 2>/dev/null
 # The host's screens: start, two players, player 2 a NET seat, map 0, go.
 lab_use 1
-for k in Return Return Down Right Right Return; do press $k "the host's screens"; done
+for k in Return Return Down Right Right; do press $k "the host's screens"; done
 import -display "$LAB_DISPLAY_1" -window "$(lab_window 1)" "$LAB_DIR/online_host_kinds.png" 2>/dev/null
+press Return "the host's player kinds"
 # The last Return starts the match: a short press, so that the first second
 # of the round is still to be seen. Each machine marks its own figure: YOU in
 # 2P's colour on the joined machine, in 1P's on the host (both looked at
@@ -76,6 +77,10 @@ done
 lab_use 1
 press Escape "the end of the match on the host"
 wait_for 20 "Escape on the host to end the match on machine 2" lab_log_has 2 "the host ended the match"
+# The joined machine's waiting screen now shows the seat it played, in its colour.
+lab_use 2
+still 300
+import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_waiting_seat.png" 2>/dev/null
 wait_for 20 "the figures from the host" lab_log_has 1 "online: [0-9]* frames"
 # The host's title comes back on start: Return opens the player count, the game goes on.
 lab_use 1

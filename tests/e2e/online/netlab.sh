@@ -148,6 +148,8 @@ lab_game() {
         mkdir -p "$run/runtime" "$run/share" "$run/pictures" && chmod 700 "$run/runtime" || return 1
         cp "$bin/game" "$run/" && cp -r "$bin/data" "$run/" || return 1
     fi
+    # A machine started again: its old log is emptied here, before any wait reads it.
+    : >"$run/game.log"
     eval "display=\$LAB_DISPLAY_$i"
     # The picture before, to tell when the game has drawn its own.
     eval "LAB_BEFORE_$i=\$(DISPLAY=\$display \"\$XPICTURE\" sum)"
