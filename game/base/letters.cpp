@@ -4,20 +4,12 @@
 #include <cstring>
 
 #include "el/el.h"
+#include "game/base/resources.h"
 
 namespace {
 
-int sheet = 0;
-bool sheetTried = false;
-
-// The sheet, loaded on first use (pure green transparent, the key set at start-up).
-int Sheet() {
-    if (!sheetTried) {
-        sheetTried = true;
-        sheet = elDraw::LoadObject("data/letters.bmp", 2);
-    }
-    return sheet;
-}
+// The sheet, loaded at start-up with the other pictures.
+int Sheet() { return lettersImage; }
 
 // The next letter's slot in the sheet (32 to 127) and its bytes in the text.
 int NextLetter(const char* text, int& bytes) {

@@ -76,7 +76,10 @@ const char* OnlineHeader() {
     case OnlineState::Finding: std::snprintf(header, sizeof header, "join an online game"); break;
     case OnlineState::Joining: std::snprintf(header, sizeof header, "joining %s", address); break;
     case OnlineState::NoAnswer:
-        std::snprintf(header, sizeof header, "no answer yet (asked %d times)", OnlineJoinTries());
+        if (OnlineJoinTries() == 1)
+            std::snprintf(header, sizeof header, "no answer yet (asked once)");
+        else
+            std::snprintf(header, sizeof header, "no answer yet (asked %d times)", OnlineJoinTries());
         break;
     case OnlineState::InSession:
         std::snprintf(header, sizeof header, "in the session as machine %d", session.SelfIndex() + 1);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int FieldLeft = 48;
 constexpr int FieldWidth = 544;
+constexpr int FieldBottom = 444;
 // A message stays on the host's screens this long.
 constexpr unsigned MessageShownMs = 8000;
 
@@ -44,8 +45,10 @@ void DrawHostTitleStatus() {
     DrawWrapped(392, LetterSize::Menu, RecentMessage(), 2);
 }
 
-void DrawHostKindsStatus() {
-    int y = DrawWrapped(372, LetterSize::Small, OnlineJoinText(), 2);
+void DrawHostKindsStatus(int rows) {
+    // Under the last row, down to the bottom of the plain field.
+    int y = DrawWrapped(124 + 64 * rows, LetterSize::Small, OnlineJoinText(), 2);
     y = DrawMachines(y, LetterSize::Small);
-    DrawWrapped(y, LetterSize::Small, RecentMessage(), 1);
+    const int room = (FieldBottom - y) / LetterLineHeight(LetterSize::Small);
+    if (room > 0) DrawWrapped(y, LetterSize::Small, RecentMessage(), room > 3 ? 3 : room);
 }

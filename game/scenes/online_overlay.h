@@ -5,5 +5,6 @@
 
 // Over the title: the header, the addresses, the machines, the message.
 void DrawHostTitleStatus();
-// Under the rows of the player kinds: the addresses, the machines, the message.
-void DrawHostKindsStatus();
+// Under the rows of the player kinds (rows of them drawn): the addresses,
+// the machines, the message.
+void DrawHostKindsStatus(int rows);

@@ -51,6 +51,8 @@ void DrawKindRow(int k) {
     el4D::Flat::Draw(static_cast<float>(pointerX), static_cast<float>(136 + 64 * k), cursorFlat);
 }
 
+void DrawHostedStatus() { DrawHostKindsStatus(Rows()); }
+
 // Human, computer, another machine, human again.
 void NextHostedKind(int k) {
     const int next = (HostedKind(k) + 1) % 3;
@@ -76,5 +78,5 @@ void PlayerKindsScene() {
         break;
     default: break;
     }
-    DrawMenuFrame(subFlat, n, kindCursor, DrawKindRow, OnlineHosting() ? DrawHostKindsStatus : nullptr);
+    DrawMenuFrame(subFlat, n, kindCursor, DrawKindRow, OnlineHosting() ? DrawHostedStatus : nullptr);
 }

@@ -83,7 +83,7 @@ void WaitingScene() {
     DrawLettersCentred(320, 112, LetterSize::Menu, OnlineHeader());
     const bool inSession = OnlineStateNow() == OnlineState::InSession;
     if (inSession) DrawSeat(148);
-    const int count = OnlineRosterLines(roster, net::MaxMachines);
+    const int count = inSession ? OnlineRosterLines(roster, net::MaxMachines) : 0;
     for (int i = 0; i < count; ++i) DrawLetters(FieldLeft, 200 + 16 * i, LetterSize::Small, roster[i]);
     DrawWrapped(inSession ? 272 : 168, OnlineScreenMessage(), 4);
     DrawWrapped(392, OnlineNextStep(), 2);

@@ -7,6 +7,7 @@
 #include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
 #include "game/online/online_session.h"
+#include "game/online/online_status.h"
 #include "platform/keyboard.h"
 #include "tests/scenes/scene_run.h"
 
@@ -37,6 +38,7 @@ protected:
 
 // The backdrop's plain field ends at x 608: the trails round its edge start there.
 constexpr int FieldRight = 608;
+constexpr int FieldBottom = 448;
 
 TEST_F(HostedScreens, EveryRowOfThePlayerKindsFitsThePlainField) {
     Enter(ScenePlayerKinds);
@@ -48,6 +50,20 @@ TEST_F(HostedScreens, EveryRowOfThePlayerKindsFitsThePlainField) {
         // The NET box is there, left of the edge.
         EXPECT_GT(Differing(FieldRight - 120, 120 + 64 * row, FieldRight, 168 + 64 * row, Backdrop), 0);
         Tap(platform::vk::Down);
+    }
+}
+
+TEST_F(HostedScreens, TheSessionTextUnderTheRowsStaysInThePlainField) {
+    SetOnlineMessage("refused the machine at 192.0.2.33:45377: its data files differ, and more words after");
+    for (const int players : {2, 4}) {
+        SCOPED_TRACE(players);
+        Enter(ScenePlayerKinds);
+        playerCount = players;
+        Frames(2);
+        // Text under the rows (the addresses at least), nothing below the field or right of it.
+        EXPECT_GT(Differing(40, 124 + 64 * players, FieldRight, 124 + 64 * players + 16, Backdrop), 0);
+        EXPECT_EQ(Differing(0, FieldBottom, 640, 480, Backdrop), 0);
+        EXPECT_EQ(Differing(FieldRight, 100, 640, 480, Backdrop), 0);
     }
 }
 
