@@ -85,7 +85,8 @@ void HandleEvent(const net::SessionEvent& e) {
     case net::SessionEventKind::HostLeft:
         if (service.state == OnlineState::InSession) {
             service.state = OnlineState::Over;
-            SetOnlineMessage(e.message);
+            // Said once: the match may have told it already (the host's own end packet).
+            if (std::strcmp(OnlineMessage(), e.message) != 0) SetOnlineMessage(e.message);
             OnlineMachineClosed(0);
         } else {
             // No answer: said once, then asked again after a pause until one comes.
