@@ -52,3 +52,7 @@ void DrawHostKindsStatus(int rows) {
     const int room = (FieldBottom - y) / LetterLineHeight(LetterSize::Small);
     if (room > 0) DrawWrapped(y, LetterSize::Small, RecentMessage(), room > 3 ? 3 : room);
 }
+
+void DrawHostCountStatus() { DrawWrapped(368, LetterSize::Menu, RecentMessage(), 3); }
+
+void DrawHostMapStatus() { DrawWrapped(440, LetterSize::Small, RecentMessage(), 2); }

@@ -8,3 +8,7 @@ void DrawHostTitleStatus();
 // Under the rows of the player kinds (rows of them drawn): the addresses,
 // the machines, the message.
 void DrawHostKindsStatus(int rows);
+// Under the player count's items: the last message.
+void DrawHostCountStatus();
+// Over the map select's map, at its foot: the last message, small.
+void DrawHostMapStatus();
