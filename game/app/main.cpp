@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     const PlayMode mode = PickPlayMode(gameOptions, stderr);
     if (mode.scenes == nullptr) return mode.exitCode;
     int exitCode = RunGame(mode.scenes);
-    FinishRecording();  // a match still being played when the game ended
+    FinishRecording();  // a match still being played when the game ended, local or online
+    if (const char* problem = TakeRecordingProblem()) std::fprintf(stderr, "game: %s\n", problem);
     if (OnlineRefused() && exitCode == 0) exitCode = 2;
     CloseOnline();
     if (gameOptions.frameStats) {

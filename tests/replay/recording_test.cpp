@@ -96,15 +96,9 @@ protected:
     int Reopen(std::string* errors = nullptr) {
         ResetMatchTables();
         LoadFigures();
-        std::FILE* out = std::tmpfile();
-        const int refused = OpenReplay(path.c_str(), out);
-        if (errors != nullptr) {
-            std::rewind(out);
-            char line[512];
-            errors->clear();
-            while (std::fgets(line, sizeof line, out) != nullptr) *errors += line;
-        }
-        std::fclose(out);
+        std::string line;
+        const int refused = OpenReplay(path.c_str(), line);
+        if (errors != nullptr) *errors = line;
         currentScene = SceneTitle;  // the playback takes the title's place
         previousScene = 0;
         return refused < 0 ? 0 : refused;
@@ -197,11 +191,9 @@ TEST_F(Recording, PlaybackStopsAtTheFirstFingerprintThatDiffers) {
     // record's successor; found by reading the file as the cursor does.
     ReplayCursor cursor;
     StartReplayCursor(cursor, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    MatchInput input;
-    bool hasPrint = false;
-    std::uint64_t print = 0;
-    for (int f = 0; f < 120; ++f) NextReplayFrame(cursor, input, hasPrint, print);
-    ASSERT_TRUE(hasPrint);
+    ReplayFrame frame;
+    for (int f = 0; f < 120; ++f) NextReplayFrame(cursor, frame);
+    ASSERT_TRUE(frame.hasPrint);
     bytes[cursor.at - 1] = static_cast<char>(bytes[cursor.at - 1] ^ 0x40);
     Reseal(bytes);
     WriteAll(path, bytes);
@@ -240,12 +232,12 @@ TEST_F(Recording, FilesThatCannotBePlayedGetOneLineAndTwo) {
         WriteAll(path, c.bytes);
         std::string errors;
         EXPECT_EQ(Reopen(&errors), 2);
-        EXPECT_EQ(errors, "game: " + path + ": " + c.reason + "\n");
+        EXPECT_EQ(errors, path + ": " + c.reason);
     }
     std::filesystem::remove(path);
     std::string errors;
     EXPECT_EQ(Reopen(&errors), 2);
-    EXPECT_EQ(errors, "game: " + path + ": no such file\n");
+    EXPECT_EQ(errors, path + ": no such file");
 }
 
 }  // namespace
