@@ -374,5 +374,18 @@ TEST_F(OnlineRecording, AMatchOfNoFramesLeavesTheReplayBeforeIt) {
     }
 }
 
+TEST_F(OnlineRecording, AnUnusableDataFolderIsSaidAtStartAndKeepsNothing) {
+    std::string reason;
+    EXPECT_TRUE(CheckOnlineReplayFolder(reason)) << reason;
+    const std::string folder = scratch.File("trail-arena");
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    EXPECT_FALSE(CheckOnlineReplayFolder(reason));
+    EXPECT_EQ(reason, path + ": others may write in the folder");
+    PlayOnline(100, 0);
+    EXPECT_EQ(FinishOnlineReplay(reason), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
 }  // namespace
 }  // namespace matchtest

@@ -241,6 +241,7 @@ TEST(ReplayWriting, AnUnusableDataFolderOrRecordTargetIsOneLineAtStart) {
     fs::permissions(shared, fs::perms::all);
     WriteAll(scratch.File("a-file"), "x");
     const std::string sharedRecord = shared + "/m.replay";
+    const std::string longRecord = scratch.File(std::string(1100, 'x'));
     const struct {
         const char* name;
         std::string dataHome;
@@ -255,6 +256,8 @@ TEST(ReplayWriting, AnUnusableDataFolderOrRecordTargetIsOneLineAtStart) {
         {"--record in a folder others may write", home, sharedRecord.c_str(),
          "cannot write the replay " + sharedRecord + ": others may write in the folder"},
         {"a good data folder", scratch.File("fine"), nullptr, ""},
+        {"--record of a path too long", home, longRecord.c_str(),
+         "cannot write the replay " + longRecord.substr(0, 64) + "...: the path is too long"},
     };
     fs::permissions(home + "/trail-arena", fs::perms::all);
     for (const auto& s : starts) {
