@@ -154,6 +154,11 @@ bool UseDefaultRecordPath(std::string& reason) {
 const char* RecordPath() { return recordPath; }
 
 bool CheckRecordPath(std::string& line) {
+    if (problemWaiting) {  // a path too long, say
+        problemWaiting = false;
+        line = problem;
+        return false;
+    }
     std::string reason;
     if (recordPath[0] == 0 || platform::CheckReplacement(recordPath, reason)) return true;
     line = std::string("cannot write the replay ") + recordPath + ": " + reason;
