@@ -93,8 +93,7 @@ void CopyText(char* to, std::size_t size, const char* text) {
     to[length] = '\0';
 }
 
-void Take(const platform::OptionGiven* given, const char* name, GameOptions& out) {
-    CopyText(out.online.programName, sizeof out.online.programName, name);
+void Take(const platform::OptionGiven* given, GameOptions& out) {
     out.window = given[Window].given;
     out.integerScale = given[IntegerScale].given;
     out.sharpScale = given[SharpScale].given;
@@ -118,7 +117,8 @@ void Take(const platform::OptionGiven* given, const char* name, GameOptions& out
 
 int ReadGameOptions(int argc, const char* const* argv, GameOptions& out, std::FILE* output,
                     std::FILE* errors) {
-    const char* name = platform::ProgramName(argc > 0 ? argv[0] : nullptr, "game");
+    platform::SetThisProgramName(argc > 0 ? argv[0] : nullptr, "game");
+    const char* name = platform::ThisProgramName();
     out = GameOptions{};
     platform::OptionGiven given[OptionCount];
     const platform::OptionsOutcome outcome =
@@ -132,6 +132,6 @@ int ReadGameOptions(int argc, const char* const* argv, GameOptions& out, std::FI
         "\nKeys are read from key.ini; change them with the key configuration program.\n",
         "Trail Arena", PROGRAM_VERSION);
     if (exitCode >= 0) return exitCode;
-    Take(given, name, out);
+    Take(given, out);
     return -1;
 }

@@ -3,6 +3,7 @@
 #include "game/online/online_match.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/input/key_config.h"
 #include "common/input/pad.h"
@@ -106,8 +107,11 @@ void EndMatch() {
     if (!online.inMatch) return;
     online.inMatch = false;
     const std::uint32_t replayFrames = OnlineReplayFrames();
-    if (const char* kept = FinishOnlineReplay())
+    std::string reason;
+    if (const char* kept = FinishOnlineReplay(reason))
         LogOnline("this machine's replay of the match (%u frames) is %s", replayFrames, kept);
+    else if (!reason.empty())
+        LogOnline("this machine's replay of the match cannot be kept: %s", reason.c_str());
     AddTotals(online.engine.Stats());
     online.engine.Stats().Write(stderr);
     if (OnlineHosting()) OnlineSessionLink().SetInMatch(false);
@@ -307,10 +311,10 @@ void OnlineMatchScene() {
     }
     if (!online.engine.Stopped()) online.engine.Tick(LocalInput(), platform::Milliseconds());
     OnlineSessionLink().Flush();
-    // The replay takes the frames as they are confirmed, up to a machine leaving.
+    // The replay takes the frames as they are confirmed, with the seats of
+    // machines that left as the computer's.
     for (; online.recorded < online.engine.Confirmed(); ++online.recorded) {
         const FrameInput in = online.engine.InputOf(online.recorded);
-        if (in.computerSeats != 0) StopOnlineReplay();
         std::uint64_t print = 0;
         const bool hasPrint = online.simulation.PrintOf(online.recorded + 1, print);
         AddOnlineReplayFrame(in, hasPrint, print);

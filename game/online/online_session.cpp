@@ -133,8 +133,7 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
     service.options = options;
     service.answered = false;
     service.tries = 0;
-    SetOnlineProgramName(options.programName);
-    const char* name = options.programName;
+    const char* name = platform::ThisProgramName();
     if (!options.host && !options.join) return true;
     char error[160];
     service.self = ThisProgram();

@@ -8,13 +8,13 @@
 #include "game/online/online_session.h"
 #include "net/local_addresses.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 
 namespace {
 
 char message[256] = {};
 std::uint32_t messageAt = 0;
 bool messageSet = false;
-char programName[64] = "trail-arena";
 char header[OnlineLineSize] = {};
 char joinText[320] = {};
 char screenMessage[256] = {};
@@ -31,10 +31,6 @@ void CopyOnlineText(char* to, std::size_t size, const char* text) {
     to[length] = '\0';
 }
 
-void SetOnlineProgramName(const char* name) {
-    if (name != nullptr && name[0] != '\0') CopyOnlineText(programName, sizeof programName, name);
-}
-
 void SetOnlineMessage(const char* text) {
     CopyOnlineText(message, sizeof message, text);
     messageAt = platform::Milliseconds();
@@ -48,7 +44,7 @@ void LogOnline(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::fprintf(stderr, "%s: %s\n", programName, line);
+    std::fprintf(stderr, "%s: %s\n", platform::ThisProgramName(), line);
 }
 
 void ClearOnlineMessage() {

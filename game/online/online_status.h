@@ -19,8 +19,6 @@ const char* OnlineMessage();
 const char* OnlineScreenMessage();
 // Milliseconds since the message was set (a large number when there is none).
 std::uint32_t OnlineMessageAge();
-// The name the online lines start with ("trail-arena" unless set).
-void SetOnlineProgramName(const char* name);
 
 // The header of this machine's screens: the state it is in, in words.
 const char* OnlineHeader();
