@@ -44,7 +44,7 @@ TEST(FrameSchedule, WhereEachFrameEndsAndWhereTheNextDeadlineGoes) {
 TEST(FrameSchedule, DeadlinesAdvanceByThePeriodWhateverTheFramesTook) {
     el::FrameSchedule schedule;
     schedule.Start(0, Period);
-    const std::uint64_t done[] = {1 * Ms, 15 * Ms, 0, 10 * Ms, 31 * Ms};  // after each deadline
+    const std::uint64_t done[] = {1 * Ms, 31 * Ms, 0, 15 * Ms, 10 * Ms};  // after each deadline
     std::uint64_t deadline = Period;
     for (std::uint64_t after : done) {
         EXPECT_EQ(schedule.End(deadline - Period + after, Period), deadline);
