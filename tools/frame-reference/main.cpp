@@ -35,11 +35,12 @@ std::uint32_t periodSteps[Steps];
 volatile std::sig_atomic_t stopAsked = 0;
 void AskStop(int) { stopAsked = 1; }
 
-std::uint64_t Now() {
+std::uint64_t Read(clockid_t clock) {
     timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
 }
+std::uint64_t Now() { return Read(CLOCK_MONOTONIC); }
 
 void SleepUntil(std::uint64_t deadline) {
     const timespec until{static_cast<time_t>(deadline / 1000000000u),
@@ -145,9 +146,10 @@ int main(int argc, char** argv) {
         }
         if (now < end) {
             if (end - now > wakeAhead) SleepUntil(end - wakeAhead);
-            const std::uint64_t woke = Now();
+            // The processor time of the last stretch: what the wait costs.
+            const std::uint64_t before = Read(CLOCK_THREAD_CPUTIME_ID);
             while (Now() < end) sched_yield();
-            if (woke < end) spun += end - woke;
+            spun += Read(CLOCK_THREAD_CPUTIME_ID) - before;
         }
 
         const std::uint64_t frameEnd = Now();
