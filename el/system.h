@@ -26,8 +26,12 @@ void EnableIME(int flag);
 // (0 running, 1 closing from outside, 2 shut down). Shutdown posts a close
 // request only while *closeState is 0 and sets it to 2.
 void AttachWindow(platform::WindowHandle window, int* closeState);
-// Waits out the frame period (16 ms) measured from the end of the previous
-// wait: sleeps the rest less 3 ms when positive, then polls the clock.
+// Waits for the frame's deadline. Deadlines lie one frame period (16 ms)
+// apart on the monotonic clock, so a wait that ends late shortens the next
+// frame instead of moving every later one; a frame whose work ends more than
+// one period after its deadline starts a new schedule (the next frame ends a
+// period after it) instead of running the missed frames back to back. Sleeps
+// to shortly before the deadline, then yields the processor until it is there.
 void FrameWait();
 // Sets the frame period in milliseconds (static set-up uses 16).
 void SetFramePeriod(std::uint32_t ms);
