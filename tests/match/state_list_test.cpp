@@ -23,6 +23,9 @@ namespace {
 // Globals of those libraries that are no part of a match's state.
 const std::map<std::string, const char*> notState = {
     {"matchStateList", "the list itself, never written"},
+    // Constants that an unoptimised build keeps as data.
+    {"(anonymous namespace)::FileName", "the key file's name, never written"},
+    {"(anonymous namespace)::trailTableAtStart", "an empty object whose making builds the trail table"},
     {"currentScene", "the scene runner's"},
     {"previousScene", "the scene runner's"},
     {"sceneEntered", "the scene runner's"},
@@ -94,6 +97,17 @@ std::map<std::string, Symbol> DataSymbols(const std::string& file) {
         bool made = false;
         for (const char* prefix : {"guard variable for ", "DW.ref.", "vtable for ", "typeinfo ", "VTT for "})
             made |= name.rfind(prefix, 0) == 0;
+        // what the sanitizers add beside each global
+        for (const char* prefix : {"__odr_asan", "__asan", "__ubsan", "__sancov"})
+            made |= name.rfind(prefix, 0) == 0;
+#ifndef __OPTIMIZE__
+        // An unoptimised build keeps the temporaries of constant loops as
+        // function statics ("f.12"); an optimised one has none, and there a
+        // function static is checked as any other global.
+        const std::size_t dot = name.rfind('.');
+        made |= dot != std::string::npos && dot + 1 < name.size() && name.find("::") == std::string::npos &&
+                name.find_first_not_of("0123456789", dot + 1) == std::string::npos;
+#endif
         if (made) continue;
         symbols[name] = {std::stoull(address, nullptr, 16), std::stoull(size, nullptr, 16), object};
     }
