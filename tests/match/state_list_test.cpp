@@ -21,11 +21,15 @@ namespace matchtest {
 namespace {
 
 // Globals of those libraries that are no part of a match's state.
-const std::map<std::string, const char*> notState = {
-    {"matchStateList", "the list itself, never written"},
-    // Constants that an unoptimised build keeps as data.
+// Data an unoptimised build keeps and an optimised one folds away: no state
+// either way, and not always there.
+const std::map<std::string, const char*> unoptimisedOnly = {
     {"(anonymous namespace)::FileName", "the key file's name, never written"},
     {"(anonymous namespace)::trailTableAtStart", "an empty object whose making builds the trail table"},
+};
+
+const std::map<std::string, const char*> notState = {
+    {"matchStateList", "the list itself, never written"},
     {"currentScene", "the scene runner's"},
     {"previousScene", "the scene runner's"},
     {"sceneEntered", "the scene runner's"},
@@ -138,7 +142,7 @@ TEST(MatchStateList, EveryGlobalOfTheMatchIsListedWholeOrNamedAsNoState) {
     ASSERT_GT(globals.size(), 30u) << "nm found the globals of " << MATCH_STATE_ARCHIVES;
     const std::map<std::string, std::uint64_t> listed = ListedBytes();
     for (const auto& [name, symbol] : globals) {
-        if (notState.count(name) != 0) continue;
+        if (notState.count(name) != 0 || unoptimisedOnly.count(name) != 0) continue;
         const auto in = listed.find(name);
         if (in == listed.end()) {
             ADD_FAILURE() << name << " (" << symbol.object
