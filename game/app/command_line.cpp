@@ -24,6 +24,7 @@ enum Option {
     FrameStats,
     Host,
     Join,
+    NoPortMapping,
     Port,
     InputDelay,
     Pictures,
@@ -59,6 +60,9 @@ const OptionEntry options[] = {
      "the "
      "last five joined",
      nullptr, nullptr, true},
+    {"--no-port-mapping", OptionValue::None, nullptr, 0, 0, 0, nullptr,
+     "do not ask the home router (UPnP IGD, NAT-PMP) to forward\nthe session's port from outside", "--host",
+     nullptr, false},
     {"--port", OptionValue::Number, "N", 1, 65535, 0, "a port number",
      "the UDP port of the session (with --host), or of this\nmachine (with --join); 47800 unless given",
      Online, nullptr, false},
@@ -100,6 +104,7 @@ void Take(const platform::OptionGiven* given, GameOptions& out) {
     out.frameStats = given[FrameStats].given;
     out.online.host = given[Host].given;
     out.online.join = given[Join].given;
+    out.online.portMapping = !given[NoPortMapping].given;
     if (given[Join].text != nullptr)
         CopyText(out.online.joinAddress, sizeof out.online.joinAddress, given[Join].text);
     if (given[Port].given) {

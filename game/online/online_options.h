@@ -13,6 +13,7 @@ struct OnlineOptions {
     char joinAddress[256] = {};             // as given: a name or IPv4 address, maybe :PORT
     std::uint16_t port = net::DefaultPort;  // the host's port; a joined machine's own when given
     bool portGiven = false;
+    bool portMapping = true;             // the host asks the home router for its port
     int inputDelay = DefaultInputDelay;  // frames, 0 to MaxInputDelay
     // Where to write the picture of every 600th frame all machines confirmed
     // (for bug reports and the tests); empty: none.

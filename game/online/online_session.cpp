@@ -7,6 +7,7 @@
 #include "game/online/game_messages.h"
 #include "game/online/online_match.h"
 #include "game/online/online_status.h"
+#include "game/online/port_mapping_service.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/settings_path.h"
@@ -145,6 +146,7 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
         service.role = Role::Host;
         service.state = OnlineState::Hosting;
         LogOnline("hosting on UDP port %u; %s", static_cast<unsigned>(options.port), OnlineJoinText());
+        if (options.portMapping) StartPortMapping(options.port);
         return true;
     }
     service.role = Role::Joined;
@@ -175,6 +177,7 @@ void CloseOnline() {
     if (service.role == Role::Host) EndOnlineMatchByHost();
     service.session.Flush();
     service.session.Close();
+    StopPortMapping();
     service.role = Role::None;
     service.state = OnlineState::Off;
 }
@@ -221,6 +224,7 @@ const char* OnlineJoinAddress() { return service.options.joinAddress; }
 
 void PumpOnline() {
     if (service.role == Role::None) return;
+    TickPortMapping();
     net::SessionEvent event;
     for (int n = 0; n < 256 && service.session.Poll(platform::Milliseconds(), event); ++n) HandleEvent(event);
     if (service.state == OnlineState::NoAnswer && !service.asking &&

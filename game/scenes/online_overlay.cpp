@@ -6,6 +6,7 @@
 #include "game/base/letters.h"
 #include "game/online/online_session.h"
 #include "game/online/online_status.h"
+#include "game/online/port_mapping_service.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ const char* RecentMessage() { return OnlineMessageAge() < MessageShownMs ? Onlin
 void DrawHostTitleStatus() {
     DrawLettersCentred(320, 104, LetterSize::Menu, OnlineHeader());
     int y = DrawWrapped(136, LetterSize::Small, OnlineJoinText(), 2);
+    y = DrawWrapped(y, LetterSize::Small, PortMappingStatus(), 2);  // the outside address, or what to forward
     DrawMachines(y + 4, LetterSize::Small);
     DrawWrapped(392, LetterSize::Menu, RecentMessage(), 2);
 }
@@ -49,7 +51,10 @@ void DrawHostKindsStatus(int rows) {
     // Under the last row, down to the bottom of the plain field.
     int y = DrawWrapped(124 + 64 * rows, LetterSize::Small, OnlineJoinText(), 2);
     y = DrawMachines(y, LetterSize::Small);
-    const int room = (FieldBottom - y) / LetterLineHeight(LetterSize::Small);
+    // The router's answer and the message share what is left of the field.
+    int room = (FieldBottom - y) / LetterLineHeight(LetterSize::Small);
+    if (room > 0) y = DrawWrapped(y, LetterSize::Small, PortMappingStatus(), room > 2 ? 2 : room);
+    room = (FieldBottom - y) / LetterLineHeight(LetterSize::Small);
     if (room > 0) DrawWrapped(y, LetterSize::Small, RecentMessage(), room > 3 ? 3 : room);
 }
 

@@ -3,10 +3,11 @@
 // Drawn only while this machine hosts.
 #pragma once
 
-// Over the title: the header, the addresses, the machines, the message.
+// Over the title: the header, the addresses, the router's answer about the
+// port, the machines, the message.
 void DrawHostTitleStatus();
 // Under the rows of the player kinds (rows of them drawn): the addresses,
-// the machines, the message.
+// the machines, then the router's answer and the message as room allows.
 void DrawHostKindsStatus(int rows);
 // Under the player count's items: the last message.
 void DrawHostCountStatus();

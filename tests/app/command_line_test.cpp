@@ -22,14 +22,16 @@ OptionsRead Read(std::vector<const char*> argv) {
 
 const std::string Usage =
     "Usage: game [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n"
-    "            [--host | --join [ADDRESS[:PORT]]] [--port N] [--input-delay N]\n"
-    "            [--online-pictures FOLDER] [--record FILE | --replay FILE]\n"
+    "            [--host | --join [ADDRESS[:PORT]]] [--no-port-mapping] [--port N]\n"
+    "            [--input-delay N] [--online-pictures FOLDER]\n"
+    "            [--record FILE | --replay FILE]\n"
     "       game --help | --version\n";
 
 // Every option the game reads, as the usage and the help must name it.
 const char* const everyOption[] = {
-    "--window",      "--integer-scale",   "--sharp-scale", "--frame-stats", "--host", "--join",   "--port",
-    "--input-delay", "--online-pictures", "--record",      "--replay",      "--help", "--version"};
+    "--window", "--integer-scale",   "--sharp-scale", "--frame-stats", "--host",
+    "--join",   "--no-port-mapping", "--port",        "--input-delay", "--online-pictures",
+    "--record", "--replay",          "--help",        "--version"};
 
 TEST(CommandLine, OptionsThatRunTheGame) {
     struct Case {

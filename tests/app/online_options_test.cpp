@@ -17,8 +17,11 @@ TEST(OnlineOptions, WhatEachOptionTakes) {
         bool host, join;
         const char* address;
         int port, delay;
+        bool portMapping = true;
     } cases[] = {
         {{"game", "--host"}, true, false, "", 47800, 2},
+        {{"game", "--host", "--no-port-mapping"}, true, false, "", 47800, 2, false},
+        {{"game", "--no-port-mapping", "--port=5002", "--host"}, true, false, "", 5002, 2, false},
         {{"game", "--host", "--port", "5000"}, true, false, "", 5000, 2},
         {{"game", "--host", "--port=5001", "--input-delay", "0"}, true, false, "", 5001, 0},
         {{"game", "--join", "10.0.0.1"}, false, true, "10.0.0.1", 47800, 2},
@@ -42,6 +45,7 @@ TEST(OnlineOptions, WhatEachOptionTakes) {
         EXPECT_STREQ(r.options.online.joinAddress, c.address);
         EXPECT_EQ(r.options.online.port, c.port);
         EXPECT_EQ(r.options.online.inputDelay, c.delay);
+        EXPECT_EQ(r.options.online.portMapping, c.portMapping);
     }
     EXPECT_FALSE(ReadOptions({"game", "--window"}).options.online.host);
 }
@@ -69,6 +73,9 @@ TEST(OnlineOptions, BadValuesAndCombinationsEndWithTwo) {
         {{"game", "--record", "r", "--host"}, "--record does not go with --host"},
         {{"game", "--join", "h", "--replay", "r"}, "--replay does not go with --join"},
         {{"game", "--host", "--online-pictures"}, "needs a folder"},
+        {{"game", "--no-port-mapping"}, "--no-port-mapping goes with --host"},
+        {{"game", "--join", "10.0.0.1", "--no-port-mapping"}, "--no-port-mapping goes with --host"},
+        {{"game", "--no-port-mapping=1", "--host"}, "unknown option"},
         {{"game", "--hostile"}, "unknown option"},
     };
     for (const Case& c : cases) {

@@ -14,13 +14,15 @@
 namespace scenetest {
 namespace {
 
-// A session hosted on a free port of this machine (nothing is sent).
+// A session hosted on a free port of this machine (nothing is sent: the
+// router is not asked either).
 class HostedScreens : public SceneRun {
 protected:
     void SetUp() override {
         SceneRun::SetUp();
         OnlineOptions options;
         options.host = true;
+        options.portMapping = false;
         for (int port = 47950; port < 47990 && !hosting; ++port) {
             options.port = static_cast<std::uint16_t>(port);
             std::FILE* quiet = std::fopen("/dev/null", "w");
