@@ -327,6 +327,94 @@ TEST_F(Virtual, AHelloIsAnsweredAgainWhenTheAnswerWasLost) {
     EXPECT_EQ(answersLost, 1);
 }
 
+// Two joined machines that cannot reach each other (a firewall between
+// them) send through the host after RelayAfterMs; the host says which pair
+// it relays for; when the way between them opens, they link and go straight
+// again; a link that is lost later goes through the host again.
+TEST_F(Virtual, JoinedMachinesWithoutALinkGoThroughTheHost) {
+    network.conditions = {20, 5, 0.02, 0.0};
+    const std::vector<int> joined = {Join(self), Join(self)};
+    ASSERT_TRUE(Until([&] { return sessions[joined[1]]->InSession() && sessions[joined[0]]->Linked(0); }));
+    const net::Address a = endpoints[joined[0]]->Address(), b = endpoints[joined[1]]->Address();
+    bool blocked = true;
+    int relayedDatagrams = 0;
+    const auto between = [&](const fake::Datagram& d) {
+        return (d.from.ip == a.ip && d.to.ip == b.ip) || (d.from.ip == b.ip && d.to.ip == a.ip);
+    };
+    network.block = [&](const fake::Datagram& d) {
+        if (d.kind == fake::Datagram::Kind::Data && d.bytes.size() > 1 &&
+            d.bytes[1] == static_cast<std::uint8_t>(net::PacketType::Relay))
+            ++relayedDatagrams;
+        return blocked && between(d);
+    };
+    // Sent both ways every 16 ms, as a match's inputs are (indices 1 and 2
+    // are machines 2 and 3 on the log).
+    const std::uint8_t from2[] = {2, 22}, from3[] = {3, 33};
+    const auto received = [&](int who, int machine, std::uint8_t mark) {
+        int n = 0;
+        for (const Seen& s : seen)
+            n += s.who == who && s.event.kind == net::SessionEventKind::Received &&
+                 s.event.machine == machine && s.event.payload.size == 2 && s.event.payload.bytes[1] == mark;
+        return n;
+    };
+    const auto exchange = [&](std::uint32_t ms) {
+        for (std::uint32_t t = 0; t < ms; t += 16) {
+            sessions[joined[0]]->Send(2, from2, sizeof from2, false);
+            sessions[joined[1]]->Send(1, from3, sizeof from3, true);
+            Run(16);
+        }
+    };
+    exchange(net::RelayAfterMs - 300);
+    EXPECT_EQ(received(joined[1], 1, 22), 0) << "no way yet: still trying to link";
+    EXPECT_FALSE(sessions[0]->RelayedPair(1, 2));
+    exchange(1500);
+    EXPECT_GT(received(joined[1], 1, 22), 40) << "machine 2's packets reach machine 3 through the host";
+    EXPECT_GT(received(joined[0], 2, 33), 40) << "and the other way";
+    EXPECT_EQ(Find(0, net::SessionEventKind::Received), nullptr) << "relayed, not taken by the host";
+    EXPECT_FALSE(sessions[joined[0]]->Linked(2));
+    EXPECT_TRUE(sessions[0]->RelayedPair(1, 2));
+    EXPECT_TRUE(sessions[0]->RelayedPair(2, 1));
+    EXPECT_FALSE(sessions[0]->RelayedPair(0, 1));
+    EXPECT_TRUE(sessions[joined[0]]->RelayedPair(1, 2));
+    const auto said = [&](int who, const char* text) {
+        for (const Seen& s : seen)
+            if (s.who == who && s.event.kind == net::SessionEventKind::Notice &&
+                std::strstr(s.event.message, text) != nullptr)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(said(0, "machines 2 and 3 have no link of their own: this machine relays between them"));
+    EXPECT_TRUE(said(joined[1], "no link to machine 2: its packets go through the host"));
+
+    // The way opens: the next try links them, and they go straight.
+    blocked = false;
+    ASSERT_TRUE(
+        Until([&] { return sessions[joined[0]]->Linked(2) && sessions[joined[1]]->Linked(1); }, 8000));
+    ASSERT_TRUE(Until([&] { return !sessions[0]->RelayedPair(1, 2); }, 500));
+    exchange(200);
+    const int relayedBefore = relayedDatagrams, straightBefore = received(joined[1], 1, 22);
+    exchange(1000);
+    EXPECT_EQ(relayedDatagrams, relayedBefore) << "nothing goes through the host once linked";
+    EXPECT_GT(received(joined[1], 1, 22), straightBefore + 40);
+    EXPECT_TRUE(said(0, "machines 2 and 3 link directly again"));
+    EXPECT_TRUE(said(joined[0], "linked to machine 3 directly again"));
+
+    // The link is lost: once it closes, through the host again at once.
+    blocked = true;
+    exchange(net::SilentLimitMs + 200);
+    const int lostAt = received(joined[1], 1, 22);
+    exchange(500);
+    EXPECT_GT(received(joined[1], 1, 22), lostAt + 20);
+    EXPECT_TRUE(sessions[0]->RelayedPair(1, 2));
+
+    // A relayed machine leaving ends its relaying on the host.
+    sessions[joined[0]]->Close();
+    ASSERT_TRUE(Until([&] { return !sessions[0]->Present(1); }));
+    Run(100);
+    EXPECT_FALSE(sessions[0]->RelayedPair(1, 2));
+    EXPECT_TRUE(said(0, "no more relaying between machines 2 and 3"));
+}
+
 // A name can resolve to several addresses: one where no host answers is
 // given up when its connect closes, and the next one is tried.
 TEST_F(Virtual, EachAddressOfTheHostIsTriedInTurn) {
