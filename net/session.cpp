@@ -9,8 +9,9 @@ namespace net {
 
 namespace {
 
-// An unverified link that has not said who it is by then is dropped.
-constexpr std::uint32_t HelloDeadlineMs = 3000;
+// An unverified link that has not said who it is by then is dropped (a
+// stranger's silent connect holds a slot no longer).
+constexpr std::uint32_t HelloDeadlineMs = ConnectTimeoutMs;
 // How long a joining machine waits for the host's answer.
 constexpr std::uint32_t JoinDeadlineMs = 5000;
 // Mesh links say hello again this often until the other side has.
@@ -275,6 +276,7 @@ bool Session::HandleHostPacket(int peer, const Packet& packet, SessionEvent& eve
     PeerSlot& slot = peers_[peer];
     if (slot.role == PeerRole::Unverified) {
         if (packet.type != PacketType::Hello) return false;
+        link_->Trusted(peer);
         const HelloPacket& hello = packet.hello;
         int free = -1;
         for (int m = MaxMachines - 1; m >= 1; --m) {
@@ -445,6 +447,7 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
             slot.role = PeerRole::Machine;
             slot.machine = from;
             members_[from].peer = peer;
+            link_->Trusted(peer);
             SendPeerHello(peer, nowMs);
         }
         if (slot.machine != from) return false;

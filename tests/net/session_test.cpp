@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -301,8 +308,8 @@ TEST_F(Virtual, ALinkWithoutAHelloIsDropped) {
     EXPECT_TRUE(connected);
     // The host forgets it at the hello deadline, telling it nothing; it then
     // hears nothing more and closes after its own silence limit.
-    EXPECT_GE(network.now - connectedAt, 3000u + net::SilentLimitMs - 300);
-    EXPECT_LE(network.now - connectedAt, 3000u + net::SilentLimitMs + 100);
+    EXPECT_GE(network.now - connectedAt, net::ConnectTimeoutMs + net::SilentLimitMs - 300);
+    EXPECT_LE(network.now - connectedAt, net::ConnectTimeoutMs + net::SilentLimitMs + 100);
     for (const Seen& s : seen) EXPECT_NE(s.event.kind, net::SessionEventKind::Received);
     EXPECT_FALSE(sessions[0]->Present(1));
 }
@@ -508,6 +515,117 @@ TEST(SessionOnLoopback, ThreeMachinesLinkAndTheHostLeavingEndsIt) {
             if (s.who == 1 && s.event.kind == net::SessionEventKind::HostLeft) return true;
         return false;
     }));
+}
+
+// A stranger's flood on loopback: twenty addresses (127.0.0.2 to .21) each
+// send three ENet connects a second from new ports and never finish them,
+// and another sends random datagrams as fast as it can; three machines
+// joining the host each get in within 2 s of asking.
+int FloodSocket(const char* from) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &a.sin_addr);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void SendTo(int fd, std::uint16_t port, const std::uint8_t* data, std::size_t size) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(fd, data, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+TEST(SessionOnLoopback, StrangersFloodingConnectsLockNoOneOut) {
+    const net::ProgramIdentity self = Identity("1.0.0", 42);
+    net::Session host;
+    char error[128];
+    ASSERT_TRUE(host.Host(0, self, error, sizeof error)) << error;
+    const std::uint16_t port = host.LocalPort();
+    {
+        const int probe = FloodSocket("127.0.0.2");
+        if (probe < 0) GTEST_SKIP() << "no loopback addresses beyond 127.0.0.1";
+        close(probe);
+    }
+    std::atomic<bool> stop{false};
+    std::thread noise([&] {
+        const int fd = FloodSocket("127.0.0.22");
+        std::uint32_t x = 12345;
+        std::uint8_t junk[200];
+        for (int n = 0; n < 5000000 && !stop; ++n) {
+            for (std::uint8_t& b : junk) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+            SendTo(fd, port, junk, 8 + x % 190);
+        }
+        close(fd);
+    });
+    // As ENet sends it: no peer yet with the sender's time, then the connect
+    // command (big-endian fields): peer 0, sessions 0xFF, MTU 1392, window
+    // 32768, 2 channels, no bandwidth limits, throttle 5000/2/2, connect id, data.
+    std::uint8_t connect[52] = {0x8F, 0xFF, 0x12, 0x34, 0x82, 0xFF, 0x00, 0x01, 0x00, 0x00, 0xFF,
+                                0xFF, 0,    0,    0x05, 0x70, 0,    0,    0x80, 0,    0,    0,
+                                0,    2,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                0,    0x13, 0x88, 0,    0,    0,    2,    0,    0,    0,    2};
+    std::uint32_t sent[20] = {};
+    OnLoopback run;
+    run.sessions.push_back(&host);
+    const std::uint32_t began = NowMs();
+    const auto flood = [&] {
+        // Each address every 333 ms, the addresses spread over that time.
+        const std::uint32_t now = NowMs();
+        for (int a = 0; a < 20; ++a) {
+            const std::uint32_t due = (now - began + static_cast<std::uint32_t>(a) * 16) / 333;
+            if (due == sent[a]) continue;
+            sent[a] = due;
+            char from[32];
+            std::snprintf(from, sizeof from, "127.0.0.%d", a + 2);
+            const int fd = FloodSocket(from);  // a new port each time
+            if (fd < 0) continue;
+            connect[47] =
+                static_cast<std::uint8_t>(due * 20 + static_cast<std::uint32_t>(a));  // its connect id
+            SendTo(fd, port, connect, sizeof connect);
+            close(fd);
+        }
+    };
+    ASSERT_FALSE(run.Until(
+        [&] {
+            flood();
+            return false;
+        },
+        1500));
+    net::Session a, b, c;
+    net::Session* joined[] = {&a, &b, &c};
+    std::uint32_t longest = 0;
+    for (net::Session* s : joined) {
+        const std::uint32_t asked = NowMs();
+        ASSERT_TRUE(s->Join(Loopback(port), 0, self, error, sizeof error)) << error;
+        run.sessions.push_back(s);
+        EXPECT_TRUE(run.Until(
+            [&] {
+                flood();
+                return s->InSession();
+            },
+            2000))
+            << "joined within 2 s";
+        longest = std::max(longest, NowMs() - asked);
+    }
+    EXPECT_TRUE(run.Until(
+        [&] {
+            flood();
+            for (net::Session* s : joined)
+                for (int m = 0; m < net::MaxMachines; ++m)
+                    if (!s->Linked(m)) return false;
+            return true;
+        },
+        3000))
+        << "linked with each other";
+    stop = true;
+    noise.join();
+    std::fprintf(stderr, "longest join under the flood: %u ms\n", longest);
 }
 
 }  // namespace
