@@ -49,11 +49,20 @@ int OnlineScreenLines(char lines[OnlineLineCount][OnlineLineSize]) {
         if (!session.InSession() || OnlineSessionOver() || !session.Present(m)) continue;
         char address[32] = "";
         if (m != self) net::FormatAddress(session.MachineAddress(m), address, sizeof address);
-        std::snprintf(lines[n++], OnlineLineSize, "machine %d%s%s %s", m + 1, m == 0 ? " (host)" : "",
+        // The machines it reaches only through the host.
+        char relayed[24] = "";
+        for (int other = 1; other < net::MaxMachines; ++other) {
+            if (other == m || !session.RelayedPair(m, other)) continue;
+            const std::size_t used = std::strlen(relayed);
+            std::snprintf(relayed + used, sizeof relayed - used, "%s%d", used == 0 ? " via host to " : ",",
+                          other + 1);
+        }
+        std::snprintf(lines[n++], OnlineLineSize, "machine %d%s%s %s%s", m + 1, m == 0 ? " (host)" : "",
                       m == self ? " (this machine)" : "",
                       m == self           ? ""
                       : session.Linked(m) ? address
-                                          : "linking ...");
+                                          : "linking ...",
+                      relayed);
     }
     // The message, over two lines when it is long.
     const std::size_t length = std::strlen(message);
