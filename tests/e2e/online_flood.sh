@@ -1,8 +1,10 @@
 #!/bin/sh
 # A stranger floods the host while players join: a fifth namespace with 20
 # addresses of its own sends ENet connect commands from each (3 a second,
-# each from a new port, never finished) and random datagrams as fast as it
-# can (FLOOD_NOISE_PER_SECOND a second when given; tests/e2e/tools/flood.py).
+# each from a new port, never finished) and random datagrams, 20,000 a
+# second (FLOOD_NOISE_PER_SECOND; 0: as fast as it can), about half of what
+# the lab's links carry: they forward some 40,000 a second, and nothing at
+# all once flooded past that (tests/e2e/tools/flood.py).
 # Three real games join the host, each in
 # the session within 2 s of asking (FLOOD_JOIN_MS, times E2E_SLOW); their
 # match of four players runs under the flood with nothing out of step and
@@ -48,7 +50,7 @@ lab_use 1
 wait_window "$TITLE"
 FLOOD_SECONDS=$((SECONDS_OF_PLAY + 90))
 ip netns exec "${LAB}m5" python3 "$E2E_LIB_DIR/tools/flood.py" "$HOST" 47800 "$LAB_SUBNET.101" 20 3 \
-    "$FLOOD_SECONDS" "$(lab_address 5)" "${FLOOD_NOISE_PER_SECOND:-0}" </dev/null >/dev/null 2>"$LAB_DIR/flood.log" &
+    "$FLOOD_SECONDS" "$(lab_address 5)" "${FLOOD_NOISE_PER_SECOND:-20000}" </dev/null >/dev/null 2>"$LAB_DIR/flood.log" &
 LAB_PIDS="$LAB_PIDS $!"
 flooding() { [ "$(counted 1)" -ge 100 ] && [ "$(counted 2)" -ge 1000 ]; }
 wait_for 30 "the flood to reach the host" flooding
