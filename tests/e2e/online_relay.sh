@@ -80,9 +80,14 @@ press Escape "the end of the match on the host"
 for i in 2 3; do
     wait_for 20 "Escape on the host to end the match on machine $i" lab_log_has $i "the host ended the match"
 done
+DEPTHS=""
 for i in 1 2 3; do
     wait_for 20 "the figures from machine $i" lab_log_has $i "online: [0-9]* frames"
     lab_log_has $i "out of step" && fail "machine $i went out of step"
+    # The match ran, not stood waiting for inputs that never came.
+    frames=$(sed -n 's/^online: \([0-9]*\) frames.*/\1/p' "$LAB_DIR/run$i/game.log" | head -1)
+    [ "$frames" -ge $((SECONDS_OF_PLAY * 40)) ] || fail "machine $i ran $frames frames in $SECONDS_OF_PLAY s"
+    DEPTHS="$DEPTHS $(sed -n 's/^online: .* p99 \([0-9]*\) .*/\1/p' "$LAB_DIR/run$i/game.log" | head -1)"
 done
 SAME=$(lab_same_pictures 1 2 3) || fail "the machines drew a confirmed frame differently"
 [ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"
@@ -100,4 +105,4 @@ for i in 1 2 3; do
     echo "machine $i: $(grep '^online: [0-9]* frames' "$LAB_DIR/run$i/game.log" | head -1)"
     echo "machine $i: $(grep '^frame-stats' "$LAB_DIR/run$i/game.log" | tail -1)"
 done
-echo "online_relay: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, machines 2 and 3 through the host)"
+echo "online_relay: passed (rollback depth p99 on machines 1 to 3:$DEPTHS; $SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, machines 2 and 3 through the host)"
