@@ -14,6 +14,10 @@ namespace net {
 
 // How long two joined machines try to link before they go through the host.
 constexpr std::uint32_t RelayAfterMs = 2000;
+// A link that has brought nothing for this long may be lost already (it
+// closes only after SilentLimitMs): what goes over it also goes through the
+// host until it brings something again.
+constexpr std::uint32_t DoubtAfterMs = 400;
 
 class RouteTable {
 public:

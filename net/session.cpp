@@ -167,9 +167,14 @@ void Session::Send(int machine, const std::uint8_t* payload, std::size_t size, b
     packet.type = PacketType::Game;
     std::memcpy(packet.game.bytes, payload, size);
     packet.game.size = size;
+    bool throughHost = !host_ && machine != 0 && Present(machine) && Linked(0);
     if (Linked(machine)) {
         link_->SendPacket(members_[machine].peer, packet, reliable);
-    } else if (!host_ && Present(machine) && routes_.ThroughHost(machine) && Linked(0)) {
+        throughHost = throughHost && nowMs_ - peers_[members_[machine].peer].lastHeard >= DoubtAfterMs;
+    } else {
+        throughHost = throughHost && routes_.ThroughHost(machine);
+    }
+    if (throughHost) {
         packet.type = PacketType::Relay;
         packet.relay = {static_cast<std::uint8_t>(machine), reliable};
         link_->SendPacket(members_[0].peer, packet, reliable);
@@ -240,6 +245,7 @@ bool Session::HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEven
     case LinkEventKind::Closed: return HandleClosed(link.peer, nowMs, event);
     case LinkEventKind::Received: {
         if (slot.role == PeerRole::None) return false;
+        slot.lastHeard = nowMs;
         if (!DecodePacket(link.data, link.size, packet_)) return false;
         return host_ ? HandleHostPacket(link.peer, packet_, event)
                      : HandleJoinedPacket(link.peer, packet_, nowMs, event);

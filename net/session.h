@@ -60,7 +60,8 @@ public:
 
     // Sends a game packet holding payload (1 to MaxPayloadSize bytes) to a
     // machine of the session (not to itself): straight, or through the host
-    // to a joined machine this one has had no link with for RelayAfterMs.
+    // to a joined machine this one has had no link with for RelayAfterMs (and
+    // both ways over a link that has brought nothing for DoubtAfterMs).
     void Send(int machine, const std::uint8_t* payload, std::size_t size, bool reliable);
     void SendToAll(const std::uint8_t* payload, std::size_t size, bool reliable);
     void Flush() { link_->Flush(); }
@@ -89,7 +90,8 @@ private:
         int machine = -1;
         std::uint32_t since = 0;
         std::uint32_t lastHello = 0;
-        bool helloSeen = false;  // mesh: the other side's PeerHello came
+        std::uint32_t lastHeard = 0;  // a datagram came
+        bool helloSeen = false;       // mesh: the other side's PeerHello came
     };
     struct Member {
         bool present = false;

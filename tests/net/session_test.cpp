@@ -406,12 +406,19 @@ TEST_F(Virtual, JoinedMachinesWithoutALinkGoThroughTheHost) {
     EXPECT_TRUE(said(0, "machines 2 and 3 link directly again"));
     EXPECT_TRUE(said(joined[0], "linked to machine 3 directly again"));
 
-    // The link is lost: once it closes, through the host again at once.
+    // The link is lost: what goes over it goes through the host as well once
+    // it has brought nothing for DoubtAfterMs, and only through the host once
+    // it closes.
     blocked = true;
-    exchange(net::SilentLimitMs + 200);
+    exchange(100);  // what was on its way has come
     const int lostAt = received(joined[1], 1, 22);
+    exchange(net::DoubtAfterMs + 400);
+    EXPECT_GT(received(joined[1], 1, 22), lostAt + 10) << "through the host before the link closes";
+    exchange(net::SilentLimitMs);
+    const int closedAt = received(joined[1], 1, 22);
+    EXPECT_GT(closedAt, lostAt + 150);
     exchange(500);
-    EXPECT_GT(received(joined[1], 1, 22), lostAt + 20);
+    EXPECT_GT(received(joined[1], 1, 22), closedAt + 20);
     EXPECT_TRUE(sessions[0]->RelayedPair(1, 2));
 
     // A relayed machine leaving ends its relaying on the host.
@@ -420,6 +427,7 @@ TEST_F(Virtual, JoinedMachinesWithoutALinkGoThroughTheHost) {
     Run(100);
     EXPECT_FALSE(sessions[0]->RelayedPair(1, 2));
     EXPECT_TRUE(said(0, "no more relaying between machines 2 and 3"));
+    network.block = nullptr;  // it sees this test's locals; the endpoints close after them
 }
 
 // A name can resolve to several addresses: one where no host answers is
