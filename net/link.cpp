@@ -29,6 +29,36 @@ bool ValidPeer(_ENetHost* host, int peer) {
     return host != nullptr && peer >= 0 && static_cast<std::size_t>(peer) < host->peerCount;
 }
 
+// ENet's hook has no room for a pointer of ours: the open links, by host.
+constexpr int MaxOpenLinks = 16;
+struct OpenLink {
+    _ENetHost* host = nullptr;
+    void* link = nullptr;
+};
+OpenLink openLinks[MaxOpenLinks];
+
+void* LinkOf(_ENetHost* host) {
+    for (const OpenLink& o : openLinks)
+        if (o.host == host) return o.link;
+    return nullptr;
+}
+
+void SetLinkOf(_ENetHost* host, void* link) {
+    for (OpenLink& o : openLinks) {
+        if (o.host == host || (link != nullptr && o.host == nullptr)) {
+            o = link != nullptr ? OpenLink{host, link} : OpenLink{};
+            return;
+        }
+    }
+}
+
+// ENet reads at most this many datagrams in one service call; a flood may
+// leave more waiting, which are read in further calls up to a bound.
+constexpr enet_uint32 DatagramsPerService = 256;
+constexpr int MaxServiceRounds = 16;
+// Room for what arrives between two frames even under a flood.
+constexpr int ReceiveBufferBytes = 2 * 1024 * 1024;
+
 }  // namespace
 
 Link::~Link() { Close(); }
@@ -51,6 +81,11 @@ bool Link::Open(std::uint16_t port, char* error, std::size_t errorSize) {
     host_->maximumPacketSize = MaxPacketSize;
     host_->maximumWaitingData = MaxWaitingData;
     host_->duplicatePeers = MaxPeers;
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, ReceiveBufferBytes);
+    guard_.Reset();
+    for (int p = 0; p < MaxPeers; ++p) Forget(p, false);
+    SetLinkOf(host_, this);
+    host_->intercept = &Link::Intercept;
     return true;
 }
 
@@ -60,6 +95,7 @@ void Link::Close() {
         if (host_->peers[i].state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_now(&host_->peers[i], 0);
     }
     enet_host_flush(host_);
+    SetLinkOf(host_, nullptr);
     enet_host_destroy(host_);
     host_ = nullptr;
 }
@@ -79,7 +115,56 @@ int Link::Connect(const Address& to) {
     ENetPeer* peer = enet_host_connect(host_, &address, ChannelCount, ProtocolVersion);
     if (peer == nullptr) return -1;
     enet_peer_timeout(peer, 32, SilentLimitMs, SilentLimitMs);
-    return static_cast<int>(peer - host_->peers);
+    const int slot = static_cast<int>(peer - host_->peers);
+    Forget(slot, false);
+    outgoing_[slot] = true;
+    return slot;
+}
+
+int Link::Intercept(_ENetHost* host, _ENetEvent* event) {
+    (void)event;
+    Link* link = static_cast<Link*>(LinkOf(host));
+    if (link == nullptr) return 0;
+    const bool admit = link->guard_.Admit(host->receivedAddress.host, host->receivedData,
+                                          host->receivedDataLength, enet_time_get());
+    return admit ? 0 : 1;  // 1: taken here, so ENet never sees it
+}
+
+void Link::Forget(int peer, bool failed) {
+    if (peer < 0 || peer >= MaxPeers) return;
+    if (failed && !outgoing_[peer] && !trusted_[peer] && host_ != nullptr)
+        guard_.Failed(host_->peers[peer].address.host, enet_time_get());
+    outgoing_[peer] = trusted_[peer] = false;
+    halfOpenSince_[peer] = 0;
+}
+
+void Link::Trusted(int peer) {
+    if (!ValidPeer(host_, peer) || peer >= MaxPeers || outgoing_[peer]) return;
+    trusted_[peer] = true;
+    guard_.Verified(host_->peers[peer].address.host);
+}
+
+void Link::ExpireHalfOpen() {
+    const enet_uint32 now = enet_time_get() | 1u;
+    std::uint32_t holding[MaxPeers];
+    int held = 0;
+    for (int p = 0; p < MaxPeers && static_cast<std::size_t>(p) < host_->peerCount; ++p) {
+        ENetPeer& peer = host_->peers[p];
+        if (peer.state != ENET_PEER_STATE_DISCONNECTED && !outgoing_[p] && !trusted_[p])
+            holding[held++] = peer.address.host;
+        if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+            halfOpenSince_[p] = 0;
+            continue;
+        }
+        if (halfOpenSince_[p] == 0) {
+            halfOpenSince_[p] = now;
+        } else if (now - halfOpenSince_[p] >= ConnectTimeoutMs) {
+            Forget(p, true);
+            enet_peer_reset(&peer);
+            --held;
+        }
+    }
+    guard_.Settle(holding, held, now);
 }
 
 void Link::Send(int peer, const std::uint8_t* data, std::size_t size, bool reliable) {
@@ -103,8 +188,15 @@ void Link::Flush() {
 
 bool Link::Poll(LinkEvent& event) {
     if (host_ == nullptr) return false;
+    ExpireHalfOpen();
     ENetEvent e;
-    while (enet_host_service(host_, &e, 0) > 0) {
+    for (int round = 0; round < MaxServiceRounds;) {
+        const enet_uint32 before = host_->totalReceivedPackets;
+        if (enet_host_service(host_, &e, 0) <= 0) {
+            if (host_->totalReceivedPackets - before < DatagramsPerService) break;
+            ++round;
+            continue;
+        }
         event.peer = static_cast<int>(e.peer - host_->peers);
         event.from.ip = e.peer->address.host;
         event.from.port = e.peer->address.port;
@@ -114,7 +206,10 @@ bool Link::Poll(LinkEvent& event) {
             enet_peer_timeout(e.peer, 32, SilentLimitMs, SilentLimitMs);
             event.kind = LinkEventKind::Connected;
             return true;
-        case ENET_EVENT_TYPE_DISCONNECT: event.kind = LinkEventKind::Closed; return true;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            Forget(event.peer, true);
+            event.kind = LinkEventKind::Closed;
+            return true;
         case ENET_EVENT_TYPE_RECEIVE: {
             const std::size_t size = e.packet->dataLength;
             const bool fits = size >= 2 && size <= MaxPacketSize;
@@ -136,7 +231,9 @@ void Link::Disconnect(int peer) {
 }
 
 void Link::Reset(int peer) {
-    if (ValidPeer(host_, peer)) enet_peer_reset(&host_->peers[peer]);
+    if (!ValidPeer(host_, peer)) return;
+    Forget(peer, true);
+    enet_peer_reset(&host_->peers[peer]);
 }
 
 Address Link::PeerAddress(int peer) const {

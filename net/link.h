@@ -7,15 +7,17 @@
 #include <cstdint>
 
 #include "net/address.h"
+#include "net/connect_guard.h"
 #include "net/packet.h"
 
 struct _ENetHost;
+struct _ENetEvent;
 
 namespace net {
 
-// Peer slots: the machines of a full session and a few more, so that a
-// fifth machine can be told it is refused.
-constexpr int MaxPeers = 8;
+// Peer slots: the machines of a full session, a fifth to be told it is
+// refused, and more than the connect guard lets strangers hold.
+constexpr int MaxPeers = 32;
 // A peer that acknowledges nothing for this long is closed.
 constexpr std::uint32_t SilentLimitMs = 3000;
 
@@ -59,6 +61,9 @@ public:
     virtual Address PeerAddress(int peer) const = 0;
     // The round trip measured for the peer, in milliseconds.
     virtual std::uint32_t RoundTripMs(int peer) const = 0;
+    // The session knows who peer is (it said a valid hello): its connect is
+    // no stranger's any more.
+    virtual void Trusted(int peer) { (void)peer; }
 
     // Encodes packet and sends it.
     void SendPacket(int peer, const Packet& packet, bool reliable);
@@ -84,9 +89,21 @@ public:
     void Reset(int peer) override;
     Address PeerAddress(int peer) const override;
     std::uint32_t RoundTripMs(int peer) const override;
+    void Trusted(int peer) override;
+    const ConnectGuard& Guard() const { return guard_; }
 
 private:
+    // ENet's hook for every datagram it reads, before it reads it.
+    static int Intercept(_ENetHost* host, _ENetEvent* event);
+    // Half-open connects of strangers older than ConnectTimeoutMs are dropped.
+    void ExpireHalfOpen();
+    void Forget(int peer, bool failed);
+
     _ENetHost* host_ = nullptr;
+    ConnectGuard guard_;
+    bool outgoing_[MaxPeers] = {};  // this side connected
+    bool trusted_[MaxPeers] = {};
+    std::uint32_t halfOpenSince_[MaxPeers] = {};
 };
 
 }  // namespace net

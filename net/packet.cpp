@@ -50,6 +50,16 @@ void Walk(Io& io, P& p) {
         ProgramFields(io, p.peerHello.program);
         return;
     case PacketType::Game: io.Rest(p.game.bytes, p.game.size, 1, MaxPayloadSize); return;
+    case PacketType::Relay:
+        io.U8(p.relay.machine, 1, MaxMachines - 1);
+        io.Bool(p.relay.reliable);
+        io.Rest(p.game.bytes, p.game.size, 1, MaxPayloadSize);
+        return;
+    case PacketType::Routes:
+        // Only joined machines (1 to 3) can be reached through the host.
+        io.U8(p.routes.relayed, 0, 0x0E);
+        io.Require((p.routes.relayed & 1) == 0);
+        return;
     }
     io.Require(false);
 }
@@ -66,7 +76,7 @@ bool DecodePacket(const std::uint8_t* data, std::size_t size, Packet& out) {
     WireReader r(data, size);
     std::uint8_t magic = 0;
     r.U8(magic, PacketMagic, PacketMagic);
-    r.Enum(out.type, static_cast<unsigned>(PacketType::Hello), static_cast<unsigned>(PacketType::Game));
+    r.Enum(out.type, static_cast<unsigned>(PacketType::Hello), static_cast<unsigned>(PacketType::Routes));
     if (r.Failed()) return false;
     Walk(r, out);
     return r.Done();

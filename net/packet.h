@@ -15,13 +15,15 @@ namespace net {
 
 constexpr int MaxMachines = 4;
 // Bumped whenever a packet's layout or meaning changes.
-constexpr std::uint16_t ProtocolVersion = 2;
+constexpr std::uint16_t ProtocolVersion = 3;
 constexpr std::uint8_t PacketMagic = 0xA7;
 constexpr std::size_t VersionTextSize = 16;
 // No packet is longer than this; the transport drops longer datagrams.
 constexpr std::size_t MaxPacketSize = 256;
-// What a game packet holds after its magic and type.
-constexpr std::size_t MaxPayloadSize = MaxPacketSize - 2;
+// What a game packet holds: what is left after the magic, the type and a
+// relay packet's machine and flags, so that every payload can also go
+// through the host.
+constexpr std::size_t MaxPayloadSize = MaxPacketSize - 4;
 
 enum class PacketType : std::uint8_t {
     Hello = 1,      // a joining machine to the host
@@ -30,6 +32,8 @@ enum class PacketType : std::uint8_t {
     Roster = 4,     // the host to everyone: who is in the session
     PeerHello = 5,  // joined machines to each other
     Game = 6,       // a message of the game, as bytes, between machines of the session
+    Relay = 7,      // a game packet through the host, between joined machines without a link
+    Routes = 8,     // a joined machine to the host: which machines it reaches only through it
 };
 
 enum class RefuseReason : std::uint8_t { Version = 1, Data = 2, Full = 3, Protocol = 4, InMatch = 5 };
@@ -76,7 +80,18 @@ struct Payload {
     std::size_t size = 0;
 };
 
-// A decoded packet: its type and the one member of that type.
+// A relayed game packet: to the host, machine is where it goes; from the
+// host, where it came from. Its payload is the packet's game member.
+struct RelayPacket {
+    std::uint8_t machine = 1;
+    bool reliable = false;
+};
+struct RoutesPacket {
+    std::uint8_t relayed = 0;  // bit m: machine m is reached through the host
+};
+
+// A decoded packet: its type and the one member of that type (a relay
+// packet: relay and game).
 struct Packet {
     PacketType type = PacketType::Hello;
     HelloPacket hello;
@@ -85,6 +100,8 @@ struct Packet {
     RosterPacket roster;
     PeerHelloPacket peerHello;
     Payload game;
+    RelayPacket relay;
+    RoutesPacket routes;
 };
 
 // Decodes one datagram. False, with out unspecified, for anything that is not

@@ -9,8 +9,9 @@ namespace net {
 
 namespace {
 
-// An unverified link that has not said who it is by then is dropped.
-constexpr std::uint32_t HelloDeadlineMs = 3000;
+// An unverified link that has not said who it is by then is dropped (a
+// stranger's silent connect holds a slot no longer).
+constexpr std::uint32_t HelloDeadlineMs = ConnectTimeoutMs;
 // How long a joining machine waits for the host's answer.
 constexpr std::uint32_t JoinDeadlineMs = 5000;
 // Mesh links say hello again this often until the other side has.
@@ -118,6 +119,8 @@ void Session::Close() {
     hostTried_ = 0;
     for (Member& m : members_) m = Member{};
     for (PeerSlot& p : peers_) p = PeerSlot{};
+    routes_.Reset();
+    relays_.Reset();
 }
 
 bool Session::Present(int machine) const {
@@ -152,14 +155,30 @@ Address Session::MachineAddress(int machine) const {
     return Present(machine) ? members_[machine].address : Address{};
 }
 
+bool Session::RelayedPair(int a, int b) const {
+    if (!Present(a) || !Present(b) || a == b) return false;
+    if (host_) return relays_.Pair(a, b);
+    return (a == selfIndex_ && routes_.ThroughHost(b)) || (b == selfIndex_ && routes_.ThroughHost(a));
+}
+
 void Session::Send(int machine, const std::uint8_t* payload, std::size_t size, bool reliable) {
-    if (machine == selfIndex_ || !Linked(machine) || payload == nullptr || size < 1 || size > MaxPayloadSize)
-        return;
+    if (machine == selfIndex_ || payload == nullptr || size < 1 || size > MaxPayloadSize) return;
     Packet packet;
     packet.type = PacketType::Game;
     std::memcpy(packet.game.bytes, payload, size);
     packet.game.size = size;
-    link_->SendPacket(members_[machine].peer, packet, reliable);
+    bool throughHost = !host_ && machine != 0 && Present(machine) && Linked(0);
+    if (Linked(machine)) {
+        link_->SendPacket(members_[machine].peer, packet, reliable);
+        throughHost = throughHost && nowMs_ - peers_[members_[machine].peer].lastHeard >= DoubtAfterMs;
+    } else {
+        throughHost = throughHost && routes_.ThroughHost(machine);
+    }
+    if (throughHost) {
+        packet.type = PacketType::Relay;
+        packet.relay = {static_cast<std::uint8_t>(machine), reliable};
+        link_->SendPacket(members_[0].peer, packet, reliable);
+    }
 }
 
 void Session::SendToAll(const std::uint8_t* payload, std::size_t size, bool reliable) {
@@ -168,6 +187,7 @@ void Session::SendToAll(const std::uint8_t* payload, std::size_t size, bool reli
 
 bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
     if (!link_->IsOpen()) return false;
+    nowMs_ = nowMs;
     if (!started_) {
         started_ = true;
         startMs_ = nowMs;
@@ -190,6 +210,7 @@ bool Session::DueWork(std::uint32_t nowMs, SessionEvent& event) {
         }
     }
     if (!host_ && InSession()) ConnectToRoster(nowMs);
+    if (RouteWork(nowMs, event)) return true;
     for (int peer = 0; peer < MaxPeers; ++peer) {
         PeerSlot& slot = peers_[peer];
         if (slot.role == PeerRole::Unverified && Elapsed(nowMs, slot.since, HelloDeadlineMs)) {
@@ -224,6 +245,7 @@ bool Session::HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEven
     case LinkEventKind::Closed: return HandleClosed(link.peer, nowMs, event);
     case LinkEventKind::Received: {
         if (slot.role == PeerRole::None) return false;
+        slot.lastHeard = nowMs;
         if (!DecodePacket(link.data, link.size, packet_)) return false;
         return host_ ? HandleHostPacket(link.peer, packet_, event)
                      : HandleJoinedPacket(link.peer, packet_, nowMs, event);
@@ -260,6 +282,7 @@ bool Session::HandleHostPacket(int peer, const Packet& packet, SessionEvent& eve
     PeerSlot& slot = peers_[peer];
     if (slot.role == PeerRole::Unverified) {
         if (packet.type != PacketType::Hello) return false;
+        link_->Trusted(peer);
         const HelloPacket& hello = packet.hello;
         int free = -1;
         for (int m = MaxMachines - 1; m >= 1; --m) {
@@ -291,7 +314,69 @@ bool Session::HandleHostPacket(int peer, const Packet& packet, SessionEvent& eve
         return true;
     }
     if (slot.role != PeerRole::Machine) return false;
+    if (packet.type == PacketType::Relay) {
+        Forward(slot.machine, packet);
+        return false;
+    }
+    if (packet.type == PacketType::Routes) {
+        relays_.Report(slot.machine, packet.routes.relayed);
+        return false;
+    }
     return TakeGamePacket(slot.machine, packet, event);
+}
+
+// The host passes a joined machine's relay packet on to the joined machine
+// it names, saying where it came from.
+void Session::Forward(int from, const Packet& packet) {
+    const int to = packet.relay.machine;
+    if (to == from || !Present(to) || members_[to].peer < 0) return;
+    Packet relayed = packet;
+    relayed.relay.machine = static_cast<std::uint8_t>(from);
+    link_->SendPacket(members_[to].peer, relayed, packet.relay.reliable);
+}
+
+// A joined machine's routes: which machines it reaches through the host,
+// told to the host when they change; on the host, the pairs it relays for.
+// Each change is one line for the log.
+bool Session::RouteWork(std::uint32_t nowMs, SessionEvent& event) {
+    if (host_) {
+        int a = 0, b = 0;
+        bool relayed = false;
+        if (!relays_.NextChange(a, b, relayed)) return false;
+        event.kind = SessionEventKind::Notice;
+        if (relayed)
+            std::snprintf(event.message, sizeof event.message,
+                          "machines %d and %d have no link of their own: this machine relays between them",
+                          a + 1, b + 1);
+        else if (Present(a) && Present(b))
+            std::snprintf(event.message, sizeof event.message,
+                          "machines %d and %d link directly again: no more relaying between them", a + 1,
+                          b + 1);
+        else
+            std::snprintf(event.message, sizeof event.message, "no more relaying between machines %d and %d",
+                          a + 1, b + 1);
+        return true;
+    }
+    if (!InSession()) return false;
+    for (int m = 1; m < MaxMachines; ++m) {
+        if (m == selfIndex_ || !routes_.Update(m, Present(m), Linked(m), nowMs)) continue;
+        if (members_[0].peer >= 0) {
+            Packet routes;
+            routes.type = PacketType::Routes;
+            routes.routes.relayed = routes_.Relayed();
+            link_->SendPacket(members_[0].peer, routes, true);
+        }
+        if (!Present(m)) continue;
+        event.kind = SessionEventKind::Notice;
+        event.machine = m;
+        if (routes_.ThroughHost(m))
+            std::snprintf(event.message, sizeof event.message,
+                          "no link to machine %d: its packets go through the host", m + 1);
+        else
+            std::snprintf(event.message, sizeof event.message, "linked to machine %d directly again", m + 1);
+        return true;
+    }
+    return false;
 }
 
 bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t nowMs, SessionEvent& event) {
@@ -336,11 +421,21 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
                     peers_[member.peer] = PeerSlot{};
                     member.peer = -1;
                 }
+                if (e.present && (!member.present || !(member.address == address)))
+                    routes_.Appeared(m, nowMs);
                 member.present = e.present;
                 member.address = address;
             }
             ConnectToRoster(nowMs);
             event.kind = SessionEventKind::RosterChanged;
+            return true;
+        }
+        case PacketType::Relay: {
+            const int from = packet.relay.machine;
+            if (!InSession() || from == selfIndex_ || !Present(from)) return false;
+            event.kind = SessionEventKind::Received;
+            event.machine = from;
+            event.payload = packet.game;
             return true;
         }
         default: return InSession() && TakeGamePacket(0, packet, event);
@@ -358,6 +453,7 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
             slot.role = PeerRole::Machine;
             slot.machine = from;
             members_[from].peer = peer;
+            link_->Trusted(peer);
             SendPeerHello(peer, nowMs);
         }
         if (slot.machine != from) return false;
@@ -397,6 +493,7 @@ bool Session::HandleClosed(int peer, std::uint32_t nowMs, SessionEvent& event) {
     if (member.peer == peer) member.peer = -1;
     if (host_) {
         member.present = false;
+        relays_.Gone(slot.machine);
         SendRoster();
     }
     event.kind = SessionEventKind::MachineLeft;

@@ -10,6 +10,7 @@
 
 #include "net/link.h"
 #include "net/packet.h"
+#include "net/relay.h"
 
 namespace net {
 
@@ -20,7 +21,7 @@ enum class SessionEventKind {
     RosterChanged,  // a machine came or went
     MachineLeft,    // machine's link closed or fell silent
     HostLeft,       // joined: the host is gone; the session is over
-    Notice,         // host: something worth a line on standard error (a refusal)
+    Notice,         // something worth a line on standard error (a refusal, a relayed pair)
     Received,       // a game packet from a machine of the session: its payload
 };
 
@@ -58,7 +59,9 @@ public:
     bool Poll(std::uint32_t nowMs, SessionEvent& event);
 
     // Sends a game packet holding payload (1 to MaxPayloadSize bytes) to a
-    // machine of the session (not to itself).
+    // machine of the session (not to itself): straight, or through the host
+    // to a joined machine this one has had no link with for RelayAfterMs (and
+    // both ways over a link that has brought nothing for DoubtAfterMs).
     void Send(int machine, const std::uint8_t* payload, std::size_t size, bool reliable);
     void SendToAll(const std::uint8_t* payload, std::size_t size, bool reliable);
     void Flush() { link_->Flush(); }
@@ -74,6 +77,9 @@ public:
     // Joined machines in the order they joined: fills order, returns how many.
     int JoinOrder(int order[MaxMachines - 1]) const;
     Address MachineAddress(int machine) const;
+    // Machines a and b exchange their packets through the host: on the host,
+    // as the joined machines report it; on a joined machine, for itself.
+    bool RelayedPair(int a, int b) const;
     // While the host holds a match, newcomers are refused.
     void SetInMatch(bool inMatch) { inMatch_ = inMatch; }
 
@@ -84,7 +90,8 @@ private:
         int machine = -1;
         std::uint32_t since = 0;
         std::uint32_t lastHello = 0;
-        bool helloSeen = false;  // mesh: the other side's PeerHello came
+        std::uint32_t lastHeard = 0;  // a datagram came
+        bool helloSeen = false;       // mesh: the other side's PeerHello came
     };
     struct Member {
         bool present = false;
@@ -107,6 +114,8 @@ private:
     void ConnectToRoster(std::uint32_t nowMs);
     bool DueWork(std::uint32_t nowMs, SessionEvent& event);
     bool TakeGamePacket(int machine, const Packet& packet, SessionEvent& event);
+    bool RouteWork(std::uint32_t nowMs, SessionEvent& event);
+    void Forward(int from, const Packet& packet);
 
     Link ownLink_;
     DatagramLink* link_;
@@ -126,6 +135,9 @@ private:
     int hostTried_ = 0;
     Member members_[MaxMachines];
     PeerSlot peers_[MaxPeers];
+    RouteTable routes_;  // joined: which machines go through the host
+    RelayBook relays_;   // host: which pairs it relays for
+    std::uint32_t nowMs_ = 0;
 };
 
 }  // namespace net

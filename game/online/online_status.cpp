@@ -138,10 +138,19 @@ int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines) {
         if (!session.Present(m)) continue;
         char address[48] = "";
         if (m != self) net::FormatAddress(session.MachineAddress(m), address, sizeof address);
-        std::snprintf(lines[n++], OnlineLineSize, "machine %d%s: %s", m + 1, m == 0 ? " (host)" : "",
+        // The machines it reaches only through the host.
+        char relayed[24] = "";
+        for (int other = 1; other < net::MaxMachines; ++other) {
+            if (other == m || !session.RelayedPair(m, other)) continue;
+            const std::size_t used = std::strlen(relayed);
+            std::snprintf(relayed + used, sizeof relayed - used, "%s%d", used == 0 ? " via host to " : ",",
+                          other + 1);
+        }
+        std::snprintf(lines[n++], OnlineLineSize, "machine %d%s: %s%s", m + 1, m == 0 ? " (host)" : "",
                       m == self           ? "this machine"
                       : session.Linked(m) ? address
-                                          : "linking ...");
+                                          : "linking ...",
+                      relayed);
     }
     return n;
 }

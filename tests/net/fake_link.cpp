@@ -23,6 +23,7 @@ void Network::Put(Datagram d) {
     flight_.erase(std::remove_if(flight_.begin(), flight_.end(),
                                  [&](const Datagram& f) { return now - f.at > ForgetMs && f.at < now; }),
                   flight_.end());
+    if (block && block(d)) return;
     std::uniform_real_distribution<double> chance(0, 1);
     const bool lost = (drop && drop(d)) || chance(random_) < conditions.loss;
     const bool reliable = d.reliable || d.kind == Datagram::Kind::Connect || d.kind == Datagram::Kind::Accept;

@@ -43,8 +43,12 @@ public:
     // The virtual clock, moved on by the test.
     std::uint32_t now = 0;
     Conditions conditions;
-    // True: the datagram is lost (before the conditions are applied).
+    // True: the datagram is lost (before the conditions are applied); a
+    // reliable one still comes, after its resend.
     std::function<bool(const Datagram&)> drop;
+    // True: the datagram never comes, reliable or not, as behind a firewall
+    // (every resend is lost too, until the link closes).
+    std::function<bool(const Datagram&)> block;
     // The address of machine n's network interface.
     static std::uint32_t Ip(int n);
 

@@ -29,6 +29,8 @@ net::Packet Make(net::PacketType type) {
     p.peerHello.program = p.hello.program;
     p.game.size = 40;
     for (std::size_t i = 0; i < p.game.size; ++i) p.game.bytes[i] = static_cast<std::uint8_t>(i * 7);
+    p.relay = {2, true};
+    p.routes.relayed = 0x0C;
     return p;
 }
 
@@ -44,7 +46,7 @@ bool Decodes(const Bytes& bytes, net::Packet& out) {
 
 const net::PacketType sessionTypes[] = {
     net::PacketType::Hello,  net::PacketType::Welcome,   net::PacketType::Refuse,
-    net::PacketType::Roster, net::PacketType::PeerHello,
+    net::PacketType::Roster, net::PacketType::PeerHello, net::PacketType::Routes,
 };
 
 struct SizeCase {
@@ -55,6 +57,7 @@ struct SizeCase {
 const SizeCase sizes[] = {
     {net::PacketType::Hello, 30},  {net::PacketType::Welcome, 7},    {net::PacketType::Refuse, 29},
     {net::PacketType::Roster, 34}, {net::PacketType::PeerHello, 35}, {net::PacketType::Game, 42},
+    {net::PacketType::Relay, 44},  {net::PacketType::Routes, 3},
 };
 
 TEST(Packet, EveryTypeHasItsSizeAndSurvivesARoundTrip) {
@@ -82,6 +85,13 @@ TEST(Packet, FieldsComeBackAsSent) {
     ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Game)), back));
     EXPECT_EQ(back.game.size, 40u);
     EXPECT_EQ(back.game.bytes[39], static_cast<std::uint8_t>(39 * 7));
+    ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Relay)), back));
+    EXPECT_EQ(back.relay.machine, 2);
+    EXPECT_TRUE(back.relay.reliable);
+    EXPECT_EQ(back.game.size, 40u);
+    EXPECT_EQ(back.game.bytes[39], static_cast<std::uint8_t>(39 * 7));
+    ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Routes)), back));
+    EXPECT_EQ(back.routes.relayed, 0x0C);
 }
 
 TEST(Packet, EveryCutOrGrownSessionPacketIsNoPacket) {
@@ -99,21 +109,31 @@ TEST(Packet, EveryCutOrGrownSessionPacketIsNoPacket) {
 }
 
 // The payload is the game's: any length from one byte to the limit is carried
-// as it is, none is not.
+// as it is, straight or through the host, none is not, nor one over the limit.
 TEST(Packet, AGamePacketCarriesAnyPayloadOfOneByteOrMore) {
+    struct Route {
+        net::PacketType type;
+        Bytes head;  // after the magic and the type
+    };
+    const Route routes[] = {{net::PacketType::Game, {}}, {net::PacketType::Relay, {3, 0}}};
     const std::size_t lengths[] = {1, 2, 100, net::MaxPayloadSize};
-    for (std::size_t length : lengths) {
-        Bytes bytes(2 + length, 0xEE);
-        bytes[0] = net::PacketMagic;
-        bytes[1] = static_cast<std::uint8_t>(net::PacketType::Game);
+    for (const Route& r : routes) {
+        for (std::size_t length : lengths) {
+            Bytes bytes = {net::PacketMagic, static_cast<std::uint8_t>(r.type)};
+            bytes.insert(bytes.end(), r.head.begin(), r.head.end());
+            bytes.resize(bytes.size() + length, 0xEE);
+            net::Packet out;
+            ASSERT_TRUE(Decodes(bytes, out)) << length;
+            EXPECT_EQ(out.game.size, length);
+            EXPECT_EQ(Encode(out), bytes) << length;
+            bytes.push_back(0xEE);
+            EXPECT_EQ(Decodes(bytes, out), length < net::MaxPayloadSize) << length + 1;
+        }
+        Bytes empty = {net::PacketMagic, static_cast<std::uint8_t>(r.type)};
+        empty.insert(empty.end(), r.head.begin(), r.head.end());
         net::Packet out;
-        ASSERT_TRUE(Decodes(bytes, out)) << length;
-        EXPECT_EQ(out.game.size, length);
-        EXPECT_EQ(Encode(out), bytes) << length;
+        EXPECT_FALSE(Decodes(empty, out));
     }
-    const Bytes empty = {net::PacketMagic, static_cast<std::uint8_t>(net::PacketType::Game)};
-    net::Packet out;
-    EXPECT_FALSE(Decodes(empty, out));
 }
 
 struct BadCase {
@@ -127,7 +147,7 @@ const BadCase badCases[] = {
     {"wrong magic", net::PacketType::Hello, 0, 0xA6},
     {"wrong magic on a game packet", net::PacketType::Game, 0, 0xA8},
     {"type zero", net::PacketType::Hello, 1, 0},
-    {"unknown type", net::PacketType::Game, 1, 7},
+    {"unknown type", net::PacketType::Game, 1, 9},
     {"version text with a control byte", net::PacketType::Hello, 5, 0x07},
     {"version text with a high byte", net::PacketType::Hello, 4, 0xC3},
     {"text after the padding", net::PacketType::Hello, 19, 'x'},
@@ -139,6 +159,11 @@ const BadCase badCases[] = {
     {"roster presence neither 0 nor 1", net::PacketType::Roster, 13, 2},
     {"peer hello from the host's index", net::PacketType::PeerHello, 6, 0},
     {"peer hello from index 4", net::PacketType::PeerHello, 6, 4},
+    {"relay to or from the host", net::PacketType::Relay, 2, 0},
+    {"relay to machine 5", net::PacketType::Relay, 2, 4},
+    {"relay reliability neither 0 nor 1", net::PacketType::Relay, 3, 2},
+    {"routes through the host to the host", net::PacketType::Routes, 2, 0x03},
+    {"routes to a fifth machine", net::PacketType::Routes, 2, 0x12},
 };
 
 TEST(Packet, BadPacketsAreNoPackets) {

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -301,8 +308,8 @@ TEST_F(Virtual, ALinkWithoutAHelloIsDropped) {
     EXPECT_TRUE(connected);
     // The host forgets it at the hello deadline, telling it nothing; it then
     // hears nothing more and closes after its own silence limit.
-    EXPECT_GE(network.now - connectedAt, 3000u + net::SilentLimitMs - 300);
-    EXPECT_LE(network.now - connectedAt, 3000u + net::SilentLimitMs + 100);
+    EXPECT_GE(network.now - connectedAt, net::ConnectTimeoutMs + net::SilentLimitMs - 300);
+    EXPECT_LE(network.now - connectedAt, net::ConnectTimeoutMs + net::SilentLimitMs + 100);
     for (const Seen& s : seen) EXPECT_NE(s.event.kind, net::SessionEventKind::Received);
     EXPECT_FALSE(sessions[0]->Present(1));
 }
@@ -325,6 +332,102 @@ TEST_F(Virtual, AHelloIsAnsweredAgainWhenTheAnswerWasLost) {
     const int newer = Join(self);
     ASSERT_TRUE(Until([&] { return sessions[newer]->Linked(1) && sessions[older]->Linked(2); }));
     EXPECT_EQ(answersLost, 1);
+}
+
+// Two joined machines that cannot reach each other (a firewall between
+// them) send through the host after RelayAfterMs; the host says which pair
+// it relays for; when the way between them opens, they link and go straight
+// again; a link that is lost later goes through the host again.
+TEST_F(Virtual, JoinedMachinesWithoutALinkGoThroughTheHost) {
+    network.conditions = {20, 5, 0.02, 0.0};
+    const std::vector<int> joined = {Join(self), Join(self)};
+    ASSERT_TRUE(Until([&] { return sessions[joined[1]]->InSession() && sessions[joined[0]]->Linked(0); }));
+    const net::Address a = endpoints[joined[0]]->Address(), b = endpoints[joined[1]]->Address();
+    bool blocked = true;
+    int relayedDatagrams = 0;
+    const auto between = [&](const fake::Datagram& d) {
+        return (d.from.ip == a.ip && d.to.ip == b.ip) || (d.from.ip == b.ip && d.to.ip == a.ip);
+    };
+    network.block = [&](const fake::Datagram& d) {
+        if (d.kind == fake::Datagram::Kind::Data && d.bytes.size() > 1 &&
+            d.bytes[1] == static_cast<std::uint8_t>(net::PacketType::Relay))
+            ++relayedDatagrams;
+        return blocked && between(d);
+    };
+    // Sent both ways every 16 ms, as a match's inputs are (indices 1 and 2
+    // are machines 2 and 3 on the log).
+    const std::uint8_t from2[] = {2, 22}, from3[] = {3, 33};
+    const auto received = [&](int who, int machine, std::uint8_t mark) {
+        int n = 0;
+        for (const Seen& s : seen)
+            n += s.who == who && s.event.kind == net::SessionEventKind::Received &&
+                 s.event.machine == machine && s.event.payload.size == 2 && s.event.payload.bytes[1] == mark;
+        return n;
+    };
+    const auto exchange = [&](std::uint32_t ms) {
+        for (std::uint32_t t = 0; t < ms; t += 16) {
+            sessions[joined[0]]->Send(2, from2, sizeof from2, false);
+            sessions[joined[1]]->Send(1, from3, sizeof from3, true);
+            Run(16);
+        }
+    };
+    exchange(net::RelayAfterMs - 300);
+    EXPECT_EQ(received(joined[1], 1, 22), 0) << "no way yet: still trying to link";
+    EXPECT_FALSE(sessions[0]->RelayedPair(1, 2));
+    exchange(1500);
+    EXPECT_GT(received(joined[1], 1, 22), 40) << "machine 2's packets reach machine 3 through the host";
+    EXPECT_GT(received(joined[0], 2, 33), 40) << "and the other way";
+    EXPECT_EQ(Find(0, net::SessionEventKind::Received), nullptr) << "relayed, not taken by the host";
+    EXPECT_FALSE(sessions[joined[0]]->Linked(2));
+    EXPECT_TRUE(sessions[0]->RelayedPair(1, 2));
+    EXPECT_TRUE(sessions[0]->RelayedPair(2, 1));
+    EXPECT_FALSE(sessions[0]->RelayedPair(0, 1));
+    EXPECT_TRUE(sessions[joined[0]]->RelayedPair(1, 2));
+    const auto said = [&](int who, const char* text) {
+        for (const Seen& s : seen)
+            if (s.who == who && s.event.kind == net::SessionEventKind::Notice &&
+                std::strstr(s.event.message, text) != nullptr)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(said(0, "machines 2 and 3 have no link of their own: this machine relays between them"));
+    EXPECT_TRUE(said(joined[1], "no link to machine 2: its packets go through the host"));
+
+    // The way opens: the next try links them, and they go straight.
+    blocked = false;
+    ASSERT_TRUE(
+        Until([&] { return sessions[joined[0]]->Linked(2) && sessions[joined[1]]->Linked(1); }, 8000));
+    ASSERT_TRUE(Until([&] { return !sessions[0]->RelayedPair(1, 2); }, 500));
+    exchange(200);
+    const int relayedBefore = relayedDatagrams, straightBefore = received(joined[1], 1, 22);
+    exchange(1000);
+    EXPECT_EQ(relayedDatagrams, relayedBefore) << "nothing goes through the host once linked";
+    EXPECT_GT(received(joined[1], 1, 22), straightBefore + 40);
+    EXPECT_TRUE(said(0, "machines 2 and 3 link directly again"));
+    EXPECT_TRUE(said(joined[0], "linked to machine 3 directly again"));
+
+    // The link is lost: what goes over it goes through the host as well once
+    // it has brought nothing for DoubtAfterMs, and only through the host once
+    // it closes.
+    blocked = true;
+    exchange(100);  // what was on its way has come
+    const int lostAt = received(joined[1], 1, 22);
+    exchange(net::DoubtAfterMs + 400);
+    EXPECT_GT(received(joined[1], 1, 22), lostAt + 10) << "through the host before the link closes";
+    exchange(net::SilentLimitMs);
+    const int closedAt = received(joined[1], 1, 22);
+    EXPECT_GT(closedAt, lostAt + 150);
+    exchange(500);
+    EXPECT_GT(received(joined[1], 1, 22), closedAt + 20);
+    EXPECT_TRUE(sessions[0]->RelayedPair(1, 2));
+
+    // A relayed machine leaving ends its relaying on the host.
+    sessions[joined[0]]->Close();
+    ASSERT_TRUE(Until([&] { return !sessions[0]->Present(1); }));
+    Run(100);
+    EXPECT_FALSE(sessions[0]->RelayedPair(1, 2));
+    EXPECT_TRUE(said(0, "no more relaying between machines 2 and 3"));
+    network.block = nullptr;  // it sees this test's locals; the endpoints close after them
 }
 
 // A name can resolve to several addresses: one where no host answers is
@@ -420,6 +523,117 @@ TEST(SessionOnLoopback, ThreeMachinesLinkAndTheHostLeavingEndsIt) {
             if (s.who == 1 && s.event.kind == net::SessionEventKind::HostLeft) return true;
         return false;
     }));
+}
+
+// A stranger's flood on loopback: twenty addresses (127.0.0.2 to .21) each
+// send three ENet connects a second from new ports and never finish them,
+// and another sends random datagrams as fast as it can; three machines
+// joining the host each get in within 2 s of asking.
+int FloodSocket(const char* from) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &a.sin_addr);
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void SendTo(int fd, std::uint16_t port, const std::uint8_t* data, std::size_t size) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(fd, data, size, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+TEST(SessionOnLoopback, StrangersFloodingConnectsLockNoOneOut) {
+    const net::ProgramIdentity self = Identity("1.0.0", 42);
+    net::Session host;
+    char error[128];
+    ASSERT_TRUE(host.Host(0, self, error, sizeof error)) << error;
+    const std::uint16_t port = host.LocalPort();
+    {
+        const int probe = FloodSocket("127.0.0.2");
+        if (probe < 0) GTEST_SKIP() << "no loopback addresses beyond 127.0.0.1";
+        close(probe);
+    }
+    std::atomic<bool> stop{false};
+    std::thread noise([&] {
+        const int fd = FloodSocket("127.0.0.22");
+        std::uint32_t x = 12345;
+        std::uint8_t junk[200];
+        for (int n = 0; n < 5000000 && !stop; ++n) {
+            for (std::uint8_t& b : junk) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+            SendTo(fd, port, junk, 8 + x % 190);
+        }
+        close(fd);
+    });
+    // As ENet sends it: no peer yet with the sender's time, then the connect
+    // command (big-endian fields): peer 0, sessions 0xFF, MTU 1392, window
+    // 32768, 2 channels, no bandwidth limits, throttle 5000/2/2, connect id, data.
+    std::uint8_t connect[52] = {0x8F, 0xFF, 0x12, 0x34, 0x82, 0xFF, 0x00, 0x01, 0x00, 0x00, 0xFF,
+                                0xFF, 0,    0,    0x05, 0x70, 0,    0,    0x80, 0,    0,    0,
+                                0,    2,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                0,    0x13, 0x88, 0,    0,    0,    2,    0,    0,    0,    2};
+    std::uint32_t sent[20] = {};
+    OnLoopback run;
+    run.sessions.push_back(&host);
+    const std::uint32_t began = NowMs();
+    const auto flood = [&] {
+        // Each address every 333 ms, the addresses spread over that time.
+        const std::uint32_t now = NowMs();
+        for (int a = 0; a < 20; ++a) {
+            const std::uint32_t due = (now - began + static_cast<std::uint32_t>(a) * 16) / 333;
+            if (due == sent[a]) continue;
+            sent[a] = due;
+            char from[32];
+            std::snprintf(from, sizeof from, "127.0.0.%d", a + 2);
+            const int fd = FloodSocket(from);  // a new port each time
+            if (fd < 0) continue;
+            connect[47] =
+                static_cast<std::uint8_t>(due * 20 + static_cast<std::uint32_t>(a));  // its connect id
+            SendTo(fd, port, connect, sizeof connect);
+            close(fd);
+        }
+    };
+    ASSERT_FALSE(run.Until(
+        [&] {
+            flood();
+            return false;
+        },
+        1500));
+    net::Session a, b, c;
+    net::Session* joined[] = {&a, &b, &c};
+    std::uint32_t longest = 0;
+    for (net::Session* s : joined) {
+        const std::uint32_t asked = NowMs();
+        ASSERT_TRUE(s->Join(Loopback(port), 0, self, error, sizeof error)) << error;
+        run.sessions.push_back(s);
+        EXPECT_TRUE(run.Until(
+            [&] {
+                flood();
+                return s->InSession();
+            },
+            2000))
+            << "joined within 2 s";
+        longest = std::max(longest, NowMs() - asked);
+    }
+    EXPECT_TRUE(run.Until(
+        [&] {
+            flood();
+            for (net::Session* s : joined)
+                for (int m = 0; m < net::MaxMachines; ++m)
+                    if (!s->Linked(m)) return false;
+            return true;
+        },
+        3000))
+        << "linked with each other";
+    stop = true;
+    noise.join();
+    std::fprintf(stderr, "longest join under the flood: %u ms\n", longest);
 }
 
 }  // namespace
