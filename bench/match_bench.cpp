@@ -64,10 +64,11 @@ void BM_DrawMatch(benchmark::State& state, int s) {
 }
 
 // The trail squares of the four players as DrawMatch draws them, over the
-// map drawn once before.
+// map drawn once before (and wholly put back, as the upload reads it).
 void BM_DrawTrails(benchmark::State& state, int s) {
     RulesFrom(s);
     DrawMatch();
+    benchmark::DoNotOptimize(elDraw::BackBuffer());
     for (auto _ : state) {
         for (int i = 0; i < 4; ++i) DrawTrails(i);
         benchmark::ClobberMemory();
@@ -75,10 +76,37 @@ void BM_DrawTrails(benchmark::State& state, int s) {
 }
 
 // The reference for the trails: the same squares, cut to the screen, copied
-// row by row with memcpy from a copy of the square's pixels into a frame of
-// this program's own.
+// plainly into a frame of this program's own from a copy of the square's
+// pixels: a whole row as one fixed-size copy (vector moves, AVX2 where the
+// processor has it, as el's), a cut one with memcpy.
 alignas(64) std::uint32_t plainFrame[640 * 480];
 alignas(64) std::uint32_t plainSquare[32 * 32];
+// Eight pixels at any 4-byte boundary: one vector move.
+using EightPixels = std::uint32_t __attribute__((vector_size(32), aligned(4)));
+
+#if defined(__x86_64__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void PlainSquare(int left, int top) {
+    const int x0 = left < 0 ? 0 : left, x1 = left + 32 > 640 ? 640 : left + 32;
+    const int y0 = top < 0 ? 0 : top, y1 = top + 32 > 480 ? 480 : top + 32;
+    if (x0 >= x1) return;
+    const std::uint32_t* s = plainSquare + (y0 - top) * 32 + (x0 - left);
+    std::uint32_t* d = plainFrame + y0 * 640 + x0;
+    if (x1 - x0 == 32) {
+        for (int y = y0; y < y1; ++y, s += 32, d += 640) {
+            auto* to = reinterpret_cast<EightPixels*>(d);
+            const auto* from = reinterpret_cast<const EightPixels*>(s);
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = from[3];
+        }
+    } else {
+        for (int y = y0; y < y1; ++y, s += 32, d += 640)
+            std::memcpy(d, s, static_cast<std::size_t>(x1 - x0) * 4);
+    }
+}
 
 void BM_PlainTrailCopies(benchmark::State& state, int s) {
     RulesFrom(s);
@@ -87,17 +115,8 @@ void BM_PlainTrailCopies(benchmark::State& state, int s) {
     }
     for (auto _ : state) {
         for (int p = 0; p < 4; ++p) {
-            for (int j = 0; j < ActiveTrailSlots(p); ++j) {
-                const TrailSegment& t = trails[p][j];
-                const int left = t.x - 16, top = t.y - 16;
-                const int x0 = left < 0 ? 0 : left, x1 = left + 32 > 640 ? 640 : left + 32;
-                const int y0 = top < 0 ? 0 : top, y1 = top + 32 > 480 ? 480 : top + 32;
-                if (x0 >= x1) continue;
-                for (int y = y0; y < y1; ++y) {
-                    std::memcpy(plainFrame + y * 640 + x0, plainSquare + (y - top) * 32 + (x0 - left),
-                                static_cast<std::size_t>(x1 - x0) * 4);
-                }
-            }
+            for (int j = 0; j < ActiveTrailSlots(p); ++j)
+                PlainSquare(trails[p][j].x - 16, trails[p][j].y - 16);
         }
         benchmark::ClobberMemory();
     }

@@ -1,5 +1,5 @@
-// elDraw::Screen and the 640 x 480 back buffer: its deferred clear and the
-// damage drawn over its base picture.
+// elDraw::Screen and the 640 x 480 back buffer: its deferred clear, the
+// damage drawn over its base picture and the deferred putting back of it.
 #include <algorithm>
 #include "el/draw.h"
 #include "el/internal.h"
@@ -11,15 +11,91 @@ namespace el {
 namespace {
 constexpr int Width = elDraw::ScreenWidth;
 constexpr int Height = elDraw::ScreenHeight;
-std::uint32_t pixels[Width * Height];
+static_assert(DamageWords * 64 == Width);
+// Whole cache lines: a row of a copy starting at a multiple of 16 pixels
+// writes whole lines, whatever the link puts before the buffer.
+alignas(64) std::uint32_t pixels[Width * Height];
 bool clearPending = false;
 std::uint64_t changes = 0;
 
 bool hasBase = false;
 Picture base = {0, 0, 0};
-// Two tables: the one in use, and the one handed to the caller of ReplaceBase.
-RowDamage damage[2][Height];
-int damageInUse = 0;
+// Per row, the columns drawn over since the base was laid; rows
+// [damageTop, damageBottom) hold all of them.
+RowDamage damage[Height];
+int damageTop = Height, damageBottom = 0;
+// Per row, the columns of the base still to be put back (drawn over in the
+// frames before, written by nothing since), within rows [pendingTop,
+// pendingBottom); and where they come from.
+RowDamage pending[Height];
+bool anyPending = false;
+int pendingTop = Height, pendingBottom = 0;
+PutBackBase putBackBase = nullptr;
+const void* putBackSource = nullptr;
+
+// The columns [left, right) (0 <= left < right <= Width) as bits: words
+// first..last hold them, the others are 0.
+struct Columns {
+    int first, last;
+    RowDamage bits;
+};
+
+Columns ColumnsOf(int left, int right) {
+    Columns c{left / 64, (right - 1) / 64, RowDamage{}};
+    for (int w = c.first; w <= c.last; ++w) {
+        const int lo = std::max(left - 64 * w, 0), hi = std::min(right - 64 * w, 64);  // [lo, hi)
+        const std::uint64_t below = hi == 64 ? ~0ull : (1ull << hi) - 1;
+        c.bits.words[w] = below & ~((1ull << lo) - 1);
+    }
+    return c;
+}
+
+// Outside [pendingTop, pendingBottom) every row of pending is 0.
+void DropPending() {
+    for (int y = pendingTop; y < pendingBottom; ++y) pending[y] = RowDamage{};
+    anyPending = false;
+    pendingTop = Height;
+    pendingBottom = 0;
+}
+
+// Puts back the pending columns of rows [top, bottom) among c: each run of
+// them, in rows whose pending columns among c are equal, as one rectangle.
+void PutBackPending(int top, int bottom, const Columns& c) {
+    top = std::max(top, pendingTop);
+    bottom = std::min(bottom, pendingBottom);
+    auto same = [&c](const RowDamage& a, const RowDamage& b) {
+        for (int w = c.first; w <= c.last; ++w) {
+            if ((a.words[w] & c.bits.words[w]) != (b.words[w] & c.bits.words[w])) return false;
+        }
+        return true;
+    };
+    for (int y = top; y < bottom;) {
+        RowDamage row{};
+        std::uint64_t any = 0;
+        for (int w = c.first; w <= c.last; ++w) any |= row.words[w] = pending[y].words[w] & c.bits.words[w];
+        if (any == 0) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < bottom && same(pending[end], row)) ++end;
+        for (int r = y; r < end; ++r) {
+            for (int w = c.first; w <= c.last; ++w) pending[r].words[w] &= ~row.words[w];
+        }
+        for (int x = NextDamageBit(row, c.first * 64, true); x < Width;) {
+            const int stop = NextDamageBit(row, x, false);
+            putBackBase(putBackSource, base, pixels, x, y, stop - x, end - y);
+            x = stop < Width ? NextDamageBit(row, stop, true) : Width;
+        }
+        y = end;
+    }
+}
+
+void PutBackAll() {
+    if (!anyPending) return;
+    PutBackPending(0, Height, ColumnsOf(0, Width));
+    DropPending();
+}
 
 EL_VECTOR_CLONES void FillBlack(std::uint32_t* d, int n) { FillPixels(d, n, Opaque); }
 
@@ -28,20 +104,16 @@ void CarryOutClear() {
     FillBlack(pixels, Width * Height);
     clearPending = false;
     hasBase = false;
+    DropPending();
 }
 
-void Damage(int left, int top, int right, int bottom) {
-    if (!hasBase || left >= right) return;
-    RowDamage* rows = damage[damageInUse];
+// The columns [left, right) of rows [top, bottom) drawn over.
+void Damage(int top, int bottom, const Columns& c) {
+    if (!hasBase) return;
+    damageTop = std::min(damageTop, top);
+    damageBottom = std::max(damageBottom, bottom);
     for (int y = top; y < bottom; ++y) {
-        RowDamage& row = rows[y];
-        if (row.left >= row.right) {
-            row.left = static_cast<std::int16_t>(left);
-            row.right = static_cast<std::int16_t>(right);
-        } else {
-            row.left = static_cast<std::int16_t>(std::min<int>(row.left, left));
-            row.right = static_cast<std::int16_t>(std::max<int>(row.right, right));
-        }
+        for (int w = c.first; w <= c.last; ++w) damage[y].words[w] |= c.bits.words[w];
     }
 }
 }  // namespace
@@ -50,26 +122,51 @@ bool screenReady = false;
 
 std::uint32_t* WritableBackBuffer(int left, int top, int right, int bottom) {
     CarryOutClear();
-    Damage(left, top, right, bottom);
     ++changes;
+    if (left >= right || top >= bottom) return pixels;
+    const Columns c = ColumnsOf(left, right);
+    if (anyPending) PutBackPending(top, bottom, c);
+    Damage(top, bottom, c);
+    return pixels;
+}
+
+std::uint32_t* OverwrittenBackBuffer(int left, int top, int right, int bottom) {
+    CarryOutClear();
+    ++changes;
+    if (left >= right || top >= bottom) return pixels;
+    const Columns c = ColumnsOf(left, right);
+    if (anyPending) {
+        // Nothing under the draw need be put back.
+        for (int y = std::max(top, pendingTop); y < std::min(bottom, pendingBottom); ++y) {
+            for (int w = c.first; w <= c.last; ++w) pending[y].words[w] &= ~c.bits.words[w];
+        }
+    }
+    Damage(top, bottom, c);
     return pixels;
 }
 
 const std::uint32_t* ReadableBackBuffer() {
     CarryOutClear();
+    PutBackAll();
     return pixels;
 }
+
+void SettleBackBuffer() { PutBackAll(); }
 
 bool ClearPending() { return clearPending; }
 
 std::uint32_t* ClearAround(int left, int top, int right, int bottom) {
     ++changes;
     if (!clearPending) {
-        Damage(left, top, right, bottom);
+        if (left >= right || top >= bottom) return pixels;
+        const Columns c = ColumnsOf(left, right);
+        if (anyPending) PutBackPending(top, bottom, c);
+        Damage(top, bottom, c);
         return pixels;
     }
     clearPending = false;
     hasBase = false;
+    DropPending();
     FillBlack(pixels, top * Width);
     for (int y = top; y < bottom; ++y) {
         FillBlack(pixels + y * Width, left);
@@ -87,16 +184,30 @@ void ClearBackBuffer() {
 void ResetBackBuffer() {
     ClearBackBuffer();
     hasBase = false;
+    DropPending();
 }
 
 std::uint64_t BackBufferChanges() { return changes; }
 
-std::uint32_t* ReplaceBase(const Picture& picture, const RowDamage*& damaged) {
-    const bool same = clearPending && hasBase && base.version == picture.version &&
-                      base.left == picture.left && base.top == picture.top;
-    damaged = same ? damage[damageInUse] : nullptr;
-    damageInUse ^= 1;
-    for (RowDamage& row : damage[damageInUse]) row = RowDamage{Width, 0};
+std::uint32_t* ReplaceBase(const Picture& picture, PutBackBase putBack, const void* source, bool& same) {
+    same = clearPending && hasBase && base.version == picture.version && base.left == picture.left &&
+           base.top == picture.top;
+    if (!same) DropPending();
+    // To be put back: what was drawn over since the base was laid, and what
+    // of the frames before is still to be put back.
+    if (same && damageTop < damageBottom) {
+        for (int y = damageTop; y < damageBottom; ++y) {
+            for (int w = 0; w < DamageWords; ++w) pending[y].words[w] |= damage[y].words[w];
+        }
+        pendingTop = std::min(pendingTop, damageTop);
+        pendingBottom = std::max(pendingBottom, damageBottom);
+        anyPending = true;
+    }
+    for (int y = damageTop; y < damageBottom; ++y) damage[y] = RowDamage{};
+    damageTop = Height;
+    damageBottom = 0;
+    putBackBase = putBack;
+    putBackSource = source;
     clearPending = false;
     hasBase = true;
     base = picture;

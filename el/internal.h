@@ -25,7 +25,10 @@ inline std::uint32_t FromPixel(std::uint32_t pixel) {
 // A frame that starts with a clear and one full-screen copy of the same
 // picture as the frame before (the map, a menu's backdrop) needs only the
 // parts drawn over since put back: the buffer remembers that picture (its
-// base) and, per row, the columns drawn over since (its damage).
+// base) and, per row, the columns drawn over since (its damage). It puts
+// them back only as needed: just before something else is drawn there or
+// the buffer is read, never where an opaque draw (a trail square) covers
+// them whole.
 extern bool screenReady;  // Screen has run and Shutdown has not
 
 // For drawing into [left, right) x [top, bottom) (inside the screen): the
@@ -53,17 +56,42 @@ struct Picture {
     std::uint64_t version;
     int left, top;
 };
-// The columns [left, right) of a row drawn over since the base was laid;
-// none when left >= right.
+// Columns of a row as bits, bit x for column x: what was drawn over since
+// the base was laid, or what of the base is still to be put back. Separate
+// draws in one row stay separate, so that only what was drawn over is put
+// back.
+constexpr int DamageWords = 640 / 64;
 struct RowDamage {
-    std::int16_t left, right;
+    std::uint64_t words[DamageWords];
 };
+// The first column at or after `from` whose bit is set (set) or clear
+// (!set), or 640 when there is none.
+inline int NextDamageBit(const RowDamage& row, int from, bool set) {
+    for (int w = from / 64; w < DamageWords; ++w, from = w * 64) {
+        const std::uint64_t bits = (set ? row.words[w] : ~row.words[w]) >> (from % 64);
+        if (bits != 0) return from + __builtin_ctzll(bits);
+    }
+    return DamageWords * 64;
+}
+// Copies the base picture's pixels of [left, left + width) x [top, top +
+// height) back into the back buffer's pixels; source is what ReplaceBase
+// was given.
+using PutBackBase = void (*)(const void* source, const Picture& base, std::uint32_t* pixels, int left,
+                             int top, int width, int height);
 // A full-screen copy of picture over a pending clear: returns the pixels,
-// the clear done, the picture the new base, nothing damaged. When the clear
-// was pending over that same base, damage is set to the damage of each row
-// until now, and the caller puts back only those columns; else damage is
-// null and the caller writes every pixel.
-std::uint32_t* ReplaceBase(const Picture& picture, const RowDamage*& damage);
+// the clear done, the picture the new base. When the clear was pending over
+// that same base, same is set and the caller writes nothing: what was drawn
+// over the base since (and not yet put back) is put back through putBack
+// later, part by part, just before anything else is drawn over it or the
+// buffer is read, and not at all where an opaque draw covers it whole.
+// Else the caller writes every pixel.
+std::uint32_t* ReplaceBase(const Picture& picture, PutBackBase putBack, const void* source, bool& same);
+// As WritableBackBuffer, for a draw that writes every pixel of the
+// rectangle whatever was there (an opaque copy, a fill).
+std::uint32_t* OverwrittenBackBuffer(int left, int top, int right, int bottom);
+// Puts back whatever of the base is still to be put back: before the
+// source of the base (any object) changes or goes.
+void SettleBackBuffer();
 
 struct Image {
     int width = 0;
