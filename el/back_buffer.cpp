@@ -21,10 +21,20 @@ std::uint64_t changes = 0;
 bool hasBase = false;
 Picture base = {0, 0, 0};
 // Per row, the columns drawn over since the base was laid; rows
-// [damageTop, damageBottom) hold all of them.
-RowDamage damage[Height];
+// [damageTop, damageBottom) hold all of them. A draw only notes its
+// rectangle; the rectangles are marked in the rows when the list is full
+// and when the next base is laid, so that no draw waits on the table.
+// Word w of row y's bits is damage[w][y]: the rows of one word lie side
+// by side, so that marking a rectangle is a run of vector operations.
+std::uint64_t damage[DamageWords][Height];
 int damageTop = Height, damageBottom = 0;
-// Per row, the columns of the base still to be put back (drawn over in the
+struct DamageRect {
+    std::int16_t left, top, right, bottom;
+};
+constexpr int MaxDamageRects = 512;
+DamageRect damageRects[MaxDamageRects];
+int damageRectCount = 0;
+// Per row (row by row, as it is read), the columns of the base still to be put back (drawn over in the
 // frames before, written by nothing since), within rows [pendingTop,
 // pendingBottom); and where they come from.
 RowDamage pending[Height];
@@ -63,26 +73,25 @@ void DropPending() {
 void PutBackPending(int top, int bottom, const Columns& c) {
     top = std::max(top, pendingTop);
     bottom = std::min(bottom, pendingBottom);
-    auto same = [&c](const RowDamage& a, const RowDamage& b) {
-        for (int w = c.first; w <= c.last; ++w) {
-            if ((a.words[w] & c.bits.words[w]) != (b.words[w] & c.bits.words[w])) return false;
-        }
-        return true;
-    };
+    const int first = c.first, last = c.last;
     for (int y = top; y < bottom;) {
-        RowDamage row{};
         std::uint64_t any = 0;
-        for (int w = c.first; w <= c.last; ++w) any |= row.words[w] = pending[y].words[w] & c.bits.words[w];
+        for (int w = first; w <= last; ++w) any |= pending[y].words[w] & c.bits.words[w];
         if (any == 0) {
             ++y;
             continue;
         }
+        RowDamage row{};
+        for (int w = first; w <= last; ++w) row.words[w] = pending[y].words[w] & c.bits.words[w];
         int end = y + 1;
-        while (end < bottom && same(pending[end], row)) ++end;
-        for (int r = y; r < end; ++r) {
-            for (int w = c.first; w <= c.last; ++w) pending[r].words[w] &= ~row.words[w];
+        for (bool same = true; same && end < bottom; end += same ? 1 : 0) {
+            for (int w = first; w <= last && same; ++w)
+                same = (pending[end].words[w] & c.bits.words[w]) == row.words[w];
         }
-        for (int x = NextDamageBit(row, c.first * 64, true); x < Width;) {
+        for (int r = y; r < end; ++r) {
+            for (int w = first; w <= last; ++w) pending[r].words[w] &= ~row.words[w];
+        }
+        for (int x = NextDamageBit(row, first * 64, true); x < Width;) {
             const int stop = NextDamageBit(row, x, false);
             putBackBase(putBackSource, base, pixels, x, y, stop - x, end - y);
             x = stop < Width ? NextDamageBit(row, stop, true) : Width;
@@ -107,14 +116,27 @@ void CarryOutClear() {
     DropPending();
 }
 
-// The columns [left, right) of rows [top, bottom) drawn over.
-void Damage(int top, int bottom, const Columns& c) {
-    if (!hasBase) return;
-    damageTop = std::min(damageTop, top);
-    damageBottom = std::max(damageBottom, bottom);
-    for (int y = top; y < bottom; ++y) {
-        for (int w = c.first; w <= c.last; ++w) damage[y].words[w] |= c.bits.words[w];
+// Marks the noted rectangles in the rows.
+EL_VECTOR_CLONES void MarkDamage() {
+    for (int i = 0; i < damageRectCount; ++i) {
+        const DamageRect& r = damageRects[i];
+        const Columns c = ColumnsOf(r.left, r.right);
+        damageTop = std::min<int>(damageTop, r.top);
+        damageBottom = std::max<int>(damageBottom, r.bottom);
+        for (int w = c.first; w <= c.last; ++w) {
+            for (int y = r.top; y < r.bottom; ++y) damage[w][y] |= c.bits.words[w];
+        }
     }
+    damageRectCount = 0;
+}
+
+// The rectangle (inside the screen, not empty) drawn over.
+void Damage(int left, int top, int right, int bottom) {
+    if (!hasBase) return;
+    if (damageRectCount == MaxDamageRects) MarkDamage();
+    damageRects[damageRectCount++] =
+        DamageRect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                   static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
 }
 }  // namespace
 
@@ -124,9 +146,8 @@ std::uint32_t* WritableBackBuffer(int left, int top, int right, int bottom) {
     CarryOutClear();
     ++changes;
     if (left >= right || top >= bottom) return pixels;
-    const Columns c = ColumnsOf(left, right);
-    if (anyPending) PutBackPending(top, bottom, c);
-    Damage(top, bottom, c);
+    if (anyPending) PutBackPending(top, bottom, ColumnsOf(left, right));
+    Damage(left, top, right, bottom);
     return pixels;
 }
 
@@ -134,14 +155,15 @@ std::uint32_t* OverwrittenBackBuffer(int left, int top, int right, int bottom) {
     CarryOutClear();
     ++changes;
     if (left >= right || top >= bottom) return pixels;
-    const Columns c = ColumnsOf(left, right);
     if (anyPending) {
         // Nothing under the draw need be put back.
-        for (int y = std::max(top, pendingTop); y < std::min(bottom, pendingBottom); ++y) {
+        const Columns c = ColumnsOf(left, right);
+        const int from = std::max(top, pendingTop), to = std::min(bottom, pendingBottom);
+        for (int y = from; y < to; ++y) {
             for (int w = c.first; w <= c.last; ++w) pending[y].words[w] &= ~c.bits.words[w];
         }
     }
-    Damage(top, bottom, c);
+    Damage(left, top, right, bottom);
     return pixels;
 }
 
@@ -156,14 +178,8 @@ void SettleBackBuffer() { PutBackAll(); }
 bool ClearPending() { return clearPending; }
 
 std::uint32_t* ClearAround(int left, int top, int right, int bottom) {
+    if (!clearPending) return WritableBackBuffer(left, top, right, bottom);
     ++changes;
-    if (!clearPending) {
-        if (left >= right || top >= bottom) return pixels;
-        const Columns c = ColumnsOf(left, right);
-        if (anyPending) PutBackPending(top, bottom, c);
-        Damage(top, bottom, c);
-        return pixels;
-    }
     clearPending = false;
     hasBase = false;
     DropPending();
@@ -193,17 +209,20 @@ std::uint32_t* ReplaceBase(const Picture& picture, PutBackBase putBack, const vo
     same = clearPending && hasBase && base.version == picture.version && base.left == picture.left &&
            base.top == picture.top;
     if (!same) DropPending();
+    MarkDamage();
     // To be put back: what was drawn over since the base was laid, and what
     // of the frames before is still to be put back.
     if (same && damageTop < damageBottom) {
         for (int y = damageTop; y < damageBottom; ++y) {
-            for (int w = 0; w < DamageWords; ++w) pending[y].words[w] |= damage[y].words[w];
+            for (int w = 0; w < DamageWords; ++w) pending[y].words[w] |= damage[w][y];
         }
         pendingTop = std::min(pendingTop, damageTop);
         pendingBottom = std::max(pendingBottom, damageBottom);
         anyPending = true;
     }
-    for (int y = damageTop; y < damageBottom; ++y) damage[y] = RowDamage{};
+    for (auto& word : damage) {
+        for (int y = damageTop; y < damageBottom; ++y) word[y] = 0;
+    }
     damageTop = Height;
     damageBottom = 0;
     putBackBase = putBack;
