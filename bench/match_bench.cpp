@@ -77,15 +77,15 @@ void BM_DrawTrails(benchmark::State& state, int s) {
 
 // The reference for the trails: the same squares, cut to the screen, copied
 // plainly into a frame of this program's own from a copy of the square's
-// pixels: a whole row as one fixed-size copy (vector moves, AVX2 where the
-// processor has it, as el's), a cut one with memcpy.
+// pixels: a whole row as two 16-pixel vector moves (AVX-512 or AVX2 where
+// the processor has it, as el's), a cut one with memcpy.
 alignas(64) std::uint32_t plainFrame[640 * 480];
 alignas(64) std::uint32_t plainSquare[32 * 32];
-// Eight pixels at any 4-byte boundary: one vector move.
-using EightPixels = std::uint32_t __attribute__((vector_size(32), aligned(4)));
+// Sixteen pixels at any 4-byte boundary: one vector move.
+using SixteenPixels = std::uint32_t __attribute__((vector_size(64), aligned(4)));
 
 #if defined(__x86_64__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 void PlainSquare(int left, int top) {
     const int x0 = left < 0 ? 0 : left, x1 = left + 32 > 640 ? 640 : left + 32;
@@ -95,12 +95,10 @@ void PlainSquare(int left, int top) {
     std::uint32_t* d = plainFrame + y0 * 640 + x0;
     if (x1 - x0 == 32) {
         for (int y = y0; y < y1; ++y, s += 32, d += 640) {
-            auto* to = reinterpret_cast<EightPixels*>(d);
-            const auto* from = reinterpret_cast<const EightPixels*>(s);
+            auto* to = reinterpret_cast<SixteenPixels*>(d);
+            const auto* from = reinterpret_cast<const SixteenPixels*>(s);
             to[0] = from[0];
             to[1] = from[1];
-            to[2] = from[2];
-            to[3] = from[3];
         }
     } else {
         for (int y = y0; y < y1; ++y, s += 32, d += 640)

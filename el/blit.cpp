@@ -176,7 +176,7 @@ void Blit(int x, int y, int object, int left, int top, int right, int bottom) {
     if (o == nullptr) return;
     el::Cut cut;
     if (!el::CutCopy(ScreenWidth, ScreenHeight, x, y, o->image, left, top, right, bottom, cut)) return;
-    el::KnowRows(*o);
+    if (!o->rowsKnown) el::KnowRows(*o);
     const int cutRight = cut.x + cut.width, cutBottom = cut.y + cut.height;
     if (!el::ClearPending()) {
         // A copy of rows without a key pixel writes every pixel it covers.

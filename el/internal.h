@@ -2,6 +2,7 @@
 #pragma once
 #include <SDL.h>
 #include <cstdint>
+#include <new>
 #include <vector>
 #include "platform/window.h"
 
@@ -93,10 +94,28 @@ std::uint32_t* OverwrittenBackBuffer(int left, int top, int right, int bottom);
 // source of the base (any object) changes or goes.
 void SettleBackBuffer();
 
+// Storage of pixels on 64-byte boundaries (whole cache lines): a copy's
+// source rows then lie the same way in every program, whatever the heap
+// hands out before them.
+template <typename T>
+struct LineAligned {
+    using value_type = T;
+    static constexpr std::align_val_t Alignment{64};
+    LineAligned() = default;
+    template <typename U>
+    LineAligned(const LineAligned<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Alignment)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, Alignment); }
+    template <typename U>
+    bool operator==(const LineAligned<U>&) const {
+        return true;
+    }
+};
+
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;  // width * height, row by row
+    std::vector<std::uint32_t, LineAligned<std::uint32_t>> pixels;  // width * height, row by row
 };
 
 // A run of pixels of a row without a key pixel: [begin, end).
@@ -195,7 +214,7 @@ void FillBackBuffer(long long left, long long top, long long right, long long bo
 
 // Row loops worth an AVX2 build, chosen at run time where the processor has it.
 #if defined(__x86_64__) && !defined(__clang__)
-#define EL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define EL_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define EL_VECTOR_CLONES
 #endif

@@ -7,6 +7,7 @@
 namespace el {
 
 // Eight, four and two pixels as one value each: a vector move apiece.
+using Pixels16 = std::uint32_t __attribute__((vector_size(64)));
 using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 using Pixels2 = std::uint32_t __attribute__((vector_size(8)));
@@ -27,6 +28,7 @@ __attribute__((always_inline)) inline void CopyPixels(std::uint32_t* __restrict 
                                                       const std::uint32_t* __restrict s, int n) {
     if (n >= 8) {
         int i = 0;
+        for (; i + 16 <= n; i += 16) Move<Pixels16>(d + i, s + i);
         for (; i + 8 <= n; i += 8) Move<Pixels8>(d + i, s + i);
         if (i < n) Move<Pixels8>(d + n - 8, s + n - 8);
     } else if (n >= 4) {
