@@ -38,6 +38,8 @@ int damageRectCount = 0;
 // frames before, written by nothing since), within rows [pendingTop,
 // pendingBottom); and where they come from.
 RowDamage pending[Height];
+// Whether a row may have pending columns (false: it has none).
+bool rowPending[Height];
 bool anyPending = false;
 int pendingTop = Height, pendingBottom = 0;
 PutBackBase putBackBase = nullptr;
@@ -62,36 +64,40 @@ Columns ColumnsOf(int left, int right) {
 
 // Outside [pendingTop, pendingBottom) every row of pending is 0.
 void DropPending() {
-    for (int y = pendingTop; y < pendingBottom; ++y) pending[y] = RowDamage{};
+    for (int y = pendingTop; y < pendingBottom; ++y) {
+        pending[y] = RowDamage{};
+        rowPending[y] = false;
+    }
     anyPending = false;
     pendingTop = Height;
     pendingBottom = 0;
 }
 
-// Puts back the pending columns of rows [top, bottom) among c: each run of
-// them, in rows whose pending columns among c are equal, as one rectangle.
-void PutBackPending(int top, int bottom, const Columns& c) {
+bool Equal(const RowDamage& a, const RowDamage& b) {
+    for (int w = 0; w < DamageWords; ++w) {
+        if (a.words[w] != b.words[w]) return false;
+    }
+    return true;
+}
+
+// Puts back what is pending in rows [top, bottom): each run of columns, in
+// rows whose pending columns are equal, as one rectangle.
+void PutBackRows(int top, int bottom) {
     top = std::max(top, pendingTop);
     bottom = std::min(bottom, pendingBottom);
-    const int first = c.first, last = c.last;
     for (int y = top; y < bottom;) {
-        std::uint64_t any = 0;
-        for (int w = first; w <= last; ++w) any |= pending[y].words[w] & c.bits.words[w];
-        if (any == 0) {
+        if (!rowPending[y]) {
             ++y;
             continue;
         }
-        RowDamage row{};
-        for (int w = first; w <= last; ++w) row.words[w] = pending[y].words[w] & c.bits.words[w];
+        const RowDamage row = pending[y];
         int end = y + 1;
-        for (bool same = true; same && end < bottom; end += same ? 1 : 0) {
-            for (int w = first; w <= last && same; ++w)
-                same = (pending[end].words[w] & c.bits.words[w]) == row.words[w];
-        }
+        while (end < bottom && rowPending[end] && Equal(pending[end], row)) ++end;
         for (int r = y; r < end; ++r) {
-            for (int w = first; w <= last; ++w) pending[r].words[w] &= ~row.words[w];
+            pending[r] = RowDamage{};
+            rowPending[r] = false;
         }
-        for (int x = NextDamageBit(row, first * 64, true); x < Width;) {
+        for (int x = NextDamageBit(row, 0, true); x < Width;) {
             const int stop = NextDamageBit(row, x, false);
             putBackBase(putBackSource, base, pixels, x, y, stop - x, end - y);
             x = stop < Width ? NextDamageBit(row, stop, true) : Width;
@@ -102,7 +108,7 @@ void PutBackPending(int top, int bottom, const Columns& c) {
 
 void PutBackAll() {
     if (!anyPending) return;
-    PutBackPending(0, Height, ColumnsOf(0, Width));
+    PutBackRows(0, Height);
     DropPending();
 }
 
@@ -146,7 +152,10 @@ std::uint32_t* WritableBackBuffer(int left, int top, int right, int bottom) {
     CarryOutClear();
     ++changes;
     if (left >= right || top >= bottom) return pixels;
-    if (anyPending) PutBackPending(top, bottom, ColumnsOf(left, right));
+    // What is pending in these rows goes back whole, not only under the
+    // draw: wide rectangles instead of many small ones, and it would be
+    // put back before the upload anyway.
+    if (anyPending) PutBackRows(top, bottom);
     Damage(left, top, right, bottom);
     return pixels;
 }
@@ -214,7 +223,9 @@ std::uint32_t* ReplaceBase(const Picture& picture, PutBackBase putBack, const vo
     // of the frames before is still to be put back.
     if (same && damageTop < damageBottom) {
         for (int y = damageTop; y < damageBottom; ++y) {
-            for (int w = 0; w < DamageWords; ++w) pending[y].words[w] |= damage[w][y];
+            std::uint64_t any = 0;
+            for (int w = 0; w < DamageWords; ++w) any |= pending[y].words[w] |= damage[w][y];
+            rowPending[y] = any != 0;
         }
         pendingTop = std::min(pendingTop, damageTop);
         pendingBottom = std::max(pendingBottom, damageBottom);
