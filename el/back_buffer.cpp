@@ -11,6 +11,23 @@ namespace el {
 namespace {
 constexpr int Width = elDraw::ScreenWidth;
 constexpr int Height = elDraw::ScreenHeight;
+// Columns of a row as bits, bit x for column x: what was drawn over since
+// the base was laid, or what of the base is still to be put back. Separate
+// draws in one row stay separate, so that only what was drawn over is put
+// back.
+constexpr int DamageWords = 640 / 64;
+struct RowDamage {
+    std::uint64_t words[DamageWords];
+};
+// The first column at or after `from` whose bit is set (set) or clear
+// (!set), or 640 when there is none.
+int NextDamageBit(const RowDamage& row, int from, bool set) {
+    for (int w = from / 64; w < DamageWords; ++w, from = w * 64) {
+        const std::uint64_t bits = (set ? row.words[w] : ~row.words[w]) >> (from % 64);
+        if (bits != 0) return from + __builtin_ctzll(bits);
+    }
+    return DamageWords * 64;
+}
 static_assert(DamageWords * 64 == Width);
 // Whole cache lines: a row of a copy starting at a multiple of 16 pixels
 // writes whole lines, whatever the link puts before the buffer.

@@ -57,23 +57,6 @@ struct Picture {
     std::uint64_t version;
     int left, top;
 };
-// Columns of a row as bits, bit x for column x: what was drawn over since
-// the base was laid, or what of the base is still to be put back. Separate
-// draws in one row stay separate, so that only what was drawn over is put
-// back.
-constexpr int DamageWords = 640 / 64;
-struct RowDamage {
-    std::uint64_t words[DamageWords];
-};
-// The first column at or after `from` whose bit is set (set) or clear
-// (!set), or 640 when there is none.
-inline int NextDamageBit(const RowDamage& row, int from, bool set) {
-    for (int w = from / 64; w < DamageWords; ++w, from = w * 64) {
-        const std::uint64_t bits = (set ? row.words[w] : ~row.words[w]) >> (from % 64);
-        if (bits != 0) return from + __builtin_ctzll(bits);
-    }
-    return DamageWords * 64;
-}
 // Copies the base picture's pixels of [left, left + width) x [top, top +
 // height) back into the back buffer's pixels; source is what ReplaceBase
 // was given.
