@@ -19,7 +19,15 @@
 #include "game/match/round.h"
 #include "game/match/trails.h"
 
-void PrepareFourComputerMatch() {
+namespace {
+// The match state right after the content is loaded, before any set-up:
+// where every played match starts, whatever ran before it.
+MatchSnapshot loadedState;
+bool contentLoaded = false;
+
+void LoadMatchContent() {
+    if (contentLoaded) return;
+    contentLoaded = true;
     elSystem::SetWarningBoxes(false);
     elDraw::Screen(640, 480, 1);
     el4D::SetColorKey(0.0f, 0.0f, 0.0f);
@@ -37,7 +45,13 @@ void PrepareFourComputerMatch() {
     mapBackground.CreateWork(640, 480);
     mapBackground.LoadTileSheet("data/mainback.bmp");
     PreloadMatchMaps();
+    SaveMatchState(loadedState);
+}
+}  // namespace
 
+void PrepareFourComputerMatch() {
+    LoadMatchContent();
+    LoadMatchState(loadedState);
     playerCount = 4;
     for (int i = 0; i < 4; ++i) playerIsCom[i] = 1;
     mapChoice = 0;
@@ -57,6 +71,38 @@ void PrepareFourComputerMatch() {
     }
     matchFrame = 100;  // no turn of the random headings in the next 8 frames
     spriteManager.UpdateAll(0);
+}
+
+// Found by playing these seeds: all four run with full trails at these ages,
+// early and late in the match, at several win counts, on two maps.
+const PlayedMatch playedMatches[PlayedMatchCount] = {
+    {"seed6_map0_frame940", 6, 0, 940},     {"seed6_map0_frame14770", 6, 0, 14770},
+    {"seed6_map0_frame18900", 6, 0, 18900}, {"seed6_map0_frame19020", 6, 0, 19020},
+    {"seed4_map1_frame15520", 4, 1, 15520},
+};
+
+bool FourRunningTrailsFull() {
+    if (spriteManager.roundAlive != 4) return false;
+    for (int p = 0; p < 4; ++p) {
+        if (ActiveTrailSlots(p) != TrailSlots) return false;
+    }
+    return true;
+}
+
+bool CapturePlayedMatch(const PlayedMatch& match, MatchSnapshot& state) {
+    LoadMatchContent();
+    LoadMatchState(loadedState);
+    playerCount = 4;
+    for (int i = 0; i < 4; ++i) playerIsCom[i] = 1;
+    mapChoice = match.map;
+    SeedRandom(match.seed);
+    matchState = 1;
+    roundInitialised = false;
+    // The computer players read no pad: no key is pressed in any frame.
+    const MatchInput noKeys{};
+    for (int f = 0; f < match.frames; ++f) RunMatchFrameSilently(noKeys);
+    SaveMatchState(state);
+    return FourRunningTrailsFull();
 }
 
 int RunBenchmarks(int argc, char** argv) {

@@ -136,27 +136,21 @@ void CopyRows(std::uint32_t* dst, int dstWidth, const Image& image, const Object
     }
 }
 
+// Puts back part of the base picture: the object's pixels, key pixels black.
+void PutBackPart(const void* source, const Picture& base, std::uint32_t* pixels, int left, int top, int width,
+                 int height) {
+    const Object& o = *static_cast<const Object*>(source);
+    CopyRows(pixels, elDraw::ScreenWidth, o.image, o,
+             Cut{left, top, base.left + left, base.top + top, width, height}, true);
+}
+
 // A full-screen copy over a pending clear: when the screen shows the same
-// picture already, only the damaged columns of each row are put back, rows
-// of equal damage as one rectangle.
+// picture already, nothing is copied now; the back buffer puts back what
+// was drawn over, where something else is drawn next or where it is read.
 void PutFullScreen(const Object& o, const Cut& cut) {
-    const RowDamage* damage = nullptr;
-    std::uint32_t* pixels = ReplaceBase(Picture{o.version, cut.left, cut.top}, damage);
-    if (damage == nullptr) {
-        CopyRows(pixels, elDraw::ScreenWidth, o.image, o, cut, true);
-        return;
-    }
-    for (int y = 0; y < elDraw::ScreenHeight;) {
-        const RowDamage row = damage[y];
-        int end = y + 1;
-        while (end < elDraw::ScreenHeight && damage[end].left == row.left && damage[end].right == row.right)
-            ++end;
-        if (row.left < row.right) {
-            const Cut part{row.left, y, cut.left + row.left, cut.top + y, row.right - row.left, end - y};
-            CopyRows(pixels, elDraw::ScreenWidth, o.image, o, part, true);
-        }
-        y = end;
-    }
+    bool same = false;
+    std::uint32_t* pixels = ReplaceBase(Picture{o.version, cut.left, cut.top}, PutBackPart, &o, same);
+    if (!same) CopyRows(pixels, elDraw::ScreenWidth, o.image, o, cut, true);
 }
 
 }  // namespace
@@ -169,7 +163,7 @@ void FillBackBuffer(long long left, long long top, long long right, long long bo
     if (left >= right || top >= bottom) return;
     const int l = static_cast<int>(left), t = static_cast<int>(top), r = static_cast<int>(right),
               b = static_cast<int>(bottom);
-    std::uint32_t* pixels = ClearPending() ? ClearAround(l, t, r, b) : WritableBackBuffer(l, t, r, b);
+    std::uint32_t* pixels = ClearPending() ? ClearAround(l, t, r, b) : OverwrittenBackBuffer(l, t, r, b);
     for (int y = t; y < b; ++y) FillPixels(pixels + y * elDraw::ScreenWidth + l, r - l, pixel);
 }
 
@@ -182,11 +176,15 @@ void Blit(int x, int y, int object, int left, int top, int right, int bottom) {
     if (o == nullptr) return;
     el::Cut cut;
     if (!el::CutCopy(ScreenWidth, ScreenHeight, x, y, o->image, left, top, right, bottom, cut)) return;
-    el::KnowRows(*o);
+    if (!o->rowsKnown) el::KnowRows(*o);
     const int cutRight = cut.x + cut.width, cutBottom = cut.y + cut.height;
     if (!el::ClearPending()) {
-        el::CopyRows(el::WritableBackBuffer(cut.x, cut.y, cutRight, cutBottom), ScreenWidth, o->image, *o,
-                     cut, false);
+        // A copy of rows without a key pixel writes every pixel it covers.
+        const bool opaque =
+            o->opaqueRun[static_cast<std::size_t>(cut.top)] >= static_cast<std::uint32_t>(cut.height);
+        std::uint32_t* pixels = opaque ? el::OverwrittenBackBuffer(cut.x, cut.y, cutRight, cutBottom)
+                                       : el::WritableBackBuffer(cut.x, cut.y, cutRight, cutBottom);
+        el::CopyRows(pixels, ScreenWidth, o->image, *o, cut, false);
     } else if (cut.x > 0 || cut.y > 0 || cutRight < ScreenWidth || cutBottom < ScreenHeight) {
         el::CopyRows(el::ClearAround(cut.x, cut.y, cutRight, cutBottom), ScreenWidth, o->image, *o, cut,
                      true);
@@ -202,6 +200,7 @@ void BlitToObject(int destination, int x, int y, int source, int left, int top, 
     el::Cut cut;
     if (!el::CutCopy(d->image.width, d->image.height, x, y, s->image, left, top, right, bottom, cut)) return;
     el::KnowRows(*s);
+    el::SettleBackBuffer();  // the destination may be the screen's base picture
     if (d == s) {
         // Overlapping copy within one object: go through a copy of the
         // source, whose rows are shaped as the object's are still.

@@ -2,6 +2,7 @@
 #pragma once
 #include <SDL.h>
 #include <cstdint>
+#include <new>
 #include <vector>
 #include "platform/window.h"
 
@@ -25,7 +26,10 @@ inline std::uint32_t FromPixel(std::uint32_t pixel) {
 // A frame that starts with a clear and one full-screen copy of the same
 // picture as the frame before (the map, a menu's backdrop) needs only the
 // parts drawn over since put back: the buffer remembers that picture (its
-// base) and, per row, the columns drawn over since (its damage).
+// base) and, per row, the columns drawn over since (its damage). It puts
+// them back only as needed: just before something else is drawn there or
+// the buffer is read, never where an opaque draw (a trail square) covers
+// them whole.
 extern bool screenReady;  // Screen has run and Shutdown has not
 
 // For drawing into [left, right) x [top, bottom) (inside the screen): the
@@ -53,22 +57,48 @@ struct Picture {
     std::uint64_t version;
     int left, top;
 };
-// The columns [left, right) of a row drawn over since the base was laid;
-// none when left >= right.
-struct RowDamage {
-    std::int16_t left, right;
-};
+// Copies the base picture's pixels of [left, left + width) x [top, top +
+// height) back into the back buffer's pixels; source is what ReplaceBase
+// was given.
+using PutBackBase = void (*)(const void* source, const Picture& base, std::uint32_t* pixels, int left,
+                             int top, int width, int height);
 // A full-screen copy of picture over a pending clear: returns the pixels,
-// the clear done, the picture the new base, nothing damaged. When the clear
-// was pending over that same base, damage is set to the damage of each row
-// until now, and the caller puts back only those columns; else damage is
-// null and the caller writes every pixel.
-std::uint32_t* ReplaceBase(const Picture& picture, const RowDamage*& damage);
+// the clear done, the picture the new base. When the clear was pending over
+// that same base, same is set and the caller writes nothing: what was drawn
+// over the base since (and not yet put back) is put back through putBack
+// later, part by part, just before anything else is drawn over it or the
+// buffer is read, and not at all where an opaque draw covers it whole.
+// Else the caller writes every pixel.
+std::uint32_t* ReplaceBase(const Picture& picture, PutBackBase putBack, const void* source, bool& same);
+// As WritableBackBuffer, for a draw that writes every pixel of the
+// rectangle whatever was there (an opaque copy, a fill).
+std::uint32_t* OverwrittenBackBuffer(int left, int top, int right, int bottom);
+// Puts back whatever of the base is still to be put back: before the
+// source of the base (any object) changes or goes.
+void SettleBackBuffer();
+
+// Storage of pixels on 64-byte boundaries (whole cache lines): a copy's
+// source rows then lie the same way in every program, whatever the heap
+// hands out before them.
+template <typename T>
+struct LineAligned {
+    using value_type = T;
+    static constexpr std::align_val_t Alignment{64};
+    LineAligned() = default;
+    template <typename U>
+    LineAligned(const LineAligned<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Alignment)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, Alignment); }
+    template <typename U>
+    bool operator==(const LineAligned<U>&) const {
+        return true;
+    }
+};
 
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;  // width * height, row by row
+    std::vector<std::uint32_t, LineAligned<std::uint32_t>> pixels;  // width * height, row by row
 };
 
 // A run of pixels of a row without a key pixel: [begin, end).
@@ -166,7 +196,7 @@ void FillBackBuffer(long long left, long long top, long long right, long long bo
 
 // Row loops worth an AVX2 build, chosen at run time where the processor has it.
 #if defined(__x86_64__) && !defined(__clang__)
-#define EL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define EL_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define EL_VECTOR_CLONES
 #endif

@@ -16,6 +16,7 @@ constexpr std::size_t MaxPathLength = 30;
 constexpr int MaxSide = 8192;
 
 int AddObject(Image&& image) {
+    SettleBackBuffer();  // the objects may move
     Object object;
     object.image = std::move(image);
     object.key = colourKey;
@@ -32,6 +33,7 @@ Object* FindObject(int handle) {
 }
 
 void ReleaseObjects() {
+    SettleBackBuffer();
     objects.clear();
     objects.shrink_to_fit();
 }
@@ -73,6 +75,7 @@ int CreateObject(int width, int height, int /*kind*/) {
 
 void ClearObject(int object) {
     if (el::Object* o = el::FindObject(object)) {
+        el::SettleBackBuffer();  // the object may be the screen's base picture
         std::fill(o->image.pixels.begin(), o->image.pixels.end(), el::ToPixel(0));
         o->rowsKnown = false;
     }
@@ -102,6 +105,7 @@ std::uint32_t ReadObjectPixel(int object, int x, int y) {
 void WriteObjectPixel(int object, int x, int y, std::uint32_t colour) {
     el::Object* o = el::FindObject(object);
     if (o == nullptr || x < 0 || y < 0 || x >= o->image.width || y >= o->image.height) return;
+    el::SettleBackBuffer();  // the object may be the screen's base picture
     o->image.pixels[static_cast<std::size_t>(y) * o->image.width + x] = el::ToPixel(colour);
     o->rowsKnown = false;
 }

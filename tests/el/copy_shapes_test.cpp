@@ -237,5 +237,92 @@ TEST_F(CopyShapes, RepeatedFramesEqualFramesDrawnFromScratch) {
     }
 }
 
+// Frames of a clear, the same backdrop and opaque squares, keyed copies,
+// fills and changes of the objects, as a match draws them: el puts back
+// only what the frames before drew over, and only where this frame does
+// not cover it. Squares share rows with gaps between them, straddle the
+// 64-column words of the damage, stay, move and go. Each frame must equal
+// the same frame drawn from a fully cleared screen.
+TEST_F(CopyShapes, PutBackUnderEveryKindOfDrawEqualsFramesDrawnFromScratch) {
+    const int keyed = MakeObject();
+    elDraw::SetColorKey(Key);
+    const int backdrop = elDraw::CreateObject(W, H, 2);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            elDraw::WriteObjectPixel(backdrop, x, y,
+                                     (x * 3 + y * 7) % 89 == 0 ? Key : Rgb(x & 0xFF, y & 0xFF, 40));
+    const int square = elDraw::CreateObject(32, 32, 2);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) elDraw::WriteObjectPixel(square, x, y, Rgb(200, x * 8, y * 8));
+
+    enum Kind { Square, Keyed, Fill, ChangeBackdrop, NewObject };
+    struct Draw {
+        Kind kind;
+        int x, y;
+        std::uint32_t was = 0;  // a changed pixel's colour before the frames
+    };
+    struct Frame {
+        const char* what;
+        std::vector<Draw> draws;
+        bool read = true;  // else the next frame starts before anything read this one
+    };
+    const std::vector<Frame> frames = {
+        {"two squares in one row, a gap between", {{Square, 10, 100}, {Square, 200, 100}}},
+        {"the second gone, the first stays", {{Square, 10, 100}}},
+        {"squares straddling words, overlapping", {{Square, 50, 40}, {Square, 70, 50}, {Square, 600, 460}}},
+        {"keyed copies where the squares were", {{Keyed, 55, 45}, {Keyed, 600, 465}, {Square, 300, 300}}},
+        {"a square under a keyed copy", {{Square, 300, 300}, {Keyed, 290, 310}, {Square, 10, 101}}},
+        {"fills over part of the last squares", {{Fill, 305, 290}, {Square, 12, 99}}},
+        {"nothing but the backdrop", {}},
+        {"squares cut at the edges", {{Square, -10, -10}, {Square, 625, 200}, {Square, 100, 470}}},
+        {"the backdrop changed where a square was", {{Square, 100, 470}, {ChangeBackdrop, 630, 210}}},
+        {"a square, then the backdrop changed under the one before",
+         {{Square, 5, 5}, {ChangeBackdrop, 110, 475}}},
+        {"an object made while drawing", {{Square, 5, 5}, {NewObject, 0, 0}, {Keyed, 3, 3}}},
+        {"one square moved by one column", {{Square, 6, 5}}},
+        {"squares never read", {{Square, 400, 200}, {Keyed, 450, 250}}, false},
+        {"the frame after an unread one", {{Square, 300, 100}}},
+    };
+    int changes = 0;
+    auto draw = [&](const Frame& f, bool scratch) {
+        elDraw::ClearScreen();
+        if (scratch) (void)elDraw::ReadPixel(0, 0);  // the clear carried out: nothing to put back
+        elDraw::Blit(0, 0, backdrop, 0, 0, W, H);
+        for (const Draw& d : f.draws) {
+            switch (d.kind) {
+            case Square: elDraw::Blit(d.x, d.y, square, 0, 0, 32, 32); break;
+            case Keyed: elDraw::Blit(d.x, d.y, keyed, 0, 0, 40, 11); break;
+            case Fill: elDraw::Rectangle(d.x, d.y, d.x + 17, d.y + 9, Rgb(9, 8, 7), Rgb(1, 2, 3), 1); break;
+            case ChangeBackdrop:
+                elDraw::WriteObjectPixel(backdrop, d.x, d.y, Rgb(1, 2, ++changes & 0xFF));
+                break;
+            case NewObject: (void)elDraw::CreateObject(1, 1, 2); break;
+            }
+        }
+    };
+    // The backdrop as it was, so that both runs see the same changes.
+    std::vector<Draw> changed;
+    for (const Frame& f : frames) {
+        for (const Draw& d : f.draws) {
+            if (d.kind == ChangeBackdrop)
+                changed.push_back({ChangeBackdrop, d.x, d.y, elDraw::ReadObjectPixel(backdrop, d.x, d.y)});
+        }
+    }
+    std::vector<std::vector<std::uint32_t>> expected;
+    for (const Frame& f : frames) {
+        draw(f, true);
+        expected.emplace_back(elDraw::BackBuffer(), elDraw::BackBuffer() + W * H);
+    }
+    for (const Draw& d : changed) elDraw::WriteObjectPixel(backdrop, d.x, d.y, d.was);
+    changes = 0;
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "frame " << n << ": " << frames[n].what);
+        draw(frames[n], false);
+        if (!frames[n].read) continue;
+        const std::uint32_t* shown = elDraw::BackBuffer();
+        for (int i = 0; i < W * H; ++i) ASSERT_EQ(shown[i], expected[n][i]) << "at " << i % W << "," << i / W;
+    }
+}
+
 }  // namespace
 }  // namespace eltest
