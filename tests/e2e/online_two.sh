@@ -1,7 +1,7 @@
 #!/bin/sh
 # Two real games online, each in its own network namespace with its own
-# Xvfb, linked through a bridge whose links add 40 ms +- 10 ms one way and
-# lose 2 % of the datagrams: the host sets up a match of its player 1 and a
+# Xvfb, linked through a bridge whose links add 40 ms +- 10 ms one way,
+# reorder, duplicate and lose 2 % of the datagrams (netlab.sh): the host sets up a match of its player 1 and a
 # NET seat through its screens, the joined machine waits and is taken in;
 # keys are typed on both for MATCH_SECONDS (30 unless given; tools/online-soak
 # runs 180); the match never goes out of step; Escape on the host ends it on
@@ -14,6 +14,8 @@ set -u
 e2e_init online_two "$@"
 lab_start 3 "$0" "$@"
 lab_ready 3
+# The figures line at the end of a match, after the program's prefix.
+FIGURES="[^ ]*: [0-9]* frames, [0-9]* rollbacks"
 
 lab_game 1 "$BIN" --host || fail "no host"
 lab_use 1
@@ -62,7 +64,7 @@ done
 lab_use 1
 press Escape "the end of the match on the host"
 wait_for 20 "Escape on the host to end the match on machine 2" lab_log_has 2 "the host ended the match"
-wait_for 20 "the figures from the host" lab_log_has 1 "online: [0-9]* frames"
+wait_for 20 "the figures from the host" lab_log_has 1 "$FIGURES"
 for i in 1 2; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
 SAME=$(lab_same_pictures 1 2) || fail "the machines drew a confirmed frame differently"
 [ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"
@@ -72,7 +74,7 @@ for i in 1 2; do
     wait_exit 20 "machine $i on SIGTERM"
 done
 for i in 1 2; do
-    echo "machine $i: $(grep '^online: [0-9]* frames' "$LAB_DIR/run$i/game.log" | tail -1)"
+    echo "machine $i: $(grep "^$FIGURES" "$LAB_DIR/run$i/game.log" | tail -1)"
     echo "machine $i: $(grep '^frame-stats' "$LAB_DIR/run$i/game.log" | tail -1)"
 done
-echo "online_two: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $DUP % duplicated)"
+echo "online_two: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $DUP % duplicated, $REORDERED of 300 datagrams reordered)"
