@@ -98,6 +98,9 @@ OptionsOutcome ReadOptionTable(int argc, const char* const* argv, const OptionEn
         const char* value = nullptr;
         bool separate = false;  // "--name VALUE": a VALUE starting with '-' is the next option
         const std::size_t length = std::strlen(entry.name);
+        if (entry.value == OptionValue::OptionalText && argument[length] == '\0' &&
+            (at + 1 >= argc || argv[at + 1] == nullptr || argv[at + 1][0] == '-'))
+            continue;  // given without its value
         if (argument[length] == '=') {
             value = argument + length + 1;
         } else if (at + 1 < argc && argv[at + 1] != nullptr) {
@@ -161,8 +164,10 @@ void WriteOptionUsage(std::FILE* to, const char* name, const OptionEntry* table,
         do {
             const OptionEntry& e = table[j];
             const std::size_t at = std::strlen(item);
-            std::snprintf(item + at, sizeof item - at, "%s%s%s%s", j > i ? " | " : "", e.name,
-                          e.shown != nullptr ? " " : "", e.shown != nullptr ? e.shown : "");
+            const bool optional = e.value == OptionValue::OptionalText;
+            std::snprintf(item + at, sizeof item - at, "%s%s%s%s%s%s", j > i ? " | " : "", e.name,
+                          e.shown != nullptr ? " " : "", optional ? "[" : "",
+                          e.shown != nullptr ? e.shown : "", optional ? "]" : "");
             ++j;
         } while (j < count && table[j].choiceWithPrevious);
         const std::size_t at = std::strlen(item);

@@ -12,12 +12,15 @@ enum class OptionValue {
     None,    // a flag
     Number,  // a whole number from low to high, decimal digits only
     Text,    // a text of 1 to longest bytes
+    // A text as Text, or none: the option alone, last or before another option.
+    OptionalText,
 };
 
 struct OptionEntry {
     const char* name;     // "--port"
     OptionValue value;    // what follows it, as "--name VALUE" or "--name=VALUE"
     const char* shown;    // the value in the usage and help ("N", "FILE"); null for a flag
+                          // (an optional value is shown in brackets)
     long low, high;       // the range of a number
     std::size_t longest;  // the longest text
     const char* needs;    // the error's words for a missing or bad value ("a port number")

@@ -51,9 +51,14 @@ const OptionEntry options[] = {
     {"--host", OptionValue::None, nullptr, 0, 0, 0, nullptr,
      "open an online session on this machine (UDP port 47800\nunless --port says otherwise)", nullptr,
      "--join", false},
-    {"--join", OptionValue::Text, "ADDRESS[:PORT]", 0, 0, sizeof OnlineOptions{}.joinAddress - 1,
-     "the host's address, ADDRESS or ADDRESS:PORT", "join the session of the host at ADDRESS", nullptr,
-     nullptr, true},
+    {"--join", OptionValue::OptionalText, "ADDRESS[:PORT]", 0, 0, sizeof OnlineOptions{}.joinAddress - 1,
+     "the host's address, ADDRESS or ADDRESS:PORT",
+     "join the session of the host at ADDRESS (a name or an IPv4\naddress); with no answer, ask again every "
+     "few "
+     "seconds until\nthe host answers or Escape leaves; without ADDRESS, a screen\nto type it or pick one of "
+     "the "
+     "last five joined",
+     nullptr, nullptr, true},
     {"--port", OptionValue::Number, "N", 1, 65535, 0, "a port number",
      "the UDP port of the session (with --host), or of this\nmachine (with --join); 47800 unless given",
      Online, nullptr, false},
@@ -88,14 +93,16 @@ void CopyText(char* to, std::size_t size, const char* text) {
     to[length] = '\0';
 }
 
-void Take(const platform::OptionGiven* given, GameOptions& out) {
+void Take(const platform::OptionGiven* given, const char* name, GameOptions& out) {
+    CopyText(out.online.programName, sizeof out.online.programName, name);
     out.window = given[Window].given;
     out.integerScale = given[IntegerScale].given;
     out.sharpScale = given[SharpScale].given;
     out.frameStats = given[FrameStats].given;
     out.online.host = given[Host].given;
     out.online.join = given[Join].given;
-    if (out.online.join) CopyText(out.online.joinAddress, sizeof out.online.joinAddress, given[Join].text);
+    if (given[Join].text != nullptr)
+        CopyText(out.online.joinAddress, sizeof out.online.joinAddress, given[Join].text);
     if (given[Port].given) {
         out.online.port = static_cast<std::uint16_t>(given[Port].number);
         out.online.portGiven = true;
@@ -119,9 +126,12 @@ int ReadGameOptions(int argc, const char* const* argv, GameOptions& out, std::FI
     const int exitCode = platform::AnswerOptions(
         outcome, output, name, options, OptionCount,
         "Trail Arena, a multiplayer arcade game for two to four players.\n\n",
-        "\nKeys are read from key.ini; change them with the key configuration program.\n", "Trail Arena",
-        PROGRAM_VERSION);
+        "\nExit codes of online play: 0 after a session that was joined (and left with\n"
+        "Escape, or ended by its host), 2 when the host refused this machine or an\n"
+        "option is wrong, 3 when no host ever answered.\n"
+        "\nKeys are read from key.ini; change them with the key configuration program.\n",
+        "Trail Arena", PROGRAM_VERSION);
     if (exitCode >= 0) return exitCode;
-    Take(given, out);
+    Take(given, name, out);
     return -1;
 }

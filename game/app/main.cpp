@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     if (mode.scenes == nullptr) return mode.exitCode;
     int exitCode = RunGame(mode.scenes, nullptr, mode.online ? Background::Run : Background::Pause);
     FinishRecording();  // a match still being played when the game ended
-    if (OnlineRefused() && exitCode == 0) exitCode = 2;
+    exitCode = OnlineExitCode(exitCode);
     CloseOnline();
     if (gameOptions.frameStats) {
         WriteFrameStats(stderr);

@@ -17,4 +17,7 @@ struct OnlineOptions {
     // Where to write the picture of every 600th frame all machines confirmed
     // (for bug reports and the tests); empty: none.
     char picturesFolder[512] = {};
+    // The program's name as the command line gives it, before every line
+    // the session writes.
+    char programName[64] = "trail-arena";
 };

@@ -20,6 +20,10 @@ FIGURES="[^ ]*: [0-9]* frames, [0-9]* rollbacks"
 lab_game 1 "$BIN" --host || fail "no host"
 lab_use 1
 wait_window "$TITLE"
+# The host says where to join: its address on the lab's network, never loopback.
+wait_for 10 "the host to say where to join" lab_log_has 1 "join at $HOST:47800"
+lab_log_has 1 "join at.*127\.0\.0\.1" && fail "the host offers its loopback address"
+import -display "$LAB_DISPLAY_1" -window "$(lab_window 1)" "$LAB_DIR/online_host_title.png" 2>/dev/null
 lab_game 2 "$BIN" --join "$HOST" || fail "no joined game"
 wait_for 30 "machine 2 to be taken in" lab_log_has 1 "machine 2 joined"
 wait_for 10 "machine 2 to know it joined" lab_log_has 2 "joined the session as machine 2"
@@ -43,7 +47,18 @@ wait_window "$TITLE"
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/waiting.png" 2>/dev/null
 # The host's screens: start, two players, player 2 a NET seat, map 0, go.
 lab_use 1
-for k in Return Return Down Right Right Return Return; do press $k "the host's screens"; done
+for k in Return Return Down Right Right; do press $k "the host's screens"; done
+import -display "$LAB_DISPLAY_1" -window "$(lab_window 1)" "$LAB_DIR/online_host_kinds.png" 2>/dev/null
+press Return "the host's player kinds"
+# The last Return starts the match: a short press, so that the first second
+# of the round is still to be seen. Each machine marks its own figure: YOU in
+# 2P's colour on the joined machine, in 1P's on the host (both looked at
+# while the label is up).
+lab_key 1 Return
+lab_you_label 1 0 &
+HOST_LABEL=$!
+lab_you_label 2 1 || fail "the joined machine does not mark its own figure alone"
+wait "$HOST_LABEL" || fail "the host does not mark its own figure alone"
 wait_for 20 "the match to start on the host" lab_log_has 1 "match 1 starts as machine 1; seats 1P machine 1 2P machine 2"
 wait_for 20 "the match to start on machine 2" lab_log_has 2 "match 1 starts as machine 2; seats 1P machine 1 2P machine 2"
 
@@ -64,7 +79,15 @@ done
 lab_use 1
 press Escape "the end of the match on the host"
 wait_for 20 "Escape on the host to end the match on machine 2" lab_log_has 2 "the host ended the match"
+# The joined machine's waiting screen now shows the seat it played, in its colour.
+lab_use 2
+still 300
+import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_waiting_seat.png" 2>/dev/null
 wait_for 20 "the figures from the host" lab_log_has 1 "$FIGURES"
+# The host's title comes back on start: Return opens the player count, the game goes on.
+lab_use 1
+press Return "the host's title after the match"
+e2e_ended && fail "Return on the host's title after the match ended the game"
 for i in 1 2; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
 SAME=$(lab_same_pictures 1 2) || fail "the machines drew a confirmed frame differently"
 [ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"

@@ -36,6 +36,7 @@ const std::map<std::string, const char*> notState = {
     {"matchMusic", "content loaded at start-up"},
     {"menuMusic", "content loaded at start-up"},
     {"bomSound", "content loaded at start-up"},
+    {"lettersImage", "content loaded at start-up"},
     {"titleBackImage", "content loaded at start-up"},
     {"stageSelectImage", "content loaded at start-up"},
     {"randomImage", "content loaded at start-up"},
