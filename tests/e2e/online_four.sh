@@ -90,4 +90,4 @@ for i in 1 2 3; do
     echo "machine $i: $(grep "^$FIGURES" "$LAB_DIR/run$i/game.log" | head -1)"
     echo "machine $i: $(grep '^frame-stats' "$LAB_DIR/run$i/game.log" | tail -1)"
 done
-echo "online_four: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $REORDERED of 300 datagrams reordered; machine 4 left at frame $FROM)"
+echo "online_four: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $ORDER_NOTE; machine 4 left at frame $FROM)"

@@ -115,7 +115,7 @@ session() {
     done
 }
 
-note "$SOAK s at $DELAY ms +- $JITTER one way, $LOSS % loss, $DUP % duplicated, $REORDERED of 300 datagrams reordered"
+note "$SOAK s at $DELAY ms +- $JITTER one way, $LOSS % loss, $DUP % duplicated, $ORDER_NOTE"
 session 1 "$FIRST" 4
 session 2 $((SOAK - FIRST)) 0
 cat "$REPORT"

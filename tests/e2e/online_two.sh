@@ -100,4 +100,4 @@ for i in 1 2; do
     echo "machine $i: $(grep "^$FIGURES" "$LAB_DIR/run$i/game.log" | tail -1)"
     echo "machine $i: $(grep '^frame-stats' "$LAB_DIR/run$i/game.log" | tail -1)"
 done
-echo "online_two: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $DUP % duplicated, $REORDERED of 300 datagrams reordered)"
+echo "online_two: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $DUP % duplicated, $ORDER_NOTE)"

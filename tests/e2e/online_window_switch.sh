@@ -137,4 +137,4 @@ for i in 1 2; do
     wait_exit 20 "machine $i on SIGTERM"
 done
 for i in 1 2; do echo "machine $i: $(grep "^$FIGURES" "$LAB_DIR/run$i/game.log" | tail -1)"; done
-echo "online_window_switch: passed ($AWAY s away on each machine; $SAME pictures of confirmed frames identical; $DELAY ms +- $JITTER, $LOSS % loss, $REORDERED of 300 datagrams reordered)"
+echo "online_window_switch: passed ($AWAY s away on each machine; $SAME pictures of confirmed frames identical; $DELAY ms +- $JITTER, $LOSS % loss, $ORDER_NOTE)"

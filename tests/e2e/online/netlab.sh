@@ -64,7 +64,8 @@ lab_start() {
 # unless given; lab_network says what they do), each with its display; sets
 # DELAY, JITTER, LOSS, DUP, REORDER (ONLINE_REORDER), REORDERED (how many of
 # 300 datagrams sent 16 ms apart, a frame's time, from machine 1 to machine 2
-# came after a later one, or "no" on links that keep the order),
+# came after a later one, or "no" on links that keep the order), ORDER_NOTE
+# (that, as words for a test's last line),
 # SECONDS_OF_PLAY (MATCH_SECONDS, 30 unless given), TITLE and HOST (the
 # address of machine 1).
 lab_ready() {
@@ -82,6 +83,8 @@ lab_ready() {
         REORDERED=$LAB_LATE
         [ "$REORDERED" -gt 0 ] || fail "the links kept the order of 300 datagrams 16 ms apart"
     fi
+    ORDER_NOTE="the order kept"
+    [ "$REORDERED" = no ] || ORDER_NOTE="$REORDERED of 300 datagrams reordered"
     lab_i=1
     while [ "$lab_i" -le "$1" ]; do
         lab_display $lab_i || fail "no display $lab_i"
