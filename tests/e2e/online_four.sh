@@ -1,6 +1,7 @@
 #!/bin/sh
 # Four real games online, each in its own network namespace with its own
-# Xvfb, over links of 40 ms +- 10 ms one way with 2 % loss: the host plays
+# Xvfb, over links of 40 ms +- 10 ms one way with 2 % loss that reorder and
+# duplicate datagrams (netlab.sh): the host plays
 # 1P and gives 2P, 3P and 4P to the machines that joined, in the order they
 # joined; a fifth machine is refused (the session is full); keys are typed on
 # every machine; halfway through MATCH_SECONDS (30 unless given) machine 4
@@ -14,6 +15,8 @@ set -u
 e2e_init online_four "$@"
 lab_start 5 "$0" "$@"
 lab_ready 5
+# The figures line at the end of a match, after the program's prefix.
+FIGURES="[^ ]*: [0-9]* frames, [0-9]* rollbacks"
 
 lab_game 1 "$BIN" --host || fail "no host"
 lab_use 1
@@ -72,9 +75,9 @@ press Escape "the end of the match on the host"
 for i in 2 3; do
     wait_for 20 "Escape on the host to end the match on machine $i" lab_log_has $i "the host ended the match"
 done
-wait_for 20 "the figures from the host" lab_log_has 1 "online: [0-9]* frames"
+wait_for 20 "the figures from the host" lab_log_has 1 "$FIGURES"
 for i in 1 2 3; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
-FRAMES=$(sed -n 's/^online: \([0-9]*\) frames.*/\1/p' "$LAB_DIR/run1/game.log" | head -1)
+FRAMES=$(sed -n 's/^[^ ]*: \([0-9]*\) frames, [0-9]* rollbacks.*/\1/p' "$LAB_DIR/run1/game.log" | head -1)
 [ "$FRAMES" -gt $((FROM + 120)) ] || fail "the match did not go on after machine 4 left ($FRAMES frames, left at $FROM)"
 SAME=$(lab_same_pictures 1 2 3) || fail "the machines drew a confirmed frame differently"
 [ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"
@@ -84,7 +87,7 @@ for i in 1 2 3; do
     wait_exit 20 "machine $i on SIGTERM"
 done
 for i in 1 2 3; do
-    echo "machine $i: $(grep '^online: [0-9]* frames' "$LAB_DIR/run$i/game.log" | head -1)"
+    echo "machine $i: $(grep "^$FIGURES" "$LAB_DIR/run$i/game.log" | head -1)"
     echo "machine $i: $(grep '^frame-stats' "$LAB_DIR/run$i/game.log" | tail -1)"
 done
-echo "online_four: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss; machine 4 left at frame $FROM)"
+echo "online_four: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $ORDER_NOTE; machine 4 left at frame $FROM)"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Two real games online, each in its own network namespace with its own
-# Xvfb, linked through a bridge whose links add 40 ms +- 10 ms one way and
-# lose 2 % of the datagrams: the host sets up a match of its player 1 and a
+# Xvfb, linked through a bridge whose links add 40 ms +- 10 ms one way,
+# reorder, duplicate and lose 2 % of the datagrams (netlab.sh): the host sets up a match of its player 1 and a
 # NET seat through its screens, the joined machine waits and is taken in;
 # keys are typed on both for MATCH_SECONDS (30 unless given; tools/online-soak
 # runs 180); the match never goes out of step; Escape on the host ends it on
@@ -16,6 +16,8 @@ set -u
 e2e_init online_two "$@"
 lab_start 3 "$0" "$@"
 lab_ready 3
+# The figures line at the end of a match, after the program's prefix.
+FIGURES="[^ ]*: [0-9]* frames, [0-9]* rollbacks"
 
 # Machine I's replay of its last online match.
 replay_of() { echo "$LAB_DIR/run$1/share/trail-arena/online-match.replay"; }
@@ -103,7 +105,7 @@ wait_for 20 "Escape on the host to end the match on machine 2" lab_log_has 2 "th
 lab_use 2
 still 300
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_waiting_seat.png" 2>/dev/null
-wait_for 20 "the figures from the host" lab_log_has 1 "online: [0-9]* frames"
+wait_for 20 "the figures from the host" lab_log_has 1 "$FIGURES"
 # The host's title comes back on start: Return opens the player count, the game goes on.
 lab_use 1
 press Return "the host's title after the match"
@@ -159,7 +161,7 @@ for i in 1 2; do
     play_back $i "$LAB_DIR/match1-$i.replay" "the match ended by Escape"
 done
 for i in 1 2; do
-    echo "machine $i: $(grep '^online: [0-9]* frames' "$LAB_DIR/run$i/game.log" | tail -1)"
+    echo "machine $i: $(grep "^$FIGURES" "$LAB_DIR/run$i/game.log" | tail -1)"
     echo "machine $i: $(grep '^frame-stats' "$LAB_DIR/run$i/game.log" | tail -1)"
 done
-echo "online_two: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $DUP % duplicated)"
+echo "online_two: passed ($SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $DUP % duplicated, $ORDER_NOTE)"

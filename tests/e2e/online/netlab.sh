@@ -1,12 +1,14 @@
 # Shared by the online end-to-end tests (sourced after lib.sh, not run):
 # machines, each a network namespace of its own with an address on one
-# bridge, whose links add delay and jitter and duplicate some datagrams
-# (vde_switch and wirefilter; this kernel has no netem), and lose datagrams
-# (nftables); an Xvfb (from
-# tools/with_xvfb.sh) and a copy of the game for each. Everything made here is
-# named with one prefix and removed by lab_cleanup, also after a failure
-# (lab_start hands it to lib.sh's cleanup).
-# Needs: root (ip netns), iproute2, nft, vde_switch, wirefilter, Xvfb, xdotool.
+# bridge, whose links add delay and jitter, reorder and duplicate some
+# datagrams (vde_switch and tools/reorder.c, or wirefilter for links that
+# keep the order; this kernel has no netem), and lose datagrams (nftables);
+# an Xvfb (from tools/with_xvfb.sh) and a copy of the game for each.
+# Everything made here is named with one prefix and removed by lab_cleanup,
+# also after a failure (lab_start hands it to lib.sh's cleanup).
+# Needs: root (ip netns), iproute2, nft, vde_switch, Xvfb, xdotool, python3,
+# and the reorder tool (REORDER_TOOL from the test registration, else built here
+# with libvdeplug-dev) or, with ONLINE_REORDER=0, wirefilter.
 
 LAB="ta$$"
 LAB_MACHINES=0
@@ -16,12 +18,26 @@ LAB_SUBNET="10.231.$(( $$ % 200 + 20 ))"
 
 lab_log() { echo "online-e2e: $*" >&2; }
 
+# Sets REORDER_TOOL to the link tool: as given, else built into the scratch
+# folder.
+lab_reorder_tool() {
+    REORDER_TOOL=${REORDER_TOOL:-}
+    [ -n "$REORDER_TOOL" ] && [ -x "$REORDER_TOOL" ] && return 0
+    REORDER_TOOL="$WORK/reorder"
+    cc -O2 -o "$REORDER_TOOL" "$E2E_LIB_DIR/tools/reorder.c" -lvdeplug 2>"$WORK/reorder-build.log"
+}
+
 # True when this machine can run the lab; otherwise says why.
 lab_usable() {
     [ "$(id -u)" = 0 ] || { lab_log "needs root for network namespaces"; return 1; }
-    for tool in ip ping nft vde_switch wirefilter Xvfb xdotool xdpyinfo convert import compare; do
+    for tool in ip ping nft vde_switch python3 timeout Xvfb xdotool xdpyinfo convert import compare; do
         command -v "$tool" >/dev/null 2>&1 || { lab_log "needs $tool"; return 1; }
     done
+    if [ "${ONLINE_REORDER:-2}" = 0 ]; then
+        command -v wirefilter >/dev/null 2>&1 || { lab_log "needs wirefilter"; return 1; }
+    else
+        lab_reorder_tool || { lab_log "needs the reorder tool (libvdeplug-dev to build it)"; return 1; }
+    fi
     ip netns add "${LAB}probe" 2>/dev/null || { lab_log "cannot make a network namespace"; return 1; }
     ip netns del "${LAB}probe"
 }
@@ -43,9 +59,13 @@ lab_start() {
 }
 
 # lab_ready N: the lab of a match test: N machines on the network that
-# ONLINE_DELAY_MS, ONLINE_JITTER_MS, ONLINE_LOSS_PERCENT and
-# ONLINE_DUP_PERCENT describe (40, 10, 2 and 1 unless given), each with its
-# display; sets DELAY, JITTER, LOSS, DUP,
+# ONLINE_DELAY_MS, ONLINE_JITTER_MS, ONLINE_LOSS_PERCENT, ONLINE_DUP_PERCENT,
+# ONLINE_REORDER and ONLINE_REORDER_MS describe (40, 10, 2, 1, 2 and 25
+# unless given; lab_network says what they do), each with its display; sets
+# DELAY, JITTER, LOSS, DUP, REORDER (ONLINE_REORDER), REORDERED (how many of
+# 300 datagrams sent 16 ms apart, a frame's time, from machine 1 to machine 2
+# came after a later one, or "no" on links that keep the order), ORDER_NOTE
+# (that, as words for a test's last line),
 # SECONDS_OF_PLAY (MATCH_SECONDS, 30 unless given), TITLE and HOST (the
 # address of machine 1).
 lab_ready() {
@@ -56,6 +76,15 @@ lab_ready() {
     LOSS=${ONLINE_LOSS_PERCENT:-2}
     DUP=${ONLINE_DUP_PERCENT:-1}
     lab_network "$1" "$DELAY" "$JITTER" "$LOSS" "$DUP" || fail "cannot build the network"
+    REORDER=${ONLINE_REORDER:-2}
+    REORDERED=no
+    if [ "$REORDER" != 0 ] && [ "$DELAY" -gt 0 ] && [ "$1" -ge 2 ]; then
+        lab_order 1 2 300 16 || fail "cannot measure the order of the links"
+        REORDERED=$LAB_LATE
+        [ "$REORDERED" -gt 0 ] || fail "the links kept the order of 300 datagrams 16 ms apart"
+    fi
+    ORDER_NOTE="the order kept"
+    [ "$REORDERED" = no ] || ORDER_NOTE="$REORDERED of 300 datagrams reordered"
     lab_i=1
     while [ "$lab_i" -le "$1" ]; do
         lab_display $lab_i || fail "no display $lab_i"
@@ -69,8 +98,12 @@ lab_quiet() { "$@" >/dev/null 2>&1; }
 
 # lab_network N DELAY_MS JITTER_MS LOSS_PERCENT [DUP_PERCENT]: N machines on
 # one bridge; each datagram crosses its sender's and its receiver's link, so
-# each link adds half the delay and half the jitter (wirefilter keeps the
-# order) and duplicates DUP_PERCENT of what crosses it.
+# each link adds half the delay and half the jitter and duplicates
+# DUP_PERCENT of what crosses it. Each frame is held for a delay drawn for it
+# alone, so that one sent just after another may come first, and each link
+# holds ONLINE_REORDER percent of its frames (2 unless given) ONLINE_REORDER_MS
+# longer (25 unless given), so that frames sent a frame's time after them
+# come first. ONLINE_REORDER=0: wirefilter, whose jitter keeps the order.
 lab_network() {
     count=$1 delay=$2 jitter=$3 loss=$4 dup=${5:-0}
     LAB_MACHINES=$count
@@ -97,8 +130,14 @@ lab_network() {
                 </dev/null >"$LAB_DIR/vde$i/switch.log" 2>&1 || return 1
             poll 20 test -e "$LAB_DIR/vde$i/sw/ctl" || { lab_log "vde_switch $i did not start"; return 1; }
             half=$((delay / 2)) halfj=$((jitter / 2))
-            ip netns exec "${LAB}h" setsid -f sh -c "sleep infinity | wirefilter -v $LAB_DIR/vde$i/sw:tap://tb$i -d $half+$halfj -D $dup" \
-                </dev/null >"$LAB_DIR/vde$i/wirefilter.log" 2>&1 || return 1
+            if [ "${ONLINE_REORDER:-2}" = 0 ]; then
+                ip netns exec "${LAB}h" setsid -f sh -c "sleep infinity | wirefilter -v $LAB_DIR/vde$i/sw:tap://tb$i -d $half+$halfj -D $dup" \
+                    </dev/null >"$LAB_DIR/vde$i/wirefilter.log" 2>&1 || return 1
+            else
+                ip netns exec "${LAB}h" setsid -f "$REORDER_TOOL" -d "$half" -j "$halfj" \
+                    -r "${ONLINE_REORDER:-2}" -R "${ONLINE_REORDER_MS:-25}" -D "$dup" "$LAB_DIR/vde$i/sw" "tap://tb$i" \
+                    </dev/null >"$LAB_DIR/vde$i/reorder.log" 2>&1 || return 1
+            fi
         else
             ip -n "${LAB}h" link set "${LAB}p$i" master br0 || return 1
         fi
@@ -130,6 +169,29 @@ NFT
 }
 
 lab_address() { echo "$LAB_SUBNET.$1"; }
+
+# lab_order I J COUNT GAP_MS: sends COUNT numbered datagrams GAP_MS apart from
+# machine I to machine J; sets LAB_LATE to how many came after a higher
+# number, LAB_ORDER to the receiver's line.
+lab_order() {
+    order="$LAB_DIR/order$1-$2"
+    rm -f "$order.ready" "$order.out"
+    ip netns exec "${LAB}m$2" python3 "$E2E_LIB_DIR/tools/udp_order.py" receive 47999 "$3" "$order.ready" \
+        >"$order.out" 2>&1 &
+    receiver=$!
+    LAB_PIDS="$LAB_PIDS $receiver"
+    poll 10 test -e "$order.ready" || { lab_log "the order receiver did not start"; return 1; }
+    ip netns exec "${LAB}m$1" timeout 60 python3 "$E2E_LIB_DIR/tools/udp_order.py" send "$(lab_address "$2")" 47999 "$3" "$4" ||
+        return 1
+    # The receiver ends 2 s after the last datagram, 10 s at most.
+    poll 20 lab_ended "$receiver" || { lab_log "the order receiver did not end"; return 1; }
+    LAB_ORDER=$(cat "$order.out")
+    LAB_LATE=$(echo "$LAB_ORDER" | sed -n 's/^received [0-9]* out-of-order \([0-9]*\) .*/\1/p')
+    [ -n "$LAB_LATE" ] || { lab_log "the order receiver said: $LAB_ORDER"; return 1; }
+    lab_log "machine $1 to $2, $3 datagrams $4 ms apart: $LAB_ORDER"
+}
+
+lab_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # lab_display I: machine I's display, the I-th of XVFB_DISPLAYS; sets
 # LAB_DISPLAY_I.
