@@ -1,7 +1,6 @@
 // The match as the rollback engine's simulation.
 #include "game/online/match_simulation.h"
 
-
 #include "common/input/pad.h"
 #include "game/match/match_scene.h"
 #include "game/match/match_settings.h"
