@@ -3,6 +3,7 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,65 @@ bool ValidPeer(_ENetHost* host, int peer) {
     return host != nullptr && peer >= 0 && static_cast<std::size_t>(peer) < host->peerCount;
 }
 
+// The open endpoints, for the intercept hook, which ENet gives only the host.
+constexpr int MaxOpenLinks = 16;
+struct OpenLink {
+    _ENetHost* host = nullptr;
+    Link* link = nullptr;
+};
+OpenLink openLinks[MaxOpenLinks];
+
+void Register(_ENetHost* host, Link* link) {
+    for (OpenLink& o : openLinks) {
+        if (o.host == nullptr || o.host == host) {
+            o = {host, link};
+            return;
+        }
+    }
+}
+
+void Unregister(_ENetHost* host) {
+    for (OpenLink& o : openLinks)
+        if (o.host == host) o = OpenLink{};
+}
+
+int InterceptHook(ENetHost* host, ENetEvent*) { return Link::Intercept(host); }
+
+std::uint32_t NowMs() {
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
 }  // namespace
+
+// The one intercept of every endpoint: a small dispatcher over what may
+// take a raw datagram before ENet does. Discovery first, by its magic.
+int Link::Intercept(_ENetHost* host) {
+    Link* link = nullptr;
+    for (const OpenLink& o : openLinks)
+        if (o.host == host) link = o.link;
+    if (link == nullptr) return 0;
+    if (LooksLikeDiscovery(host->receivedData, host->receivedDataLength)) {
+        link->TakeDiscovery();  // answered or not, it is nothing for ENet
+        return 1;
+    }
+    return 0;
+}
+
+bool Link::TakeDiscovery() {
+    if (discovery_ == nullptr) return false;
+    const Address from{host_->receivedAddress.host, host_->receivedAddress.port};
+    std::uint8_t reply[MaxPacketSize];
+    std::size_t size = 0;
+    if (!discovery_->Answer(from, host_->receivedData, host_->receivedDataLength, NowMs(), reply, size))
+        return false;
+    ENetBuffer buffer;
+    buffer.data = reply;
+    buffer.dataLength = size;
+    enet_socket_send(host_->socket, &host_->receivedAddress, &buffer, 1);
+    return true;
+}
 
 Link::~Link() { Close(); }
 
@@ -51,6 +110,8 @@ bool Link::Open(std::uint16_t port, char* error, std::size_t errorSize) {
     host_->maximumPacketSize = MaxPacketSize;
     host_->maximumWaitingData = MaxWaitingData;
     host_->duplicatePeers = MaxPeers;
+    Register(host_, this);
+    host_->intercept = InterceptHook;
     return true;
 }
 
@@ -60,6 +121,7 @@ void Link::Close() {
         if (host_->peers[i].state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_now(&host_->peers[i], 0);
     }
     enet_host_flush(host_);
+    Unregister(host_);
     enet_host_destroy(host_);
     host_ = nullptr;
 }

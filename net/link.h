@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "net/address.h"
+#include "net/discovery.h"
 #include "net/packet.h"
 
 struct _ENetHost;
@@ -62,6 +63,9 @@ public:
 
     // Encodes packet and sends it.
     void SendPacket(int peer, const Packet& packet, bool reliable);
+    // Discovery asks that reach the endpoint's port are answered by answers
+    // (which outlives the endpoint's use of it; nullptr: none answered).
+    virtual void SetDiscovery(HostAnswers* answers) { (void)answers; }
 };
 
 class Link : public DatagramLink {
@@ -84,9 +88,17 @@ public:
     void Reset(int peer) override;
     Address PeerAddress(int peer) const override;
     std::uint32_t RoundTripMs(int peer) const override;
+    void SetDiscovery(HostAnswers* answers) override { discovery_ = answers; }
+
+    // What ENet's intercept hook does with a raw datagram that came to
+    // host: 1 when it was taken here (ENet ignores it), 0 to let ENet have it.
+    static int Intercept(_ENetHost* host);
 
 private:
     _ENetHost* host_ = nullptr;
+    HostAnswers* discovery_ = nullptr;
+    // Discovery asks: answered from the session socket, within their limit.
+    bool TakeDiscovery();
 };
 
 }  // namespace net
