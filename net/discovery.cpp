@@ -152,8 +152,17 @@ void HostFinder::SendAsks() {
             int sent = 0;
             for (ifaddrs* i = list; i != nullptr && sent < 16; i = i->ifa_next) {
                 if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
-                if ((i->ifa_flags & IFF_BROADCAST) == 0 || i->ifa_broadaddr == nullptr) continue;
-                send(reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr, sessionPort_);
+                if ((i->ifa_flags & IFF_BROADCAST) == 0 || (i->ifa_flags & IFF_UP) == 0) continue;
+                // The net's broadcast from the address and its mask: an address
+                // given without "brd" has none of its own (getifaddrs then names the address).
+                if (i->ifa_netmask == nullptr) continue;
+                const std::uint32_t ip = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
+                const std::uint32_t mask =
+                    reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
+                if (mask == 0xFFFFFFFFu) continue;
+                const std::uint32_t to = ip | ~mask;
+                if (to == 0) continue;
+                send(to, sessionPort_);
                 ++sent;
             }
             freeifaddrs(list);

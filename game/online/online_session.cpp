@@ -4,7 +4,9 @@
 #include "game/online/data_hash.h"
 #include "game/online/game_messages.h"
 #include "game/online/online_match.h"
+#include "game/online/online_settings.h"
 #include "game/online/online_status.h"
+#include "game/online/program_identity.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 
@@ -22,13 +24,15 @@ struct Service {
 
 Service service;
 
-net::ProgramIdentity ThisProgram() {
-    net::ProgramIdentity id;
-    net::SetVersionText(id, PROGRAM_VERSION);
-    id.messages = GameMessagesVersion;
-    char folder[1024];
-    if (platform::PathBesideProgram("data", folder, sizeof folder)) id.dataHash = DataFilesHash(folder);
-    return id;
+net::ProgramIdentity ThisProgram() { return ThisProgramIdentity(); }
+
+// The host's NET seats no joined machine holds yet, for its discovery answers.
+int FreeNetSeats() {
+    int remote = 0;
+    for (int s = 0; s < playerCount && s < MaxPlayers; ++s)
+        remote += seatIsRemote[s] == 1 && playerIsCom[s] != 1;
+    const int joined = OnlineMachineCount() - 1;
+    return remote > joined ? remote - joined : 0;
 }
 
 void HandleEvent(const net::SessionEvent& e) {
@@ -67,13 +71,16 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
     if (!options.host && !options.join) return true;
     char error[160];
     const net::ProgramIdentity self = ThisProgram();
+    // The code goes to the session only: never into a line or onto the screen.
+    service.session.SetCode(options.code);
     if (options.host) {
         if (!service.session.Host(options.port, self, error, sizeof error)) {
             std::fprintf(errors, "trail-arena: cannot host: %s\n", error);
             return false;
         }
         service.role = Role::Host;
-        LogOnline("hosting on UDP port %u", static_cast<unsigned>(options.port));
+        LogOnline("hosting on UDP port %u%s", static_cast<unsigned>(options.port),
+                  service.session.WantsCode() ? " (private: machines join with its code)" : "");
         return true;
     }
     net::AddressList host;
@@ -108,6 +115,7 @@ const char* OnlineJoinAddress() { return service.options.joinAddress; }
 
 void PumpOnline() {
     if (service.role == Role::None) return;
+    if (service.role == Role::Host) service.session.SetFreeNetSeats(FreeNetSeats());
     net::SessionEvent event;
     for (int n = 0; n < 256 && service.session.Poll(platform::Milliseconds(), event); ++n) HandleEvent(event);
 }
