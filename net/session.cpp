@@ -117,6 +117,7 @@ bool Session::Join(const AddressList& hosts, std::uint16_t localPort, const Prog
 
 bool Session::ConnectToHost() {
     hostAddress_ = hosts_.address[hostTried_];
+    proofSent_ = false;
     const int peer = link_->Connect(hostAddress_);
     if (peer < 0) return false;
     peers_[peer] = PeerSlot{};
@@ -400,6 +401,7 @@ bool Session::AnswerChallenge(int peer, const ChallengePacket& challenge, Sessio
     proof.type = PacketType::Proof;
     ProveCode(joinKey_, challenge.challenge, hello, size, proof.proof.proof);
     link_->SendPacket(peer, proof, true);
+    proofSent_ = true;
     return false;
 }
 
@@ -416,7 +418,7 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
             event.machine = selfIndex_;
             return true;
         case PacketType::Challenge:
-            if (InSession() || ended_) return false;
+            if (InSession() || ended_ || proofSent_) return false;
             return AnswerChallenge(peer, packet.challenge, event);
         case PacketType::Refuse: {
             if (InSession()) return false;
@@ -504,6 +506,15 @@ bool Session::HandleClosed(int peer, std::uint32_t nowMs, SessionEvent& event) {
         ended_ = true;
         event.kind = SessionEventKind::HostLeft;
         std::snprintf(event.message, sizeof event.message, "the host left; the session is over");
+        return true;
+    }
+    if (host_ && slot.role == PeerRole::Unverified && slot.challenged) {
+        // It was asked for the code and left without proving it (it has none).
+        char where[32];
+        FormatAddress(link_->PeerAddress(peer), where, sizeof where);
+        event.kind = SessionEventKind::Notice;
+        std::snprintf(event.message, sizeof event.message, "the machine at %s left without giving the code",
+                      where);
         return true;
     }
     if (slot.role != PeerRole::Machine || slot.machine < 0) return false;

@@ -148,8 +148,9 @@ private:
     Member members_[MaxMachines];
     PeerSlot peers_[MaxPeers];
     char code_[MaxCodeSize + 1] = {};
-    CodeKey hostKey_;  // the host's, made once from its code
-    CodeKey joinKey_;  // a joining machine's, for the salt the host sent
+    CodeKey hostKey_;         // the host's, made once from its code
+    CodeKey joinKey_;         // a joining machine's, for the salt the host sent
+    bool proofSent_ = false;  // a joining machine answers one challenge per host it tries
     HostAnswers discovery_;
     int freeNetSeats_ = MaxMachines - 1;
 };

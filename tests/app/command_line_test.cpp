@@ -23,13 +23,37 @@ OptionsRead Read(std::vector<const char*> argv) {
 const std::string Usage =
     "Usage: game [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n"
     "            [--host | --join ADDRESS[:PORT]] [--port N] [--input-delay N]\n"
-    "            [--online-pictures FOLDER] [--record FILE | --replay FILE]\n"
+    "            [--online-pictures FOLDER] [--code WORD]\n"
+    "            [--record FILE | --replay FILE]\n"
     "       game --help | --version\n";
 
 // Every option the game reads, as the usage and the help must name it.
 const char* const everyOption[] = {
-    "--window",      "--integer-scale",   "--sharp-scale", "--frame-stats", "--host", "--join",   "--port",
-    "--input-delay", "--online-pictures", "--record",      "--replay",      "--help", "--version"};
+    "--window", "--integer-scale", "--sharp-scale", "--frame-stats",     "--host",
+    "--join",   "--port",          "--input-delay", "--online-pictures", "--code",
+    "--record", "--replay",        "--help",        "--version"};
+
+TEST(CommandLine, ACodeGoesWithHostOrJoinAndIsKeptAsGiven) {
+    struct Case {
+        std::vector<const char*> argv;
+        int exitCode;
+        const char* code;
+    } cases[] = {
+        {{"game", "--host", "--code", "blue-fox"}, -1, "blue-fox"},
+        {{"game", "--join", "10.0.0.2", "--code=blue fox"}, -1, "blue fox"},
+        {{"game", "--host"}, -1, ""},
+        {{"game", "--code", "blue-fox"}, 2, ""},
+        {{"game", "--host", "--code"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        const OptionsRead outcome = Read(c.argv);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.errors;
+        if (c.exitCode == -1) { EXPECT_STREQ(outcome.options.online.code, c.code); }
+        // A refusal names the option, never the word.
+        EXPECT_EQ(outcome.errors.find("blue"), std::string::npos) << outcome.errors;
+    }
+}
 
 TEST(CommandLine, OptionsThatRunTheGame) {
     struct Case {

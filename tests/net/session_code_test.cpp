@@ -96,7 +96,9 @@ TEST(CodeHandshake, OnTheFakeNetwork) {
         ASSERT_TRUE(joiner.Join(net::Address{fake::Network::Ip(1), net::DefaultPort}, 0, Self(), error,
                                 sizeof error));
         std::string refused, notice;
-        for (int t = 0; t < 5000 && refused.empty() && !(joiner.InSession() && host.Present(1)); ++t) {
+        for (int t = 0;
+             t < 5000 && (refused.empty() || notice.empty()) && !(joiner.InSession() && host.Present(1));
+             ++t) {
             ++network.now;
             net::SessionEvent e;
             while (host.Poll(network.now, e))
@@ -112,9 +114,9 @@ TEST(CodeHandshake, OnTheFakeNetwork) {
             EXPECT_FALSE(host.Present(1));
             EXPECT_NE(refused.find(c.refusal), std::string::npos) << refused;
             // The host's line says why, and never the code.
-            if (c.joinCode != nullptr) {
-                EXPECT_NE(notice.find("another code"), std::string::npos) << notice;
-            }
+            EXPECT_NE(notice.find(c.joinCode != nullptr ? "another code" : "without giving the code"),
+                      std::string::npos)
+                << notice;
         }
         for (const char* code : {c.hostCode, c.joinCode}) {
             if (code == nullptr) continue;
