@@ -130,4 +130,73 @@ TEST(CodeHandshake, OnTheFakeNetwork) {
     }
 }
 
+// A proof seen on the network is no use to anyone else: sent again in
+// answer to another challenge, by a machine that says the very same hello,
+// it is refused.
+TEST(CodeHandshake, AProofReplayedToAnotherChallengeIsRefused) {
+    std::vector<std::uint8_t> seenProof;
+    fake::Network network;
+    network.drop = [&](const fake::Datagram& d) {
+        if (d.kind == fake::Datagram::Kind::Data && d.bytes.size() == 2 + net::ProofSize &&
+            d.bytes[1] == static_cast<std::uint8_t>(net::PacketType::Proof))
+            seenProof = d.bytes;
+        return false;
+    };
+    fake::Endpoint hostEnd(network, fake::Network::Ip(1)), joinEnd(network, fake::Network::Ip(2)),
+        replayEnd(network, fake::Network::Ip(3));
+    net::Session host(hostEnd), joiner(joinEnd);
+    char error[128];
+    host.SetCode("blue-fox");
+    ASSERT_TRUE(host.Host(net::DefaultPort, Self(), error, sizeof error)) << error;
+    joiner.SetCode("blue-fox");
+    const net::Address hostAddress{fake::Network::Ip(1), net::DefaultPort};
+    ASSERT_TRUE(joiner.Join(hostAddress, 0, Self(), error, sizeof error));
+    std::string notice;
+    auto pollHost = [&] {
+        net::SessionEvent e;
+        while (host.Poll(network.now, e))
+            if (e.kind == net::SessionEventKind::Notice) notice = e.message;
+    };
+    for (int t = 0; t < 3000 && !joiner.InSession(); ++t) {
+        ++network.now;
+        pollHost();
+        net::SessionEvent e;
+        while (joiner.Poll(network.now, e)) {}
+    }
+    ASSERT_TRUE(joiner.InSession());
+    ASSERT_EQ(seenProof.size(), 2 + net::ProofSize);
+
+    // The replaying machine: the same hello, the proof it saw.
+    ASSERT_TRUE(replayEnd.Open(0, error, sizeof error));
+    const int peer = replayEnd.Connect(hostAddress);
+    ASSERT_GE(peer, 0);
+    net::Packet hello;
+    hello.type = net::PacketType::Hello;
+    hello.hello.program = Self();
+    bool challenged = false, refused = false;
+    net::RefuseReason reason = net::RefuseReason::Version;
+    for (int t = 0; t < 3000 && !refused; ++t) {
+        ++network.now;
+        pollHost();
+        net::LinkEvent e;
+        while (replayEnd.Poll(e)) {
+            net::Packet p;
+            if (e.kind == net::LinkEventKind::Connected) replayEnd.SendPacket(peer, hello, true);
+            if (e.kind != net::LinkEventKind::Received || !net::DecodePacket(e.data, e.size, p)) continue;
+            if (p.type == net::PacketType::Challenge && !challenged) {
+                challenged = true;
+                replayEnd.Send(peer, seenProof.data(), seenProof.size(), true);
+            } else if (p.type == net::PacketType::Refuse) {
+                refused = true;
+                reason = p.refuse.reason;
+            }
+        }
+    }
+    EXPECT_TRUE(challenged);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(reason, net::RefuseReason::Code);
+    EXPECT_NE(notice.find("another code"), std::string::npos) << notice;
+    EXPECT_FALSE(host.Present(2));
+}
+
 }  // namespace
