@@ -1,5 +1,5 @@
 // Cost of one typical match frame drawn into el's back buffer, and of
-// presenting it (the upload) on a window under SDL's dummy video driver.
+// presenting a changed picture on a window under SDL's dummy video driver.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <vector>
 #include "el/el.h"
 #include "el/testing.h"
+#include "platform/native_window.h"
 #include "platform/window.h"
 #include "tests/support/test_window.h"
 
@@ -165,6 +166,9 @@ platform::MessageResult Procedure(platform::WindowHandle w, std::uint32_t m, std
     return platform::DefaultWindowProc(w, m, a, b);
 }
 
+// Presenting as a match does: the picture changes every frame, so every
+// present puts it on the screen again. At 640 x 480 (1x) and on a 1280 x 720
+// screen (enlarged 1.5x); SDL's dummy video driver draws in software.
 void BM_Present(benchmark::State& state) {
     static platform::WindowHandle window = nullptr;
     static int closeState = 0;
@@ -179,13 +183,19 @@ void BM_Present(benchmark::State& state) {
         elDraw::Screen(640, 480, 1);
         MatchFrame();
     }
+    SDL_Window* native = platform::NativeWindow(window);
+    SDL_SetWindowFullscreen(native, 0);
+    SDL_SetWindowSize(native, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    int frame = 0;
     for (auto _ : state) {
+        ++frame;
+        elDraw::WritePixel(frame % 640, 0, static_cast<std::uint32_t>(frame));
         elDraw::Present();
         platform::Message message;
         while (platform::PeekMessage(message, true)) platform::DispatchMessage(message);
     }
 }
-BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Present)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -159,7 +159,6 @@ platform::WindowHandle AttachedWindow();
 SDL_Window* AttachedSdlWindow();
 bool FullScreenSelected();
 bool IntegerScaleSelected();
-bool SharpScaleSelected();
 
 // Fills the rectangle [left, right) x [top, bottom) of the back buffer with
 // the pixel, clipped to the screen.

@@ -1,9 +1,16 @@
-// The picture onto the screen: whole scales, or nearest-neighbour to the
-// next whole scale and a smooth reduction from there.
+// The picture onto the screen: sharp enlargements on the processor, whole
+// scales, or nearest-neighbour to the next whole scale and a smooth reduction
+// from there.
 #include "el/scaling.h"
 
+#include <cstddef>
 #include <initializer_list>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include "el/draw.h"
+#include "el/internal.h"
+#include "el/pixel_rows.h"
 
 namespace el {
 namespace {
@@ -44,14 +51,54 @@ SDL_Texture* Intermediate(SDL_Renderer* renderer, int step) {
     intermediateStep = step;
     return intermediate;
 }
+
+// The enlargement's columns, made again when the scale changes: the source
+// column of each target column, and for each block of 8 target columns (the
+// enlarged widths are multiples of 8) the first of the 8 source columns it
+// is taken from and where in them each target column comes from.
+std::uint16_t columns[W * MaxSharpScale];
+std::uint16_t blockStart[W * MaxSharpScale / 8];
+alignas(32) std::int32_t blockPicks[W * MaxSharpScale / 8][8];
+SharpScale made{0, 1};
+bool vectorsAllowed = true;
+
+void MakeColumns(SharpScale scale) {
+    const int width = ScaledWidth(scale);
+    for (int x = 0; x < width; ++x) columns[x] = static_cast<std::uint16_t>(x * scale.den / scale.num);
+    for (int b = 0; b < width / 8; ++b) {
+        // Eight target columns read at most eight neighbouring source columns:
+        // the last block's are the row's last eight.
+        const int start = columns[b * 8] < W - 8 ? columns[b * 8] : W - 8;
+        blockStart[b] = static_cast<std::uint16_t>(start);
+        for (int k = 0; k < 8; ++k) blockPicks[b][k] = columns[b * 8 + k] - start;
+    }
+    made = scale;
+}
+
+#if defined(__x86_64__)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// One enlarged row, 8 target columns a step: a load of eight source pixels and a permutation.
+__attribute__((target("avx2"))) void EnlargeRowAvx2(std::uint32_t* row, const std::uint32_t* from,
+                                                    int blocks) {
+    for (int b = 0; b < blocks; ++b) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + blockStart[b]));
+        const __m256i picks = _mm256_load_si256(reinterpret_cast<const __m256i*>(blockPicks[b]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + b * 8),
+                            _mm256_permutevar8x32_epi32(pixels, picks));
+    }
+}
+#else
+bool HasAvx2() { return false; }
+void EnlargeRowAvx2(std::uint32_t*, const std::uint32_t*, int) {}
+#endif
 }  // namespace
 
 bool DrawnInSoftware(SDL_Renderer* renderer) {
-    static SDL_Renderer* known = nullptr;
-    static bool software = false;
-    if (renderer == known) return software;
-    known = renderer;
-    software = false;
+    bool software = false;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return software;
     if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return software = true;
@@ -70,6 +117,51 @@ bool DrawnInSoftware(SDL_Renderer* renderer) {
     }
     return software;
 }
+
+SharpScale LargestSharpScale(int outWidth, int outHeight, bool wholeOnly) {
+    SharpScale best{0, 1};
+    for (int den : {1, 2, 4, 5, 8}) {
+        if (wholeOnly && den > 1) break;
+        // The largest num whose picture fits both ways, at most MaxSharpScale.
+        long long num = static_cast<long long>(outHeight) * den / H;
+        const long long across = static_cast<long long>(outWidth) * den / W;
+        if (across < num) num = across;
+        if (num > MaxSharpScale * den) num = MaxSharpScale * den;
+        // A larger scale only: an equal one is already held with a smaller den.
+        if (num >= den && num * best.den > static_cast<long long>(best.num) * den) {
+            best = SharpScale{static_cast<int>(num), den};
+        }
+    }
+    return best;
+}
+
+SDL_Rect SharpPlacement(SharpScale scale, int outWidth, int outHeight) {
+    return Centred(ScaledWidth(scale), ScaledHeight(scale), outWidth, outHeight);
+}
+
+void ScaleSharply(const std::uint32_t* source, SharpScale scale, std::uint32_t* target, int pitch) {
+    const int width = ScaledWidth(scale);
+    if (made.num != scale.num || made.den != scale.den) MakeColumns(scale);
+    const bool vectors = scale.num != scale.den && vectorsAllowed && HasAvx2();
+    for (int y = 0; y < H; ++y) {
+        const int first = (y * scale.num + scale.den - 1) / scale.den;
+        const int end = ((y + 1) * scale.num + scale.den - 1) / scale.den;
+        std::uint32_t* row = target + static_cast<std::ptrdiff_t>(first) * pitch;
+        const std::uint32_t* from = source + y * W;
+        if (scale.num == scale.den) {
+            CopyPixels(row, from, W);
+        } else if (vectors) {
+            EnlargeRowAvx2(row, from, width / 8);
+        } else {
+            for (int x = 0; x < width; ++x) row[x] = from[columns[x]];
+        }
+        for (int r = first + 1; r < end; ++r) {
+            CopyPixels(row + static_cast<std::ptrdiff_t>(r - first) * pitch, row, width);
+        }
+    }
+}
+
+void UseVectorEnlargement(bool use) { vectorsAllowed = use; }
 
 SDL_Rect WholeScalePlacement(int outWidth, int outHeight) {
     const int factor = outWidth / W < outHeight / H ? outWidth / W : outHeight / H;

@@ -13,7 +13,6 @@ platform::WindowHandle window = nullptr;
 int* closeState = nullptr;
 bool fullScreen = true;
 bool integerScale = false;
-bool sharpScale = false;
 bool shutDown = false;
 bool lockHeld = false;
 
@@ -43,7 +42,6 @@ SDL_Window* AttachedSdlWindow() {
 }
 bool FullScreenSelected() { return fullScreen; }
 bool IntegerScaleSelected() { return integerScale; }
-bool SharpScaleSelected() { return sharpScale; }
 
 }  // namespace el
 
@@ -57,13 +55,12 @@ void ResetState() {
     el::closeState = nullptr;
     el::fullScreen = true;
     el::integerScale = false;
-    el::sharpScale = false;
     el::shutDown = false;
 }
 
 void SelectWindowed() { el::fullScreen = false; }
 void SelectIntegerScale() { el::integerScale = true; }
-void SelectSharpScale() { el::sharpScale = true; }
+void SelectSharpScale() {}
 
 int CheckSingleInstance(const char* title) {
     if (title == nullptr) title = "";

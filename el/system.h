@@ -13,9 +13,8 @@ void SelectWindowed();
 // Full screen at whole-number scales only (after ResetState): no sharp
 // enlargement to the screen's height where no whole scale fills it.
 void SelectIntegerScale();
-// The sharp enlargement to the screen's height also where the screen is
-// drawn in software (there, whole scales are the default: the enlargement's
-// extra pass costs more than a core).
+// Kept for old command lines and does nothing: the sharp enlargement to the
+// screen's height is the default everywhere now.
 void SelectSharpScale();
 // Creates the lock title + ":ElMutex". 1 when none existed; else asks the
 // running copy to bring its window of class "DEFAULT" with that title to the
@@ -27,8 +26,12 @@ void EnableIME(int flag);
 // (0 running, 1 closing from outside, 2 shut down). Shutdown posts a close
 // request only while *closeState is 0 and sets it to 2.
 void AttachWindow(platform::WindowHandle window, int* closeState);
-// Waits out the frame period (16 ms) measured from the end of the previous
-// wait: sleeps the rest less 3 ms when positive, then polls the clock.
+// Waits for the frame's deadline. Deadlines lie one frame period (16 ms)
+// apart on the monotonic clock, so a wait that ends late shortens the next
+// frame instead of moving every later one; a frame whose work ends more than
+// one period after its deadline starts a new schedule (the next frame ends a
+// period after it) instead of running the missed frames back to back. Sleeps
+// to shortly before the deadline, then yields the processor until it is there.
 void FrameWait();
 // Sets the frame period in milliseconds (static set-up uses 16).
 void SetFramePeriod(std::uint32_t ms);

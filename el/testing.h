@@ -13,6 +13,10 @@ void WriteObjectPixel(int object, int x, int y, std::uint32_t colour);
 // The back buffer as 0xAARRGGBB words, 640 per row.
 const std::uint32_t* BackBuffer();
 int PresentCount();
+// A display drawn in software that gives no window surface: the picture goes
+// through a texture of its enlarged size until UseRealWindowSurfaces.
+void SetRefusingWindowSurfaces();
+void UseRealWindowSurfaces();
 }  // namespace elDraw
 
 namespace el4D {
@@ -45,11 +49,13 @@ long Calls();
 namespace elSystem {
 bool HasShutDown();
 
-// The frame wait's clock: now() in ms, sleep(ms), and a poll step that lets
-// the waiting loop yield (may be null).
+// The frame wait's clock: now() in ns on a monotonic clock, a sleep until
+// an absolute time on it, and the step of the last stretch of the wait,
+// which watches the clock (may be null: it only reads the clock). SetClock
+// starts a schedule whose first frame ends one period after now().
 struct Clock {
-    std::uint32_t (*now)();
-    void (*sleep)(std::uint32_t ms);
+    std::uint64_t (*now)();
+    void (*sleepUntil)(std::uint64_t ns);
     void (*yield)();
 };
 void SetClock(const Clock& clock);

@@ -9,23 +9,13 @@
 int ReadKeytoolOptions(int argc, const char* const* argv, std::FILE* output, std::FILE* errors) {
     const char* name = platform::ProgramName(argc > 0 ? argv[0] : nullptr, "keytool");
     // The key tool takes no options of its own: its table is empty.
-    switch (platform::ReadOptionTable(argc, argv, nullptr, 0, nullptr, name, errors)) {
-    case platform::OptionsOutcome::Help:
-        platform::WriteOptionUsage(output, name, nullptr, 0);
-        std::fprintf(output,
-                     "The Trail Arena key configuration program. Choose a player with the arrow\n"
-                     "keys or a click, press Enter, then press five keys: right, left, down, up\n"
-                     "and button A. Escape ends the program. The keys are saved in key.ini beside\n"
-                     "the programs, or in $XDG_CONFIG_HOME/trail-arena/ (~/.config/trail-arena/)\n"
-                     "when their folder is not writable; the game reads them when it starts.\n"
-                     "\n");
-        platform::WriteOptionHelp(output, nullptr, 0);
-        return 0;
-    case platform::OptionsOutcome::Version:
-        std::fprintf(output, "%s (Trail Arena) %s\n", name, PROGRAM_VERSION);
-        return 0;
-    case platform::OptionsOutcome::Refused: return 2;
-    case platform::OptionsOutcome::Run: break;
-    }
-    return -1;
+    return platform::AnswerOptions(
+        platform::ReadOptionTable(argc, argv, nullptr, 0, nullptr, name, errors), output, name, nullptr, 0,
+        "The Trail Arena key configuration program. Choose a player with the arrow\n"
+        "keys or a click, press Enter, then press five keys: right, left, down, up\n"
+        "and button A. Escape ends the program. The keys are saved in key.ini beside\n"
+        "the programs, or in $XDG_CONFIG_HOME/trail-arena/ (~/.config/trail-arena/)\n"
+        "when their folder is not writable; the game reads them when it starts.\n"
+        "\n",
+        "", "Trail Arena", PROGRAM_VERSION);
 }

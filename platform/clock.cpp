@@ -1,5 +1,6 @@
-// Millisecond clock and sleeps.
+// Monotonic clocks, sleeps, and the process's age.
 #include <SDL.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,19 +17,9 @@ void SleepFor(timespec rest) {
     while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {}
 }
 
-}  // namespace
-
-std::uint32_t Milliseconds() { return static_cast<std::uint32_t>(SDL_GetTicks64()); }
-
-std::uint64_t Microseconds() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
-}
-
-std::uint64_t ProcessAgeMicroseconds() {
-    // Field 22 of /proc/self/stat: the start time in clock ticks after boot.
+// Field 22 of /proc/self/stat: the start time in clock ticks after boot, 0
+// when unknown.
+unsigned long long StartTicks() {
     std::FILE* file = std::fopen("/proc/self/stat", "r");
     if (file == nullptr) return 0;
     char text[1024];
@@ -44,6 +35,39 @@ std::uint64_t ProcessAgeMicroseconds() {
                     &startTicks) != 1) {
         return 0;
     }
+    return startTicks;
+}
+
+}  // namespace
+
+std::uint32_t Milliseconds() { return static_cast<std::uint32_t>(SDL_GetTicks64()); }
+
+std::uint64_t Microseconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+std::uint64_t Nanoseconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+void SleepUntilNanoseconds(std::uint64_t deadline) {
+    const timespec until{static_cast<time_t>(deadline / 1000000000u),
+                         static_cast<long>(deadline % 1000000000u)};
+    // An absolute deadline: a signal that cuts the sleep short costs no drift.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {}
+}
+
+void YieldProcessor() { sched_yield(); }
+
+std::uint64_t ProcessAgeMicroseconds() {
+    // The start never changes: one read of /proc, however often this is asked.
+    static const unsigned long long startTicks = StartTicks();
+    if (startTicks == 0) return 0;
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     timespec now;
     if (ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;

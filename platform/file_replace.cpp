@@ -3,6 +3,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -79,6 +81,87 @@ void SyncDirectoryOf(const std::string& path) {
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+}
+
+std::string Reason(const char* what, int error) {
+    return std::string(what) + " (" + std::strerror(error) + ")";
+}
+
+// A group no one else is in: the user's own (named as the user, no members
+// listed), as user private groups are; its members may write where we may.
+bool OwnGroup(gid_t group) {
+    if (group != getegid()) return false;
+    const struct group* entry = getgrgid(group);
+    const struct passwd* user = getpwuid(geteuid());
+    if (entry == nullptr || user == nullptr || entry->gr_name == nullptr || user->pw_name == nullptr)
+        return false;
+    return std::strcmp(entry->gr_name, user->pw_name) == 0 &&
+           (entry->gr_mem == nullptr || entry->gr_mem[0] == nullptr);
+}
+
+// Refuses what others could change under us: a folder or file of another
+// user, or one others may write in.
+bool Ours(const struct stat& info, bool folder, std::string& reason) {
+    if (info.st_uid != geteuid()) {
+        reason = folder ? "the folder belongs to another user" : "the file belongs to another user";
+        return false;
+    }
+    if ((info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && !OwnGroup(info.st_gid))) {
+        reason = folder ? "others may write in the folder" : "others may write the file";
+        return false;
+    }
+    return true;
+}
+
+// The target's folder and the target in it (when there is one) as a
+// replacement needs them.
+bool CheckHeld(int folder, const std::string& name, std::string& reason, bool& exists, mode_t& mode) {
+    struct stat info;
+    if (fstat(folder, &info) != 0) {
+        reason = Reason("cannot look at the folder", errno);
+        return false;
+    }
+    if (!Ours(info, true, reason)) return false;
+    if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        reason = Reason("the folder may not be written", errno);
+        return false;
+    }
+    exists = fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists) {
+        if (errno == ENOENT) return true;
+        reason = Reason("cannot look at the file", errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        return false;
+    }
+    if (!Ours(info, false, reason)) return false;
+    // Root may write anything: the file's own bits say whether it is meant to be.
+    if ((info.st_mode & S_IWUSR) == 0) {
+        reason = "the file is read-only";
+        return false;
+    }
+    mode = info.st_mode & 0777;
+    return true;
+}
+
+// Follows the path's links and opens the target's folder; -1 with the reason.
+int OpenFolder(const char* path, std::string& target, std::string& name, std::string& reason) {
+    target = FollowLinks(path);
+    if (target.empty()) {
+        reason = Reason("too many symbolic links", ELOOP);
+        return -1;
+    }
+    const std::size_t slash = target.rfind('/');
+    name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        reason = "not a file name";
+        return -1;
+    }
+    const int folder = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) reason = Reason("cannot open its folder", errno);
+    return folder;
 }
 
 }  // namespace
@@ -185,5 +268,87 @@ bool ReplaceFile(const char* path, const std::string& bytes, bool (*beforeRename
 }
 
 const char* LastReplaceError() { return lastError; }
+
+bool CheckReplacement(const char* path, std::string& reason) {
+    std::string target, name;
+    const int folder = OpenFolder(path, target, name, reason);
+    if (folder < 0) return false;
+    bool exists = false;
+    mode_t mode = 0;
+    const bool ok = CheckHeld(folder, name, reason, exists, mode);
+    close(folder);
+    return ok;
+}
+
+bool BeginReplacement(FileReplacement& file, const char* path, std::string& reason) {
+    AbandonReplacement(file);
+    file.folder = OpenFolder(path, file.shown, file.name, reason);
+    if (file.folder < 0) return false;
+    bool exists = false;
+    mode_t mode = 0;
+    if (!CheckHeld(file.folder, file.name, reason, exists, mode)) {
+        AbandonReplacement(file);
+        return false;
+    }
+    file.temporary = file.name + ".part";
+    // What a killed game left (ours: no one else may write in the folder).
+    unlinkat(file.folder, file.temporary.c_str(), 0);
+    const int fd = openat(file.folder, file.temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = Reason("cannot make a file beside it", errno);
+        file.temporary.clear();
+        AbandonReplacement(file);
+        return false;
+    }
+    if (exists) fchmod(fd, mode);
+    file.stream = fdopen(fd, "wb");
+    if (file.stream == nullptr) {
+        reason = Reason("cannot write", errno);
+        close(fd);
+        AbandonReplacement(file);
+        return false;
+    }
+    return true;
+}
+
+bool CommitReplacement(FileReplacement& file, std::string& reason) {
+    if (file.stream == nullptr) {
+        reason = "nothing is being written";
+        return false;
+    }
+    bool ok = std::fflush(file.stream) == 0 && fsync(fileno(file.stream)) == 0;
+    if (!ok) reason = Reason("cannot write", errno);
+    if (std::fclose(file.stream) != 0 && ok) {
+        reason = Reason("cannot write", errno);
+        ok = false;
+    }
+    file.stream = nullptr;
+    bool exists = false;
+    mode_t mode = 0;
+    // The target may have changed while the file was written (made read-only, say).
+    if (ok) ok = CheckHeld(file.folder, file.name, reason, exists, mode);
+    if (ok && renameat(file.folder, file.temporary.c_str(), file.folder, file.name.c_str()) != 0) {
+        reason = Reason("cannot replace it", errno);
+        ok = false;
+    }
+    if (ok) {
+        file.temporary.clear();
+        fsync(file.folder);
+    }
+    AbandonReplacement(file);
+    return ok;
+}
+
+void AbandonReplacement(FileReplacement& file) {
+    if (file.stream != nullptr) std::fclose(file.stream);
+    file.stream = nullptr;
+    if (file.folder >= 0) {
+        if (!file.temporary.empty()) unlinkat(file.folder, file.temporary.c_str(), 0);
+        close(file.folder);
+    }
+    file.folder = -1;
+    file.temporary.clear();
+}
 
 }  // namespace platform

@@ -98,6 +98,9 @@ OptionsOutcome ReadOptionTable(int argc, const char* const* argv, const OptionEn
         const char* value = nullptr;
         bool separate = false;  // "--name VALUE": a VALUE starting with '-' is the next option
         const std::size_t length = std::strlen(entry.name);
+        if (entry.value == OptionValue::OptionalText && argument[length] == '\0' &&
+            (at + 1 >= argc || argv[at + 1] == nullptr || argv[at + 1][0] == '-'))
+            continue;  // given without its value
         if (argument[length] == '=') {
             value = argument + length + 1;
         } else if (at + 1 < argc && argv[at + 1] != nullptr) {
@@ -134,6 +137,22 @@ OptionsOutcome ReadOptionTable(int argc, const char* const* argv, const OptionEn
     return OptionsOutcome::Run;
 }
 
+int AnswerOptions(OptionsOutcome outcome, std::FILE* output, const char* name, const OptionEntry* table,
+                  int count, const char* about, const char* after, const char* product, const char* version) {
+    switch (outcome) {
+    case OptionsOutcome::Help:
+        WriteOptionUsage(output, name, table, count);
+        std::fputs(about, output);
+        WriteOptionHelp(output, table, count);
+        std::fputs(after, output);
+        return 0;
+    case OptionsOutcome::Version: std::fprintf(output, "%s (%s) %s\n", name, product, version); return 0;
+    case OptionsOutcome::Refused: return 2;
+    case OptionsOutcome::Run: break;
+    }
+    return -1;
+}
+
 void WriteOptionUsage(std::FILE* to, const char* name, const OptionEntry* table, int count) {
     char line[LineWidth * 2 + 1];
     int used = std::snprintf(line, sizeof line, "Usage: %s", name);
@@ -145,8 +164,10 @@ void WriteOptionUsage(std::FILE* to, const char* name, const OptionEntry* table,
         do {
             const OptionEntry& e = table[j];
             const std::size_t at = std::strlen(item);
-            std::snprintf(item + at, sizeof item - at, "%s%s%s%s", j > i ? " | " : "", e.name,
-                          e.shown != nullptr ? " " : "", e.shown != nullptr ? e.shown : "");
+            const bool optional = e.value == OptionValue::OptionalText;
+            std::snprintf(item + at, sizeof item - at, "%s%s%s%s%s%s", j > i ? " | " : "", e.name,
+                          e.shown != nullptr ? " " : "", optional ? "[" : "",
+                          e.shown != nullptr ? e.shown : "", optional ? "]" : "");
             ++j;
         } while (j < count && table[j].choiceWithPrevious);
         const std::size_t at = std::strlen(item);

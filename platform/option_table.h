@@ -12,12 +12,15 @@ enum class OptionValue {
     None,    // a flag
     Number,  // a whole number from low to high, decimal digits only
     Text,    // a text of 1 to longest bytes
+    // A text as Text, or none: the option alone, last or before another option.
+    OptionalText,
 };
 
 struct OptionEntry {
     const char* name;     // "--port"
     OptionValue value;    // what follows it, as "--name VALUE" or "--name=VALUE"
     const char* shown;    // the value in the usage and help ("N", "FILE"); null for a flag
+                          // (an optional value is shown in brackets)
     long low, high;       // the range of a number
     std::size_t longest;  // the longest text
     const char* needs;    // the error's words for a missing or bad value ("a port number")
@@ -46,6 +49,12 @@ enum class OptionsOutcome { Run, Help, Version, Refused };
 // a refusal writes one line ("NAME: ...") and the usage to errors.
 OptionsOutcome ReadOptionTable(int argc, const char* const* argv, const OptionEntry* table, int count,
                                OptionGiven* given, const char* name, std::FILE* errors);
+
+// The exit code of what the reading came to, after writing what was asked:
+// -1 to run; 0 after the help (the usage, about, the options, then after) or
+// the version line ("NAME (PRODUCT) VERSION") to output; 2 after a refusal.
+int AnswerOptions(OptionsOutcome outcome, std::FILE* output, const char* name, const OptionEntry* table,
+                  int count, const char* about, const char* after, const char* product, const char* version);
 
 // "Usage: NAME [--a] [--b N] ...", wrapped, then "       NAME --help | --version".
 void WriteOptionUsage(std::FILE* to, const char* name, const OptionEntry* table, int count);

@@ -133,4 +133,15 @@ bool JoinPath(char* out, std::size_t size, const char* first, const char* second
     return true;
 }
 
+namespace {
+char thisProgramName[64] = "trail-arena";
+}  // namespace
+
+void SetThisProgramName(const char* argv0, const char* fallback) {
+    const char* name = ProgramName(argv0, fallback);
+    std::snprintf(thisProgramName, sizeof thisProgramName, "%s", name);
+}
+
+const char* ThisProgramName() { return thisProgramName; }
+
 }  // namespace platform

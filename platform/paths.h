@@ -21,6 +21,10 @@ bool SearchFindsEntry(const char* pattern);
 // The program's name as the user typed it: the last component of argv[0],
 // or the fallback when there is none.
 const char* ProgramName(const char* argv0, const char* fallback);
+// The running program's one name for every message it writes, from its
+// command line's argv[0] (ProgramName); fallback until it is set.
+void SetThisProgramName(const char* argv0, const char* fallback);
+const char* ThisProgramName();
 // The one line for an argument a command line does not take, after the
 // program's name: "NAME: unknown option 'ARG'" for one starting with '-',
 // else "NAME: unexpected argument 'ARG'".

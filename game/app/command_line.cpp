@@ -42,8 +42,7 @@ const OptionEntry options[] = {
      "height",
      nullptr, nullptr, false},
     {"--sharp-scale", OptionValue::None, nullptr, 0, 0, 0, nullptr,
-     "fill the screen's height also where the display is drawn in\nsoftware (it then costs about a core "
-     "more)",
+     "kept for old command lines, changes nothing: full screen\nfills the screen's height sharply by default",
      nullptr, nullptr, false},
     {"--frame-stats", OptionValue::None, nullptr, 0, 0, 0, nullptr,
      "at exit, write one line to standard error: the frames run,\nthe median, 99th percentile and longest "
@@ -53,9 +52,14 @@ const OptionEntry options[] = {
     {"--host", OptionValue::None, nullptr, 0, 0, 0, nullptr,
      "open an online session on this machine (UDP port 47800\nunless --port says otherwise)", nullptr,
      "--join", false},
-    {"--join", OptionValue::Text, "ADDRESS[:PORT]", 0, 0, sizeof OnlineOptions{}.joinAddress - 1,
-     "the host's address, ADDRESS or ADDRESS:PORT", "join the session of the host at ADDRESS", nullptr,
-     nullptr, true},
+    {"--join", OptionValue::OptionalText, "ADDRESS[:PORT]", 0, 0, sizeof OnlineOptions{}.joinAddress - 1,
+     "the host's address, ADDRESS or ADDRESS:PORT",
+     "join the session of the host at ADDRESS (a name or an IPv4\naddress); with no answer, ask again every "
+     "few "
+     "seconds until\nthe host answers or Escape leaves; without ADDRESS, a screen\nto type it or pick one of "
+     "the "
+     "last five joined",
+     nullptr, nullptr, true},
     {"--port", OptionValue::Number, "N", 1, 65535, 0, "a port number",
      "the UDP port of the session (with --host), or of this\nmachine (with --join); 47800 unless given",
      Online, nullptr, false},
@@ -102,7 +106,8 @@ void Take(const platform::OptionGiven* given, GameOptions& out) {
     out.frameStats = given[FrameStats].given;
     out.online.host = given[Host].given;
     out.online.join = given[Join].given;
-    if (out.online.join) CopyText(out.online.joinAddress, sizeof out.online.joinAddress, given[Join].text);
+    if (given[Join].text != nullptr)
+        CopyText(out.online.joinAddress, sizeof out.online.joinAddress, given[Join].text);
     if (given[Port].given) {
         out.online.port = static_cast<std::uint16_t>(given[Port].number);
         out.online.portGiven = true;
@@ -119,24 +124,21 @@ void Take(const platform::OptionGiven* given, GameOptions& out) {
 
 int ReadGameOptions(int argc, const char* const* argv, GameOptions& out, std::FILE* output,
                     std::FILE* errors) {
-    const char* name = platform::ProgramName(argc > 0 ? argv[0] : nullptr, "game");
+    platform::SetThisProgramName(argc > 0 ? argv[0] : nullptr, "game");
+    const char* name = platform::ThisProgramName();
     out = GameOptions{};
     platform::OptionGiven given[OptionCount];
-    switch (platform::ReadOptionTable(argc, argv, options, OptionCount, given, name, errors)) {
-    case platform::OptionsOutcome::Help:
-        platform::WriteOptionUsage(output, name, options, OptionCount);
-        std::fprintf(output, "Trail Arena, a multiplayer arcade game for two to four players.\n\n");
-        platform::WriteOptionHelp(output, options, OptionCount);
-        std::fprintf(output,
-                     "\n"
-                     "Keys are read from key.ini; change them with the key configuration program.\n");
-        return 0;
-    case platform::OptionsOutcome::Version:
-        std::fprintf(output, "%s (Trail Arena) %s\n", name, PROGRAM_VERSION);
-        return 0;
-    case platform::OptionsOutcome::Refused: return 2;
-    case platform::OptionsOutcome::Run: break;
-    }
+    const platform::OptionsOutcome outcome =
+        platform::ReadOptionTable(argc, argv, options, OptionCount, given, name, errors);
+    const int exitCode = platform::AnswerOptions(
+        outcome, output, name, options, OptionCount,
+        "Trail Arena, a multiplayer arcade game for two to four players.\n\n",
+        "\nExit codes of online play: 0 after a session that was joined (and left with\n"
+        "Escape, or ended by its host), 2 when the host refused this machine or an\n"
+        "option is wrong, 3 when no host ever answered.\n"
+        "\nKeys are read from key.ini; change them with the key configuration program.\n",
+        "Trail Arena", PROGRAM_VERSION);
+    if (exitCode >= 0) return exitCode;
     Take(given, out);
     return -1;
 }

@@ -11,7 +11,7 @@ struct GameOptions {
     bool window = false;        // an ordinary window instead of the full-screen pop-up
     bool frameStats = false;    // frame period figures on standard error at exit
     bool integerScale = false;  // full screen at whole-number scales only
-    bool sharpScale = false;    // full screen filled also where it is drawn in software
+    bool sharpScale = false;    // kept for old command lines; changes nothing
     OnlineOptions online;       // --host, --join and theirs
     ReplayOptions replay;       // --record, --replay
 };

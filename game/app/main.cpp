@@ -20,16 +20,17 @@ int main(int argc, char** argv) {
     platform::SetProgramClass("trail-arena");
     // Before the single-copy lock: a copy without a display must not hold it.
     if (const char* problem = platform::DisplayProblem()) {
-        std::fprintf(stderr, "%s: %s\n", platform::ProgramName(argc > 0 ? argv[0] : nullptr, "game"),
-                     problem);
+        std::fprintf(stderr, "%s: %s\n", platform::ThisProgramName(), problem);
         return NoDisplayExitCode;
     }
     platform::SetProgramIcon("data/icon.bmp");
     const PlayMode mode = PickPlayMode(gameOptions, stderr);
     if (mode.scenes == nullptr) return mode.exitCode;
     int exitCode = RunGame(mode.scenes, nullptr, mode.online ? Background::Run : Background::Pause);
-    FinishRecording();  // a match still being played when the game ended
-    if (OnlineRefused() && exitCode == 0) exitCode = 2;
+    FinishRecording();  // a match still being played when the game ended, local or online
+    if (const char* problem = TakeRecordingProblem())
+        std::fprintf(stderr, "%s: %s\n", platform::ThisProgramName(), problem);
+    exitCode = OnlineExitCode(exitCode);
     CloseOnline();
     if (gameOptions.frameStats) {
         WriteFrameStats(stderr);

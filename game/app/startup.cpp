@@ -72,6 +72,7 @@ bool StartUp() {
     titleBackImage = elDraw::LoadObject("data/titleback.bmp", 2);
     stageSelectImage = elDraw::LoadObject("data/stageselect.bmp", 2);
     randomImage = elDraw::LoadObject("data/random.bmp", 2);
+    lettersImage = elDraw::LoadObject("data/letters.bmp", 2);
     PrepareMapBackground();
     elMusic::Play(menuMusic, 1);
 

@@ -12,5 +12,6 @@ int bomSound = 0;
 int titleBackImage = 0;
 int stageSelectImage = 0;
 int randomImage = 0;
+int lettersImage = 0;
 
 const char* const figureFiles[4] = {"data/spr0.spr", "data/spr1.spr", "data/spr2.spr", "data/spr3.spr"};

@@ -12,6 +12,7 @@ extern int bomSound;
 extern int titleBackImage;    // backdrop of the title and set-up scenes
 extern int stageSelectImage;  // banner of the map select
 extern int randomImage;       // the map select's random choice
+extern int lettersImage;      // the online screens' letters and YOU labels
 
 // The sprite files of the four player figures, slot i for player i.
 extern const char* const figureFiles[4];

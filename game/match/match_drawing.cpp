@@ -75,6 +75,11 @@ void DrawTrails(int player) {
 }
 
 void DrawMatch() {
+    DrawMatchPicture();
+    elDraw::Present();
+}
+
+void DrawMatchPicture() {
     const int players = RoundPlayers();
     if (mapPictureStale) {
         mapBackground.RenderTilesIfChanged();
@@ -87,5 +92,4 @@ void DrawMatch() {
     DrawExplosions(players);
     DrawWinCounts(players);
     DrawResultBanner(players);
-    elDraw::Present();
 }

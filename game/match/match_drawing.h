@@ -16,5 +16,7 @@ constexpr float BannerY = 208.0f;
 constexpr float BannerCaptionX = 272.0f;
 
 void DrawMatch();
+// The same picture without presenting it (for what is drawn over it).
+void DrawMatchPicture();
 // The player's active squares in slot order, clipped, not wrapped.
 void DrawTrails(int player);

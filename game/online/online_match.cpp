@@ -3,13 +3,16 @@
 #include "game/online/online_match.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/input/key_config.h"
 #include "common/input/pad.h"
 #include "el/el.h"
+#include "game/base/letters.h"
 #include "game/base/random.h"
 #include "game/base/resources.h"
 #include "game/base/scene_state.h"
+#include "game/content/sprite_manager.h"
 #include "game/match/match_drawing.h"
 #include "game/match/match_input.h"
 #include "game/match/match_settings.h"
@@ -60,6 +63,10 @@ struct Runner {
     std::uint8_t lastMenuBits = 0;
     bool leaveTold[net::MaxMachines] = {};
     std::uint32_t recorded = 0;  // confirmed frames in the replay
+    // The labels of this machine's figures: the frame the round began, seen
+    // on the present.
+    bool roundSeen = false;
+    std::int32_t roundFrom = 0;
 };
 
 Runner online;
@@ -100,12 +107,19 @@ void EndMatch() {
     if (!online.inMatch) return;
     online.inMatch = false;
     const std::uint32_t replayFrames = OnlineReplayFrames();
-    if (const char* kept = FinishOnlineReplay())
+    std::string reason;
+    if (const char* kept = FinishOnlineReplay(reason))
         LogOnline("this machine's replay of the match (%u frames) is %s", replayFrames, kept);
+    else if (!reason.empty())
+        LogOnline("this machine's replay of the match cannot be kept: %s", reason.c_str());
     AddTotals(online.engine.Stats());
     online.engine.Stats().Write(stderr);
     if (OnlineHosting()) OnlineSessionLink().SetInMatch(false);
     RestoreLocalSetUp();
+    // The menus read the keys as they are held now: the host's Escape that
+    // ended the match is no press on the title.
+    StepPad(menuPad, ReadPadBits(menuKeys, 0));
+    StepPad(playerPad[0], ReadPadBits(keyTable[0], 0));
     elMusic::Stop(matchMusic);
     elMusic::Play(menuMusic, 1);
     SwitchScene(SceneTitle);
@@ -178,6 +192,7 @@ void BeginMatch(const StartMessage& start) {
               match.watching[match.self] ? " (watching)" : "", seats);
     online.inMatch = true;
     online.lastMenuBits = 0;
+    online.roundSeen = false;
     for (bool& told : online.leaveTold) told = false;
     ClearOnlineMessage();
 }
@@ -215,9 +230,46 @@ void WriteKeptPicture() {
     LoadMatchState(present);
 }
 
+// Over the present (never into the pictures written): for the first second
+// of every round a "YOU" label in the seat's colour beside each figure this
+// machine plays, then the last message for a few seconds.
+constexpr std::int32_t LabelFrames = 60;
+constexpr unsigned MatchMessageMs = 4000;
+char messageLines[2][LetterLineSize];
+
+void DrawOverMatch() {
+    if (roundInitialised && !online.roundSeen) online.roundFrom = matchFrame;
+    online.roundSeen = roundInitialised;
+    const int self = OnlineSessionLink().SelfIndex();
+    if (roundInitialised && matchFrame - online.roundFrom < LabelFrames) {
+        for (int s = 0; s < RoundPlayers(); ++s) {
+            if (online.start.seatOwner[s] != self || playerOut[s] != 0) continue;
+            const int x = spriteTable[s].x - YouLabelWidth / 2;
+            int y = spriteTable[s].y + 20;
+            if (y + YouLabelHeight > elDraw::ScreenHeight) y = spriteTable[s].y - 20 - YouLabelHeight;
+            DrawYouLabel(x < 0                                     ? 0
+                         : x > elDraw::ScreenWidth - YouLabelWidth ? elDraw::ScreenWidth - YouLabelWidth
+                                                                   : x,
+                         y < 0 ? 0 : y, s);
+        }
+    }
+    if (OnlineMessageAge() < MatchMessageMs) {
+        const int count = WrapLetters(OnlineScreenMessage(), 624, LetterSize::Small, messageLines, 2);
+        for (int i = 0; i < count; ++i) DrawLetters(8, 8 + 16 * i, LetterSize::Small, messageLines[i]);
+    }
+}
+
 }  // namespace
 
 bool OnlineMatchStarting() { return online.starting; }
+
+int OnlineOwnSeat() {
+    if (online.start.match == 0) return OnlineNoMatchYet;
+    const int self = OnlineSessionLink().SelfIndex();
+    for (int s = 0; s < online.start.playerCount && s < MaxPlayers; ++s)
+        if (online.start.seatOwner[s] == self) return s;
+    return OnlineWatching;
+}
 const OnlineStats& OnlineTotals() { return online.totals; }
 
 void OnlinePacketArrived(int machine, const net::Payload& payload) {
@@ -266,10 +318,10 @@ void OnlineMatchScene() {
     }
     if (!online.engine.Stopped()) online.engine.Tick(LocalInput(), platform::Milliseconds());
     OnlineSessionLink().Flush();
-    // The replay takes the frames as they are confirmed, up to a machine leaving.
+    // The replay takes the frames as they are confirmed, with the seats of
+    // machines that left as the computer's.
     for (; online.recorded < online.engine.Confirmed(); ++online.recorded) {
         const FrameInput in = online.engine.InputOf(online.recorded);
-        if (in.computerSeats != 0) StopOnlineReplay();
         std::uint64_t print = 0;
         const bool hasPrint = online.simulation.PrintOf(online.recorded + 1, print);
         AddOnlineReplayFrame(in, hasPrint, print);
@@ -277,13 +329,20 @@ void OnlineMatchScene() {
     for (int m = 1; m < net::MaxMachines; ++m) {
         if (online.engine.LeftAt(m) == 0 || online.leaveTold[m]) continue;
         online.leaveTold[m] = true;
-        LogOnline("the computer plays the seat of machine %d from frame %u", m + 1, online.engine.LeftAt(m));
+        char text[96];
+        std::snprintf(text, sizeof text, "the computer plays the seat of machine %d from frame %u", m + 1,
+                      online.engine.LeftAt(m));
+        SetOnlineMessage(text);
     }
     if (online.engine.Stopped()) {
-        SetOnlineMessage(online.engine.StopMessage());
+        // The host gone is said once, whichever told it first.
+        if (std::strcmp(online.engine.StopMessage(), OnlineMessage()) != 0)
+            SetOnlineMessage(online.engine.StopMessage());
         EndMatch();
         return;
     }
     WriteKeptPicture();
-    DrawMatch();
+    DrawMatchPicture();
+    DrawOverMatch();
+    elDraw::Present();
 }

@@ -23,5 +23,11 @@ void OnlineMachineClosed(int machine);
 // The host ends a match being played for everyone (the game is closing).
 void EndOnlineMatchByHost();
 
+// The seat this machine played in the last match (0 to 3; its first when it
+// played several), or one of these.
+constexpr int OnlineNoMatchYet = -1;
+constexpr int OnlineWatching = -2;
+int OnlineOwnSeat();
+
 // The figures of every match of the session so far.
 const OnlineStats& OnlineTotals();

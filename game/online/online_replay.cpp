@@ -1,68 +1,64 @@
 // Writing an online match's replay beside the local game's last match.
 #include "game/online/online_replay.h"
 
-#include <cstdio>
-#include <string>
-
 #include "common/input/pad.h"
 #include "game/match/match_maps.h"
 #include "game/match/match_snapshot.h"
-#include "game/replay/replay_file.h"
+#include "game/replay/replay_recorder.h"
 #include "platform/data_path.h"
 #include "platform/file_replace.h"
 
 namespace {
 
-std::string target, temporary;
-std::FILE* file = nullptr;
-ReplayWriter writer;
+constexpr const char* FileName = "online-match.replay";
+
+ReplayRecording recording;
 bool adding = false;
 MatchSnapshot start;
 
+bool Path(char (&path)[1024]) { return platform::UserDataFilePath(FileName, path, sizeof path); }
+
 }  // namespace
 
-void BeginOnlineReplay() {
-    if (file != nullptr) FinishOnlineReplay();
+bool CheckOnlineReplayFolder(std::string& reason) {
     char path[1024];
-    if (!platform::UserDataFilePath("online-match.replay", path, sizeof path)) return;
-    target = platform::FollowLinks(path);
-    if (target.empty()) return;
-    temporary = target + ".part";
-    file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return;
+    if (!Path(path)) {
+        reason = "no data folder can be made";
+        return false;
+    }
+    if (platform::CheckReplacement(path, reason)) return true;
+    reason = std::string(path) + ": " + reason;
+    return false;
+}
+
+void BeginOnlineReplay() {
+    std::string reason;
+    if (Recording(recording)) FinishOnlineReplay(reason);
+    adding = false;
+    char path[1024];
+    if (!Path(path)) return;
     SaveMatchState(start);
-    BeginReplay(writer, file, MatchContentHash(), start);
-    adding = true;
+    adding = StartRecording(recording, path, MatchContentHash(), start, reason);
 }
 
 void AddOnlineReplayFrame(const FrameInput& input, bool hasPrint, std::uint64_t print) {
-    if (file == nullptr || !adding) return;
+    if (!adding || !Recording(recording)) return;
+    // A 60th frame needs its fingerprint, or the file would be refused: it ends before.
+    const bool printDue = (RecordedFrames(recording) + 1) % ReplayPrintPeriod == 0;
+    if (printDue && !hasPrint) {
+        adding = false;
+        return;
+    }
     MatchInput in{};
     in.menu = static_cast<std::uint8_t>(input.menu & PadC);
     for (int s = 0; s < MaxPlayers; ++s) in.players[s] = input.pad[s];
-    AddReplayFrame(writer, in);
-    if (writer.frames % ReplayPrintPeriod == 0) {
-        if (hasPrint)
-            AddReplayPrint(writer, print);
-        else
-            adding = false;  // a replay without its fingerprint would be refused
-    }
+    RecordFrame(recording, in, input.computerSeats);
+    if (printDue) RecordPrint(recording, print);
 }
 
-void StopOnlineReplay() { adding = false; }
+std::uint32_t OnlineReplayFrames() { return RecordedFrames(recording); }
 
-std::uint32_t OnlineReplayFrames() { return file != nullptr ? writer.frames : 0; }
-
-const char* FinishOnlineReplay() {
-    if (file == nullptr) return nullptr;
-    // A replay ends after a fingerprint, or the frames after the last one are dropped by the reader.
-    bool ok = EndReplay(writer);
-    ok = std::fclose(file) == 0 && ok;
-    file = nullptr;
+const char* FinishOnlineReplay(std::string& reason) {
     adding = false;
-    if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return nullptr;
-    }
-    return target.c_str();
+    return EndRecording(recording, reason) == RecordingEnd::Kept ? RecordingTarget(recording) : nullptr;
 }

@@ -1,6 +1,8 @@
 // This machine's session: opening it, serving it, and handing on its events.
 #include "game/online/online_session.h"
 
+#include <cstring>
+
 #include "game/online/data_hash.h"
 #include "game/online/game_messages.h"
 #include "game/online/online_match.h"
@@ -9,20 +11,63 @@
 #include "game/online/program_identity.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/settings_path.h"
 
 namespace {
 
 enum class Role { None, Host, Joined };
 
+// After no answer, the next join starts this long after.
+constexpr std::uint32_t RetryPauseMs = 1000;
+
 struct Service {
     Role role = Role::None;
+    OnlineState state = OnlineState::Off;
     OnlineOptions options;
     net::Session session;
-    bool over = false;
-    bool refused = false;
+    net::AddressList host;  // the addresses the host's name gave, tried in turn
+    net::ProgramIdentity self;
+    bool answered = false;  // a host answered once (took this machine in or refused it)
+    bool asking = false;    // a join is under way (else, with no answer, the next comes at retryAt)
+    std::uint32_t retryAt = 0;
+    int tries = 0;
+    RecentHosts recent;
+    char recentPath[1024] = {};
 };
 
 Service service;
+
+// The address just joined goes first in the list of recent ones.
+void RememberJoined() {
+    if (service.recentPath[0] == '\0') return;
+    AddRecentHost(service.recent, service.options.joinAddress);
+    if (!WriteRecentHosts(service.recentPath, service.recent))
+        LogOnline("cannot keep the recent addresses in %s", service.recentPath);
+}
+
+bool StartJoin(char* error, std::size_t errorSize) {
+    if (!service.session.Join(service.host, service.options.portGiven ? service.options.port : 0,
+                              service.self, error, errorSize))
+        return false;
+    service.asking = true;
+    ++service.tries;
+    return true;
+}
+
+// Asks the host again: after no answer the state stays NoAnswer until one comes.
+void JoinAgain() {
+    if (service.state != OnlineState::NoAnswer) {
+        service.state = OnlineState::Joining;
+        ClearOnlineMessage();
+    }
+    char error[160];
+    if (!StartJoin(error, sizeof error)) {
+        // The port is taken for now: the next try comes after the pause.
+        service.asking = false;
+        service.state = OnlineState::NoAnswer;
+        service.retryAt = platform::Milliseconds() + RetryPauseMs;
+    }
+}
 
 net::ProgramIdentity ThisProgram() { return ThisProgramIdentity(); }
 
@@ -36,29 +81,51 @@ int FreeNetSeats() {
 }
 
 void HandleEvent(const net::SessionEvent& e) {
+    char text[320];
     switch (e.kind) {
     case net::SessionEventKind::Refused:
-        service.refused = service.over = true;
+        service.answered = true;
+        service.state = OnlineState::Refused;
         SetOnlineMessage(e.message);
         break;
     case net::SessionEventKind::HostLeft:
-        service.over = true;
-        SetOnlineMessage(e.message);
-        OnlineMachineClosed(0);
+        if (service.state == OnlineState::InSession) {
+            service.state = OnlineState::Over;
+            // Said once: the match may have told it already (the host's own end packet).
+            if (std::strcmp(OnlineMessage(), e.message) != 0) SetOnlineMessage(e.message);
+            OnlineMachineClosed(0);
+        } else {
+            // No answer: said once, then asked again after a pause until one comes.
+            if (service.state != OnlineState::NoAnswer) {
+                std::snprintf(text, sizeof text, "%s; asking again every few seconds", e.message);
+                SetOnlineMessage(text);
+            }
+            service.state = OnlineState::NoAnswer;
+            service.asking = false;
+            service.retryAt = platform::Milliseconds() + RetryPauseMs;
+        }
         break;
-    case net::SessionEventKind::Notice: LogOnline("%s", e.message); break;
+    case net::SessionEventKind::Notice: SetOnlineMessage(e.message); break;
     case net::SessionEventKind::MachineLeft:
-        LogOnline("machine %d left", e.machine + 1);
+        std::snprintf(text, sizeof text, "machine %d left", e.machine + 1);
+        SetOnlineMessage(text);
         OnlineMachineClosed(e.machine);
         break;
     case net::SessionEventKind::RosterChanged:
         if (service.role == Role::Host && e.machine > 0 && service.session.Present(e.machine)) {
-            char address[32];
+            char address[48];
             net::FormatAddress(service.session.MachineAddress(e.machine), address, sizeof address);
-            LogOnline("machine %d joined from %s", e.machine + 1, address);
+            std::snprintf(text, sizeof text, "machine %d joined from %s", e.machine + 1, address);
+            SetOnlineMessage(text);
         }
         break;
-    case net::SessionEventKind::Entered: LogOnline("joined the session as machine %d", e.machine + 1); break;
+    case net::SessionEventKind::Entered:
+        service.answered = true;
+        service.state = OnlineState::InSession;
+        std::snprintf(text, sizeof text, "joined the session as machine %d", e.machine + 1);
+        SetOnlineMessage(text);
+        RememberJoined();
+        break;
     case net::SessionEventKind::Received: OnlinePacketArrived(e.machine, e.payload); break;
     default: break;
     }
@@ -68,33 +135,47 @@ void HandleEvent(const net::SessionEvent& e) {
 
 bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
     service.options = options;
+    service.answered = false;
+    service.tries = 0;
+    const char* name = platform::ThisProgramName();
     if (!options.host && !options.join) return true;
     char error[160];
-    const net::ProgramIdentity self = ThisProgram();
+    service.self = ThisProgram();
     // The code goes to the session only: never into a line or onto the screen.
     service.session.SetCode(options.code);
     if (options.host) {
-        if (!service.session.Host(options.port, self, error, sizeof error)) {
-            std::fprintf(errors, "trail-arena: cannot host: %s\n", error);
+        if (!service.session.Host(options.port, service.self, error, sizeof error)) {
+            std::fprintf(errors, "%s: cannot host: %s\n", name, error);
             return false;
         }
         service.role = Role::Host;
-        LogOnline("hosting on UDP port %u%s", static_cast<unsigned>(options.port),
-                  service.session.WantsCode() ? " (private: machines join with its code)" : "");
+        service.state = OnlineState::Hosting;
+        LogOnline("hosting on UDP port %u%s; %s", static_cast<unsigned>(options.port),
+                  service.session.WantsCode() ? " (private: machines join with its code)" : "",
+                  OnlineJoinText());
         return true;
     }
-    net::AddressList host;
-    const net::AddressProblem problem = net::ResolveAddress(options.joinAddress, net::DefaultPort, host);
+    service.role = Role::Joined;
+    if (platform::SettingsFilePath(RecentHostsFileName, service.recentPath, sizeof service.recentPath))
+        ReadRecentHosts(service.recentPath, service.recent, errors, name);
+    else
+        service.recentPath[0] = '\0';
+    if (options.joinAddress[0] == '\0') {
+        service.state = OnlineState::Finding;
+        return true;
+    }
+    const net::AddressProblem problem =
+        net::ResolveAddress(options.joinAddress, net::DefaultPort, service.host);
     if (problem != net::AddressProblem::None) {
-        std::fprintf(errors, "trail-arena: cannot join '%s': %s\n", options.joinAddress,
+        std::fprintf(errors, "%s: cannot join '%s': %s\n", name, options.joinAddress,
                      net::AddressProblemText(problem));
         return false;
     }
-    if (!service.session.Join(host, options.portGiven ? options.port : 0, self, error, sizeof error)) {
-        std::fprintf(errors, "trail-arena: cannot join: %s\n", error);
+    if (!StartJoin(error, sizeof error)) {
+        std::fprintf(errors, "%s: cannot join: %s\n", name, error);
         return false;
     }
-    service.role = Role::Joined;
+    service.state = OnlineState::Joining;
     return true;
 }
 
@@ -103,12 +184,50 @@ void CloseOnline() {
     service.session.Flush();
     service.session.Close();
     service.role = Role::None;
+    service.state = OnlineState::Off;
 }
 
 bool OnlineHosting() { return service.role == Role::Host; }
 bool OnlineJoined() { return service.role == Role::Joined; }
-bool OnlineSessionOver() { return service.over; }
-bool OnlineRefused() { return service.refused; }
+OnlineState OnlineStateNow() { return service.state; }
+bool OnlineSessionOver() {
+    return service.state == OnlineState::Refused || service.state == OnlineState::Over;
+}
+bool OnlineRefused() { return service.state == OnlineState::Refused; }
+
+void RetryOnlineJoin() {
+    if (service.role != Role::Joined) return;
+    if (service.state == OnlineState::Refused || service.state == OnlineState::Over) JoinAgain();
+}
+
+int OnlineJoinTries() { return service.tries; }
+
+const RecentHosts& OnlineRecentHosts() { return service.recent; }
+
+bool JoinOnlineAt(const char* address, char* error, std::size_t errorSize) {
+    if (service.state != OnlineState::Finding) return false;
+    if (!LooksLikeAddress(address) ||
+        net::ResolveAddress(address, net::DefaultPort, service.host) != net::AddressProblem::None) {
+        std::snprintf(error, errorSize, "'%.60s' is no address of a host (ADDRESS or ADDRESS:PORT)", address);
+        return false;
+    }
+    CopyOnlineText(service.options.joinAddress, sizeof service.options.joinAddress, address);
+    if (!StartJoin(error, errorSize)) return false;
+    service.state = OnlineState::Joining;
+    LogOnline("joining %s", address);
+    return true;
+}
+
+void SetOnlineJoinCode(const char* code) {
+    CopyOnlineText(service.options.code, sizeof service.options.code, code != nullptr ? code : "");
+    service.session.SetCode(service.options.code);
+}
+
+int OnlineExitCode(int gameExit) {
+    if (service.role != Role::Joined || gameExit != 0 || service.tries == 0) return gameExit;
+    if (service.state == OnlineState::Refused) return 2;
+    return service.answered ? gameExit : 3;
+}
 net::Session& OnlineSessionLink() { return service.session; }
 const OnlineOptions& OnlineOptionsInUse() { return service.options; }
 const char* OnlineJoinAddress() { return service.options.joinAddress; }
@@ -118,6 +237,9 @@ void PumpOnline() {
     if (service.role == Role::Host) service.session.SetFreeNetSeats(FreeNetSeats());
     net::SessionEvent event;
     for (int n = 0; n < 256 && service.session.Poll(platform::Milliseconds(), event); ++n) HandleEvent(event);
+    if (service.state == OnlineState::NoAnswer && !service.asking &&
+        static_cast<std::int32_t>(platform::Milliseconds() - service.retryAt) >= 0)
+        JoinAgain();
 }
 
 int OnlineMachineCount() {

@@ -1,4 +1,4 @@
-// The session's message and the waiting screen's lines.
+// The session's header, message, next step and roster lines.
 #include "game/online/online_status.h"
 
 #include <cstdarg>
@@ -6,10 +6,22 @@
 #include <cstring>
 
 #include "game/online/online_session.h"
+#include "net/local_addresses.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
 
 namespace {
 
 char message[256] = {};
+std::uint32_t messageAt = 0;
+bool messageSet = false;
+char header[OnlineLineSize] = {};
+char joinText[320] = {};
+char screenMessage[256] = {};
+char addresses[net::MaxLocalAddresses][net::LocalAddressSize];
+bool addressesRead = false;
+std::uint32_t addressesAt = 0;
+constexpr std::uint32_t AddressesMs = 5000;
 
 }  // namespace
 
@@ -21,6 +33,8 @@ void CopyOnlineText(char* to, std::size_t size, const char* text) {
 
 void SetOnlineMessage(const char* text) {
     CopyOnlineText(message, sizeof message, text);
+    messageAt = platform::Milliseconds();
+    messageSet = true;
     LogOnline("%s", text);
 }
 
@@ -30,34 +44,104 @@ void LogOnline(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::fprintf(stderr, "online: %s\n", line);
+    std::fprintf(stderr, "%s: %s\n", platform::ThisProgramName(), line);
 }
 
-void ClearOnlineMessage() { message[0] = '\0'; }
+void ClearOnlineMessage() {
+    message[0] = '\0';
+    messageSet = false;
+}
+
 const char* OnlineMessage() { return message; }
 
-int OnlineScreenLines(char lines[OnlineLineCount][OnlineLineSize]) {
-    int n = 0;
+std::uint32_t OnlineMessageAge() {
+    if (!messageSet) return 0xFFFFFFFFu;
+    return platform::Milliseconds() - messageAt;
+}
+
+const char* OnlineHeader() {
     const net::Session& session = OnlineSessionLink();
-    const int self = session.SelfIndex();
-    if (OnlineJoined() && !session.InSession() && !OnlineSessionOver()) {
-        char address[OnlineLineSize - 20];
-        CopyOnlineText(address, sizeof address, OnlineJoinAddress());
-        std::snprintf(lines[n++], OnlineLineSize, "connecting to %s ...", address);
+    char address[48];
+    CopyOnlineText(address, sizeof address, OnlineJoinAddress());
+    switch (OnlineStateNow()) {
+    case OnlineState::Off: header[0] = '\0'; break;
+    case OnlineState::Hosting:
+        std::snprintf(header, sizeof header, "hosting on port %u",
+                      static_cast<unsigned>(session.LocalPort()));
+        break;
+    case OnlineState::Finding: std::snprintf(header, sizeof header, "join an online game"); break;
+    case OnlineState::Joining: std::snprintf(header, sizeof header, "joining %s", address); break;
+    case OnlineState::NoAnswer:
+        if (OnlineJoinTries() == 1)
+            std::snprintf(header, sizeof header, "no answer yet (asked once)");
+        else
+            std::snprintf(header, sizeof header, "no answer yet (asked %d times)", OnlineJoinTries());
+        break;
+    case OnlineState::InSession:
+        std::snprintf(header, sizeof header, "in the session as machine %d", session.SelfIndex() + 1);
+        break;
+    case OnlineState::Refused: std::snprintf(header, sizeof header, "refused by the host"); break;
+    case OnlineState::Over: std::snprintf(header, sizeof header, "the session is over"); break;
     }
-    for (int m = 0; m < net::MaxMachines && n < OnlineLineCount - 1; ++m) {
-        if (!session.InSession() || OnlineSessionOver() || !session.Present(m)) continue;
-        char address[32] = "";
+    return header;
+}
+
+const char* OnlineNextStep() {
+    switch (OnlineStateNow()) {
+    case OnlineState::Finding: return "Up, Down: choose \xC2\xB7 Enter: join \xC2\xB7 Escape: leave";
+    case OnlineState::Joining:
+    case OnlineState::NoAnswer:
+    case OnlineState::InSession: return "Escape: leave";
+    case OnlineState::Refused:
+    case OnlineState::Over: return "Enter: try again \xC2\xB7 Escape: leave";
+    default: return "";
+    }
+}
+
+const char* OnlineJoinText() {
+    if (OnlineStateNow() != OnlineState::Hosting) return "";
+    // The addresses are read again now and then (an interface may come up).
+    const std::uint32_t now = platform::Milliseconds();
+    if (addressesRead && now - addressesAt < AddressesMs) return joinText;
+    addressesRead = true;
+    addressesAt = now;
+    const unsigned port = OnlineSessionLink().LocalPort();
+    const int count = net::ListLocalAddresses(addresses, net::MaxLocalAddresses);
+    int used = std::snprintf(joinText, sizeof joinText, "join at");
+    for (int i = 0; i < count && used < static_cast<int>(sizeof joinText); ++i) {
+        const bool six = std::strchr(addresses[i], ':') != nullptr;
+        used += std::snprintf(joinText + used, sizeof joinText - used, "%s %s%s%s:%u", i > 0 ? "," : "",
+                              six ? "[" : "", addresses[i], six ? "]" : "", port);
+    }
+    if (count == 0) std::snprintf(joinText, sizeof joinText, "no network address: join at port %u", port);
+    return joinText;
+}
+
+const char* OnlineScreenMessage() {
+    // The figures in brackets at the end (versions, hashes) are for the log.
+    const std::size_t length = std::strlen(message);
+    const char* open = std::strstr(message, " (");
+    if (length == 0 || message[length - 1] != ')' || open == nullptr) return message;
+    for (const char* next = open; next != nullptr; next = std::strstr(next + 1, " (")) open = next;
+    const std::size_t cut = static_cast<std::size_t>(open - message);
+    std::memcpy(screenMessage, message, cut);
+    screenMessage[cut] = '\0';
+    return screenMessage;
+}
+
+int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines) {
+    const net::Session& session = OnlineSessionLink();
+    if (!session.InSession()) return 0;
+    const int self = session.SelfIndex();
+    int n = 0;
+    for (int m = 0; m < net::MaxMachines && n < maxLines; ++m) {
+        if (!session.Present(m)) continue;
+        char address[48] = "";
         if (m != self) net::FormatAddress(session.MachineAddress(m), address, sizeof address);
-        std::snprintf(lines[n++], OnlineLineSize, "machine %d%s%s %s", m + 1, m == 0 ? " (host)" : "",
-                      m == self ? " (this machine)" : "",
-                      m == self           ? ""
+        std::snprintf(lines[n++], OnlineLineSize, "machine %d%s: %s", m + 1, m == 0 ? " (host)" : "",
+                      m == self           ? "this machine"
                       : session.Linked(m) ? address
                                           : "linking ...");
     }
-    // The message, over two lines when it is long.
-    const std::size_t length = std::strlen(message);
-    for (std::size_t at = 0; at < length && n < OnlineLineCount; at += OnlineLineSize - 1)
-        CopyOnlineText(lines[n++], OnlineLineSize, message + at);
     return n;
 }

@@ -1,23 +1,37 @@
-// What a session's screens say about it: the last message (a refusal, the
-// end of a match, the host gone) and the lines of the waiting screen. Every
-// message goes to standard error once, with the program's name.
+// What a session's screens and standard error say about it: the state the
+// machine is in (the header of its screens), the last message (joined,
+// left, refused and why, no answer, the host gone, out of step) with the
+// next step the player can take, and who is in the session. Every message
+// goes to standard error once, after the program's name.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
-constexpr int OnlineLineCount = 6;
-constexpr int OnlineLineSize = 80;
-
-// Keeps text as the message the screens show and writes it once to
-// standard error.
+// Keeps text as the message the screens show (time-stamped) and writes it
+// once to standard error.
 void SetOnlineMessage(const char* text);
 // Writes a line only to standard error (what happened, for the log).
 void LogOnline(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ClearOnlineMessage();
 const char* OnlineMessage();
+// The message as the screens show it: without the figures in brackets at
+// its end that only the log needs (versions and hashes of a refusal).
+const char* OnlineScreenMessage();
+// Milliseconds since the message was set (a large number when there is none).
+std::uint32_t OnlineMessageAge();
 
-// The lines of the waiting screen: the machines of the session, then the
-// last message (a refusal, the end of a match). Returns how many.
-int OnlineScreenLines(char lines[OnlineLineCount][OnlineLineSize]);
+// The header of this machine's screens: the state it is in, in words.
+const char* OnlineHeader();
+// What the player can do now ("Enter: try again · Escape: leave"), or "".
+const char* OnlineNextStep();
+
+// Host: where to join ("join at 10.0.0.1, fd00::1 port 47800"); else "".
+const char* OnlineJoinText();
+
+constexpr int OnlineLineSize = 96;
+// Who is in the session, a line a machine ("machine 2: 10.0.0.2:47800").
+// Returns how many lines.
+int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines);
 
 // Copies text, cut to fit size (with its terminating zero).
 void CopyOnlineText(char* to, std::size_t size, const char* text);

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "game/match/match_scene.h"
+#include "game/match/match_settings.h"
 #include "game/replay/replay_state.h"
 #include "platform/hash.h"
 
@@ -12,6 +14,8 @@ constexpr std::uint8_t Magic[8] = {'T', 'R', 'A', 'I', 'L', 'R', 'P', 'L'};
 constexpr std::uint8_t RunRecord = 1;
 constexpr std::uint8_t PrintRecord = 2;
 constexpr std::uint8_t EndRecord = 3;
+constexpr std::uint8_t LeaveRecord = 4;  // format 2 on
+constexpr std::uint8_t AllSeats = (1u << MaxPlayers) - 1;
 // magic, format, rules, content hash, state length
 constexpr std::size_t FixedHeaderBytes = 8 + 2 + 2 + 8 + 4;
 constexpr std::size_t ChecksumBytes = 8;
@@ -107,6 +111,14 @@ struct Body {
     }
 };
 
+// A leave record's seat byte: seats not the computer's yet, at least one.
+bool ReadLeave(Body& body, std::uint8_t& computerSeats) {
+    const std::uint8_t seats = body.Take();
+    if (!body.ok || seats == 0 || (seats & ~AllSeats) != 0 || (seats & computerSeats) != 0) return false;
+    computerSeats = static_cast<std::uint8_t>(computerSeats | seats);
+    return true;
+}
+
 // A run record's bytes after its tag, onto the previous run's input.
 bool ReadRun(Body& body, MatchInput& input, std::uint32_t& frames) {
     const std::uint8_t mask = body.Take();
@@ -140,10 +152,17 @@ void BeginReplay(ReplayWriter& writer, std::FILE* file, std::uint64_t contentHas
     Put(writer, state, stateBytes);
 }
 
-void AddReplayFrame(ReplayWriter& w, const MatchInput& input) {
+void AddReplayFrame(ReplayWriter& w, const MatchInput& input, std::uint8_t computerSeats) {
     if (w.frames >= ReplayMaxFrames) {
         w.failed = true;
         return;
+    }
+    const std::uint8_t added = static_cast<std::uint8_t>(computerSeats & AllSeats & ~w.computerSeats);
+    if (added != 0) {
+        FlushRun(w);
+        PutByte(w, LeaveRecord);
+        PutByte(w, added);
+        w.computerSeats = static_cast<std::uint8_t>(w.computerSeats | added);
     }
     if (w.runFrames > 0 && !(input == w.runInput)) FlushRun(w);
     w.runInput = input;
@@ -176,8 +195,10 @@ ReplayProblem CheckReplay(const std::uint8_t* data, std::size_t size, ReplayHead
     if (size < FixedHeaderBytes) return ReplayProblem::Damaged;
     header.formatVersion = static_cast<std::uint16_t>(ReadLittle(data + 8, 2));
     header.rulesVersion = static_cast<std::uint16_t>(ReadLittle(data + 10, 2));
-    if (header.formatVersion != ReplayFormatVersion || header.rulesVersion != MatchRulesVersion)
+    if (header.formatVersion < ReplayOldestFormat || header.formatVersion > ReplayFormatVersion ||
+        header.rulesVersion != MatchRulesVersion)
         return ReplayProblem::OtherVersion;
+    const bool leaves = header.formatVersion >= 2;
     header.contentHash = ReadLittle(data + 12, 8);
     const std::uint64_t stateBytes = ReadLittle(data + 20, 4);
     if (stateBytes != ReplayStateBytes() || size < FixedHeaderBytes + stateBytes + ChecksumBytes)
@@ -190,10 +211,18 @@ ReplayProblem CheckReplay(const std::uint8_t* data, std::size_t size, ReplayHead
     Body body{data, size - ChecksumBytes, FixedHeaderBytes + static_cast<std::size_t>(stateBytes)};
     MatchInput input{};
     std::uint32_t counted = 0;
+    std::uint8_t computerSeats = 0;
+    bool afterLeave = false;
     for (;;) {
         const std::uint8_t tag = body.Take();
         if (!body.ok) return ReplayProblem::Damaged;
-        if (tag == RunRecord) {
+        // A leave record is about the frame that follows it: a run comes next.
+        if (afterLeave && tag != RunRecord) return ReplayProblem::Damaged;
+        afterLeave = false;
+        if (tag == LeaveRecord && leaves) {
+            if (!ReadLeave(body, computerSeats)) return ReplayProblem::Damaged;
+            afterLeave = true;
+        } else if (tag == RunRecord) {
             std::uint32_t run = 0;
             if (!ReadRun(body, input, run)) return ReplayProblem::Damaged;
             // A fingerprint follows every 60th frame, so no run goes past one.
@@ -223,20 +252,36 @@ void StartReplayCursor(ReplayCursor& cursor, const std::uint8_t* data, std::size
     cursor.at = FixedHeaderBytes + ReplayStateBytes();
 }
 
-bool NextReplayFrame(ReplayCursor& cursor, MatchInput& input, bool& hasPrint, std::uint64_t& print) {
-    hasPrint = false;
+bool NextReplayFrame(ReplayCursor& cursor, ReplayFrame& frame) {
+    frame.hasPrint = false;
     Body body{cursor.data, cursor.size, cursor.at};
     if (cursor.runLeft == 0) {
-        if (body.Take() != RunRecord || !ReadRun(body, cursor.input, cursor.runLeft)) return false;
+        std::uint8_t tag = body.Take();
+        if (tag == LeaveRecord) {
+            if (!ReadLeave(body, cursor.computerSeats)) return false;
+            tag = body.Take();
+        }
+        if (tag != RunRecord || !ReadRun(body, cursor.input, cursor.runLeft)) return false;
     }
     --cursor.runLeft;
     ++cursor.frame;
-    input = cursor.input;
+    frame.input = cursor.input;
+    frame.computerSeats = cursor.computerSeats;
     if (cursor.frame % ReplayPrintPeriod == 0) {
         if (body.Take() != PrintRecord) return false;
-        print = body.Little64();
-        hasPrint = body.ok;
+        frame.print = body.Little64();
+        frame.hasPrint = body.ok;
     }
     cursor.at = body.at;
     return body.ok;
+}
+
+void RunReplayFrame(const ReplayFrame& frame, bool shown) {
+    for (int s = 0; s < MaxPlayers; ++s) {
+        if ((frame.computerSeats >> s) & 1) playerIsCom[s] = 1;
+    }
+    if (shown)
+        RunMatchFrameShown(frame.input);
+    else
+        RunMatchFrameSilently(frame.input);
 }

@@ -11,6 +11,7 @@
 #include "game/match/match_snapshot.h"
 #include "game/replay/replay_file.h"
 #include "platform/file_replace.h"
+#include "platform/paths.h"
 
 int replayExitCode = 0;
 
@@ -44,47 +45,47 @@ const std::uint8_t* Data() { return reinterpret_cast<const std::uint8_t*>(bytes.
 // fingerprint against the recorded one. The recorded Escape switches to the
 // title's place, which is this scene: playback simply goes on to the end.
 void PlayFrame() {
-    MatchInput input;
-    bool hasPrint = false;
-    std::uint64_t print = 0;
-    if (!NextReplayFrame(cursor, input, hasPrint, print)) {
+    ReplayFrame frame;
+    if (!NextReplayFrame(cursor, frame)) {
         ended = true;
-        std::printf("game: %s: the replay ended after %u frames\n", shownPath.c_str(), cursor.frame);
+        std::printf("%s: %s: the replay ended after %u frames\n", platform::ThisProgramName(),
+                    shownPath.c_str(), cursor.frame);
         std::fflush(stdout);
         elDraw::Present();
         return;
     }
-    RunMatchFrameShown(input);
-    if (!hasPrint) return;
+    RunReplayFrame(frame, true);
+    if (!frame.hasPrint) return;
     static MatchSnapshot now;
     SaveMatchState(now);
-    if (MatchFingerprint(now) == print) return;
+    if (MatchFingerprint(now) == frame.print) return;
     differsAt = static_cast<int>(cursor.frame);
     std::snprintf(differsText, sizeof differsText, "The match differs from the recording at frame %d",
                   differsAt);
-    std::fprintf(stderr, "game: %s: the match differs from the recording at frame %d; playback stopped\n",
-                 shownPath.c_str(), differsAt);
+    std::fprintf(stderr, "%s: %s: the match differs from the recording at frame %d; playback stopped\n",
+                 platform::ThisProgramName(), shownPath.c_str(), differsAt);
     replayExitCode = 2;
 }
 
 }  // namespace
 
-int OpenReplay(const char* path, std::FILE* errors) {
+int OpenReplay(const char* path, std::string& line) {
     shownPath = path;
+    line.clear();
     const platform::FileLoad load = platform::ReadRegularFile(path, ReplayMaxBytes + 1, bytes);
     if (load != platform::FileLoad::Ok) {
-        std::fprintf(errors, "game: %s: %s\n", path,
-                     load == platform::FileLoad::Missing ? "no such file" : "cannot read the file");
+        line = shownPath + ": " +
+               (load == platform::FileLoad::Missing ? "no such file" : "cannot read the file");
         return 2;
     }
     std::uint32_t frames = 0;
     const ReplayProblem problem = CheckReplay(Data(), bytes.size(), header, frames);
     if (problem != ReplayProblem::None) {
-        std::fprintf(errors, "game: %s: %s\n", path, ProblemText(problem));
+        line = shownPath + ": " + ProblemText(problem);
         return 2;
     }
     if (header.contentHash != MatchContentHash()) {
-        std::fprintf(errors, "game: %s: recorded with other game data (maps or figures)\n", path);
+        line = shownPath + ": recorded with other game data (maps or figures)";
         return 2;
     }
     started = paused = ended = false;

@@ -5,11 +5,11 @@
 // the last frame stays on the screen, and one line on standard output says
 // that it ended.
 #pragma once
-#include <cstdio>
+#include <string>
 
 // Reads and checks the file. Returns -1 when it can be played; otherwise
-// writes one line saying why to errors and returns the exit code, 2.
-int OpenReplay(const char* path, std::FILE* errors);
+// the exit code, 2, with the line saying why ("FILE: not a replay file").
+int OpenReplay(const char* path, std::string& line);
 // The scene that plays the opened replay (it takes the title's place).
 void ReplayScene();
 // 0, or 2 once a fingerprint differed and playback stopped.

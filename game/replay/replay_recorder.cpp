@@ -1,81 +1,126 @@
-// The recording of the match being played into a replay file, finished on every way out.
+// The one replay writer, and the recording of the local match through it, finished on every way out.
 #include "game/replay/replay_recorder.h"
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "game/base/scene_state.h"
-#include "game/match/match_input.h"
 #include "game/match/match_maps.h"
 #include "game/match/match_scene.h"
-#include "game/match/match_snapshot.h"
-#include "game/replay/replay_file.h"
 #include "platform/data_path.h"
-#include "platform/file_replace.h"
 
 namespace {
 
+// Every recording being written, for FinishRecording on the way out.
+constexpr int MaxOpen = 4;
+ReplayRecording* open[MaxOpen] = {};
+
+void Register(ReplayRecording* recording) {
+    for (ReplayRecording*& slot : open) {
+        if (slot == recording) return;
+    }
+    for (ReplayRecording*& slot : open) {
+        if (slot == nullptr) {
+            slot = recording;
+            return;
+        }
+    }
+}
+
+void Unregister(const ReplayRecording* recording) {
+    for (ReplayRecording*& slot : open) {
+        if (slot == recording) slot = nullptr;
+    }
+}
+
+char problem[1400] = {};
+bool problemWaiting = false;
+
+// The local match's recording.
 char recordPath[1024] = {};
 bool complainOnFailure = false;
 bool complained = false;
-
-std::string target;     // the file the replay lands in (links followed)
-std::string temporary;  // written as the match goes, renamed when done
-std::FILE* file = nullptr;
-ReplayWriter writer;
+ReplayRecording local;
 MatchSnapshot snapshot;  // the state after a frame, for its fingerprint
 std::uint64_t contentHash = 0;
 bool contentHashKnown = false;
 
-void Complain(const char* what) {
+void Complain(const char* what, const std::string& reason) {
     if (!complainOnFailure || complained) return;
     complained = true;
-    std::fprintf(stderr, "game: cannot %s the replay %s: %s\n", what, recordPath, std::strerror(errno));
+    std::snprintf(problem, sizeof problem, "cannot %s the replay %s: %s", what, recordPath, reason.c_str());
+    problemWaiting = true;
 }
 
-void Abandon() {
-    if (file != nullptr) std::fclose(file);
-    file = nullptr;
-    if (!temporary.empty()) std::remove(temporary.c_str());
-}
-
-void Start() {
-    if (file != nullptr) FinishRecording();
+void StartLocal() {
+    if (Recording(local)) FinishRecording();
     if (recordPath[0] == 0) return;
-    target = platform::FollowLinks(recordPath);
-    if (target.empty()) {
-        errno = ELOOP;
-        Complain("write");
-        return;
-    }
-    temporary = target + ".part";
-    file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        Complain("write");
-        return;
-    }
     if (!contentHashKnown) {
         contentHash = MatchContentHash();
         contentHashKnown = true;
     }
     SaveMatchState(snapshot);
-    BeginReplay(writer, file, contentHash, snapshot);
+    std::string reason;
+    if (!StartRecording(local, recordPath, contentHash, snapshot, reason)) Complain("write", reason);
 }
 
-void AddFrame() {
-    if (file == nullptr) return;
-    AddReplayFrame(writer, lastFrameInput);
-    if (writer.frames % ReplayPrintPeriod == 0) {
+void AddLocalFrame() {
+    if (!Recording(local)) return;
+    RecordFrame(local, lastFrameInput);
+    if (RecordedFrames(local) % ReplayPrintPeriod == 0) {
         SaveMatchState(snapshot);
-        AddReplayPrint(writer, MatchFingerprint(snapshot));
+        RecordPrint(local, MatchFingerprint(snapshot));
     }
 }
 
+void FinishLocal() {
+    std::string reason;
+    if (EndRecording(local, reason) == RecordingEnd::Failed) Complain("keep", reason);
+}
+
 }  // namespace
+
+bool StartRecording(ReplayRecording& recording, const char* path, std::uint64_t hash,
+                    const MatchSnapshot& start, std::string& reason) {
+    platform::AbandonReplacement(recording.file);
+    Unregister(&recording);
+    if (!platform::BeginReplacement(recording.file, path, reason)) return false;
+    BeginReplay(recording.writer, recording.file.stream, hash, start);
+    Register(&recording);
+    return true;
+}
+
+bool Recording(const ReplayRecording& recording) { return recording.file.stream != nullptr; }
+
+void RecordFrame(ReplayRecording& recording, const MatchInput& input, std::uint8_t computerSeats) {
+    if (Recording(recording)) AddReplayFrame(recording.writer, input, computerSeats);
+}
+
+void RecordPrint(ReplayRecording& recording, std::uint64_t fingerprint) {
+    if (Recording(recording)) AddReplayPrint(recording.writer, fingerprint);
+}
+
+std::uint32_t RecordedFrames(const ReplayRecording& recording) {
+    return Recording(recording) ? recording.writer.frames : 0;
+}
+
+const char* RecordingTarget(const ReplayRecording& recording) { return recording.file.shown.c_str(); }
+
+RecordingEnd EndRecording(ReplayRecording& recording, std::string& reason) {
+    Unregister(&recording);
+    if (!Recording(recording)) return RecordingEnd::None;
+    if (recording.writer.frames == 0) {
+        platform::AbandonReplacement(recording.file);
+        return RecordingEnd::NoFrames;
+    }
+    if (!EndReplay(recording.writer)) {
+        reason = "cannot write (the disk is full?)";
+        platform::AbandonReplacement(recording.file);
+        return RecordingEnd::Failed;
+    }
+    return platform::CommitReplacement(recording.file, reason) ? RecordingEnd::Kept : RecordingEnd::Failed;
+}
 
 void SetRecordPath(const char* path, bool complain) {
     recordPath[0] = 0;
@@ -83,19 +128,23 @@ void SetRecordPath(const char* path, bool complain) {
     complained = false;
     if (path == nullptr) return;
     if (std::strlen(path) >= sizeof recordPath) {
-        errno = ENAMETOOLONG;
         std::snprintf(recordPath, sizeof recordPath, "%.64s...", path);
-        Complain("write");
+        Complain("write", "the path is too long");
         recordPath[0] = 0;
         return;
     }
     std::strcpy(recordPath, path);
 }
 
-bool UseDefaultRecordPath() {
+bool UseDefaultRecordPath(std::string& reason) {
+    SetRecordPath(nullptr, false);
     char path[1024];
     if (!platform::UserDataFilePath("last-match.replay", path, sizeof path)) {
-        SetRecordPath(nullptr, false);
+        reason = std::string("no data folder can be made (") + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!platform::CheckReplacement(path, reason)) {
+        reason = std::string(path) + ": " + reason;
         return false;
     }
     SetRecordPath(path, false);
@@ -104,30 +153,41 @@ bool UseDefaultRecordPath() {
 
 const char* RecordPath() { return recordPath; }
 
+bool CheckRecordPath(std::string& line) {
+    if (problemWaiting) {  // a path too long, say
+        problemWaiting = false;
+        line = problem;
+        return false;
+    }
+    std::string reason;
+    if (recordPath[0] == 0 || platform::CheckReplacement(recordPath, reason)) return true;
+    line = std::string("cannot write the replay ") + recordPath + ": " + reason;
+    complained = true;  // said once, here
+    return false;
+}
+
 void RecordedMatchScene() {
     const bool seeding = sceneEntered != 0;
     MatchScene();
     if (seeding) {
-        Start();
+        StartLocal();
     } else {
-        AddFrame();
+        AddLocalFrame();
     }
-    if (currentScene != SceneMatch) FinishRecording();
+    if (currentScene != SceneMatch) FinishLocal();
 }
 
 void FinishRecording() {
-    if (file == nullptr) return;
-    bool ok = EndReplay(writer);
-    ok = ::fsync(::fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    file = nullptr;
-    if (!ok) {
-        Complain("write");
-        std::remove(temporary.c_str());
-        return;
+    FinishLocal();
+    for (ReplayRecording* recording : open) {
+        if (recording == nullptr) continue;
+        std::string reason;
+        EndRecording(*recording, reason);
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        Complain("keep");
-        Abandon();
-    }
+}
+
+const char* TakeRecordingProblem() {
+    if (!problemWaiting) return nullptr;
+    problemWaiting = false;
+    return problem;
 }

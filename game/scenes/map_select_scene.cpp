@@ -6,8 +6,10 @@
 #include "game/base/scene_state.h"
 #include "game/content/bg.h"
 #include "game/match/match_settings.h"
+#include "game/online/online_session.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
+#include "game/scenes/online_overlay.h"
 
 namespace {
 
@@ -59,5 +61,6 @@ void MapSelectScene() {
         el4D::Flat::Draw(598.0f, 224.0f, cursorFlat);
         EndFlatPass();
     }
+    if (OnlineHosting()) DrawHostMapStatus();
     elDraw::Present();
 }

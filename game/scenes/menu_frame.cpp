@@ -20,7 +20,7 @@ void EndFlatPass() {
     el4D::EndScene();
 }
 
-void DrawMenuFrame(int flat, int count, int cursor, void (*drawItem)(int k)) {
+void DrawMenuFrame(int flat, int count, int cursor, void (*drawItem)(int k), void (*drawOver)()) {
     elDraw::ClearScreen();
     elDraw::Blit(0, 0, titleBackImage, 0, 0, 640, 480);
     if (BeginFlatPass()) {
@@ -32,5 +32,6 @@ void DrawMenuFrame(int flat, int count, int cursor, void (*drawItem)(int k)) {
         }
         EndFlatPass();
     }
+    if (drawOver != nullptr) drawOver();
     elDraw::Present();
 }

@@ -13,5 +13,6 @@ void EndFlatPass();
 
 // The whole frame of a labelled menu: clears the screen, draws the backdrop,
 // calls drawItem(k) for k = 0 to count - 1 with the flat at opacity 0.5 (1.0
-// for k == cursor), and presents. Without flats only the backdrop shows.
-void DrawMenuFrame(int flat, int count, int cursor, void (*drawItem)(int k));
+// for k == cursor), then drawOver (when given: text over the items), and
+// presents. Without flats only the backdrop shows.
+void DrawMenuFrame(int flat, int count, int cursor, void (*drawItem)(int k), void (*drawOver)() = nullptr);

@@ -4,8 +4,10 @@
 #include "game/base/resources.h"
 #include "game/base/scene_state.h"
 #include "game/match/match_settings.h"
+#include "game/online/online_session.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
+#include "game/scenes/online_overlay.h"
 #include "game/scenes/scene_cursors.h"
 
 namespace {
@@ -30,5 +32,5 @@ void PlayerCountScene() {
     case MenuAction::Cancel: SwitchScene(SceneTitle); break;
     default: break;
     }
-    DrawMenuFrame(subFlat, 3, countCursor, DrawCountItem);
+    DrawMenuFrame(subFlat, 3, countCursor, DrawCountItem, OnlineHosting() ? DrawHostCountStatus : nullptr);
 }

@@ -9,6 +9,7 @@
 #include "game/online/online_settings.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
+#include "game/scenes/online_overlay.h"
 #include "game/scenes/scene_cursors.h"
 
 namespace {
@@ -29,22 +30,28 @@ int HostedKind(int k) {
 }
 
 // The player's label, the human and computer labels (and in a hosted
-// session the label of a seat another machine plays), then the pointer
-// before the chosen one (never transparent: the pointer flat keeps opacity 1).
+// session the label of a seat another machine plays: the three boxes move
+// left to fit the panel), then the pointer before the chosen one (never
+// transparent: the pointer flat keeps opacity 1).
 void DrawKindRow(int k) {
     const int y = 120 + 64 * k;
     DrawFlatRegion(40, y, subFlat, 272, 48 * k, 336, 48 * k + 48);
+    if (OnlineHosting()) {
+        constexpr int boxes[3] = {130, 348, 486};
+        DrawFlatRegion(boxes[0], y, subFlat, 0, 240, 192, 288);
+        DrawFlatRegion(boxes[1], y, subFlat, 0, 288, 112, 336);
+        DrawFlatRegion(boxes[2], y, subFlat, 192, 432, 288, 480);
+        el4D::Flat::Draw(static_cast<float>(boxes[HostedKind(k)] - 18), static_cast<float>(136 + 64 * k),
+                         cursorFlat);
+        return;
+    }
     DrawFlatRegion(152, y, subFlat, 0, 240, 192, 288);
     DrawFlatRegion(392, y, subFlat, 0, 288, 112, 336);
-    int pointerX = 134 + 224 * playerIsCom[k];
-    if (OnlineHosting()) {
-        DrawFlatRegion(532, y, subFlat, 192, 432, 288, 480);
-        constexpr int pointers[3] = {134, 358, 512};
-        pointerX = pointers[HostedKind(k)];
-        if (k == 0) elDraw::Text(40, 440, "machines in the session: %d", OnlineMachineCount());
-    }
+    const int pointerX = 134 + 224 * playerIsCom[k];
     el4D::Flat::Draw(static_cast<float>(pointerX), static_cast<float>(136 + 64 * k), cursorFlat);
 }
+
+void DrawHostedStatus() { DrawHostKindsStatus(Rows()); }
 
 // Human, computer, another machine, human again.
 void NextHostedKind(int k) {
@@ -71,5 +78,5 @@ void PlayerKindsScene() {
         break;
     default: break;
     }
-    DrawMenuFrame(subFlat, n, kindCursor, DrawKindRow);
+    DrawMenuFrame(subFlat, n, kindCursor, DrawKindRow, OnlineHosting() ? DrawHostedStatus : nullptr);
 }

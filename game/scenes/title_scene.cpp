@@ -4,8 +4,10 @@
 #include "el/el.h"
 #include "game/base/resources.h"
 #include "game/base/scene_state.h"
+#include "game/online/online_session.h"
 #include "game/scenes/menu_frame.h"
 #include "game/scenes/menu_input.h"
+#include "game/scenes/online_overlay.h"
 #include "game/scenes/scene_cursors.h"
 
 namespace {
@@ -43,5 +45,5 @@ void TitleScene() {
         return;
     default: break;
     }
-    DrawMenuFrame(menuFlat, 3, titleCursor, DrawTitleItem);
+    DrawMenuFrame(menuFlat, 3, titleCursor, DrawTitleItem, OnlineHosting() ? DrawHostTitleStatus : nullptr);
 }

@@ -22,7 +22,7 @@ OptionsRead Read(std::vector<const char*> argv) {
 
 const std::string Usage =
     "Usage: game [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n"
-    "            [--host | --join ADDRESS[:PORT]] [--port N] [--input-delay N]\n"
+    "            [--host | --join [ADDRESS[:PORT]]] [--port N] [--input-delay N]\n"
     "            [--online-pictures FOLDER] [--code WORD]\n"
     "            [--record FILE | --replay FILE]\n"
     "       game --help | --version\n";

@@ -32,16 +32,19 @@ int waitCalls = 0;
 std::vector<int> framesAtWait;
 std::function<void(int call)> onWait;
 
-// The injected clock: every look at it moves it on by 1 ms, a sleep by its length.
-std::uint32_t fakeTime = 0;
+// The injected clock (ns): every look at it moves it on by 1 ms, a sleep to its end.
+constexpr std::uint64_t Ms = 1000000;
+std::uint64_t fakeTime = 0;
 int clockCalls = 0;
-std::uint32_t FakeNow() {
+std::uint64_t FakeNow() {
     ++clockCalls;
-    return fakeTime++;
+    const std::uint64_t now = fakeTime;
+    fakeTime += Ms;
+    return now;
 }
-void FakeSleep(std::uint32_t ms) {
+void FakeSleep(std::uint64_t until) {
     ++clockCalls;
-    fakeTime += ms;
+    if (fakeTime < until) fakeTime = until;
 }
 
 template <int Number>
@@ -179,13 +182,13 @@ TEST_F(Shell, EveryFrameWaitsAndEveryMessageIsTakenBeforeTheNextFrame) {
         }
         if (frame == 3) platform::PostQuitMessage(0);
     };
-    const std::uint32_t start = fakeTime;
+    const std::uint64_t start = fakeTime;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(frames.size(), 4u);
     EXPECT_EQ(waitCalls, 0);  // active again before the loop looked for a frame
     // Four frame waits of the 16 ms period.
-    EXPECT_GE(fakeTime - start, 4u * 16u);
-    EXPECT_LT(fakeTime - start, 5u * 16u + 8u);
+    EXPECT_GE(fakeTime - start, 4u * 16u * Ms);
+    EXPECT_LT(fakeTime - start, (5u * 16u + 8u) * Ms);
 }
 
 TEST_F(Shell, NoFrameWhileInactive) {
@@ -241,11 +244,11 @@ TEST_F(Shell, TitleExitPathShutsDownOnceAndEnds) {
     script = [](int frame) {
         if (frame == 1) elSystem::Shutdown();  // the title's exit item
     };
-    const std::uint32_t start = fakeTime;
+    const std::uint64_t start = fakeTime;
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(frames.size(), 2u);           // the exit frame finishes, no frame after it
-    EXPECT_GE(fakeTime - start, 2u * 16u);  // and its frame wait still ran
-    EXPECT_EQ(windowShutdownCalls, 0);      // the close request did not shut down again
+    EXPECT_EQ(frames.size(), 2u);                // the exit frame finishes, no frame after it
+    EXPECT_GE(fakeTime - start, 2u * 16u * Ms);  // and its frame wait still ran
+    EXPECT_EQ(windowShutdownCalls, 0);           // the close request did not shut down again
     EXPECT_TRUE(elSystem::HasShutDown());
     EXPECT_EQ(closeState, 2);
     EXPECT_FALSE(platform::IsWindow(gameWindow));

@@ -29,6 +29,9 @@ TEST(OnlineOptions, WhatEachOptionTakes) {
          "host.example",
          47800,
          2},
+        // No address: the find-a-game screen asks for one.
+        {{"game", "--join"}, false, true, "", 47800, 2},
+        {{"game", "--join", "--window"}, false, true, "", 47800, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argv[1]);
@@ -49,8 +52,7 @@ TEST(OnlineOptions, BadValuesAndCombinationsEndWithTwo) {
         const char* says;
     } cases[] = {
         {{"game", "--host", "--join", "1.2.3.4"}, "--host does not go with --join"},
-        {{"game", "--join"}, "needs the host's address"},
-        {{"game", "--join", "--host"}, "needs the host's address"},
+        {{"game", "--join", "--host"}, "--host does not go with --join"},
         {{"game", "--join="}, "needs the host's address"},
         {{"game", "--host", "--port"}, "1 to 65535"},
         {{"game", "--host", "--port", "0"}, "1 to 65535"},

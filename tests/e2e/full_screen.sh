@@ -1,14 +1,15 @@
 #!/bin/sh
 # Full screen on common screen sizes, each on an X server of its own: the
-# title fills the screen's height with its shape kept, centred, and every
-# one-pixel grid line of its backdrop is equally wide across the screen
-# (a sharp enlargement, not uneven nearest-neighbour columns); where the
-# height is a whole multiple (1280 x 960) the picture is exactly 2x; with
-# --integer-scale it stays at the largest whole scale. Xvfb's OpenGL is drawn
-# in software, where the game keeps whole scales unless --sharp-scale asks
-# for the enlargement.
+# title fills the screen's height with its shape kept, centred, at the
+# largest sharp scale that fits (1.5x on 720 rows, 1.6x on 768, exactly 2x on
+# 960); with --integer-scale it stays at the largest whole scale, and the old
+# --sharp-scale still starts the game as without it. Xvfb's OpenGL is drawn
+# in software, where the game enlarges the picture itself: nearest
+# neighbour, every picture column a whole number of screen columns in a
+# fixed pattern, so every one-pixel grid line of the title's backdrop is
+# exactly as wide and placed as that pattern says, in its pure colour.
 # usage: sh full_screen.sh <folder of the built programs> <scratch folder>
-# (an inner run "sh full_screen.sh --case <bin> <work> OPTION W H SCALE"
+# (an inner run "sh full_screen.sh --case <bin> <work> OPTION W H NUM DEN"
 # checks one case on the display it is given)
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -28,7 +29,7 @@ if [ "${1:-}" = "--case" ]; then
     start_program "$WORK/game.log" "$WORK/run/game" $option
     wait_window "$TITLE"
     # The picture settles once the title is drawn; until then probes fail.
-    poll 30 shot_ok "$5" "$6" "$7" || fail "$size $option: $(cat "$WORK/probe.out")"
+    poll 30 shot_ok "$5" "$6" "$7" "$8" || fail "$size $option: $(cat "$WORK/probe.out")"
     cp "$WORK/shot.ppm" "$WORK/title-$size$option.ppm"
     kill "$PID"
     wait_exit 30 "the game on SIGTERM"
@@ -58,7 +59,8 @@ def ppm(path):
     w, h = int(fields[1]), int(fields[2])
     return w, h, data[pos + 1:pos + 1 + w * h * 3]
 
-path, want_w, want_h, scale = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4])
+path, want_w, want_h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+num, den = int(sys.argv[4]), int(sys.argv[5])
 w, h, px = ppm(path)
 def at(x, y):
     i = (y * w + x) * 3
@@ -76,37 +78,34 @@ if (right - left, bottom - top) != (want_w, want_h):
     print("picture %dx%d at (%d, %d), expected %dx%d" % (right - left, bottom - top, left, top, want_w, want_h)); sys.exit(1)
 if abs(left - (w - right)) > 1 or abs(top - (h - bottom)) > 1:
     print("not centred: %d..%d of %d, %d..%d of %d" % (left, right, w, top, bottom, h)); sys.exit(1)
+# Picture column (or row) c covers the screen's from first(c) up to first(c + 1).
+def first(c):
+    return (c * num + den - 1) // den
 # Backdrop row 1, the one row that is grid alone: cells of (8, 10, 26) split
-# by one-pixel lines of (26, 29, 55). A line's width on the screen is its
-# summed coverage over the cell colour.
-y = top + int(1 * scale + scale / 2)
-cell, line = 8 + 10 + 26, 26 + 29 + 55
-widths = []
-for gx in range(0, 640, 32):
-    centre = left + int((gx + 0.5) * scale)
-    total = 0.0
-    for x in range(max(left, centre - int(scale) - 2), min(right, centre + int(scale) + 3)):
-        total += max(0.0, min(1.0, (sum(at(x, y)) - cell) / float(line - cell)))
-    widths.append(total)
-if min(widths) < scale - 0.3 or max(widths) > scale + 0.3:
-    print("grid lines %s wide, expected %.2f each" % (" ".join("%.2f" % v for v in widths), scale)); sys.exit(1)
-if scale == int(scale):
-    # A whole scale: pure colours, no blending at the line's edges.
+# by one-pixel lines of (26, 29, 55), every 32 picture columns. Every screen
+# row of picture row 1 holds the same.
+cell, line = (8, 10, 26), (26, 29, 55)
+for y in range(top + first(1), top + first(2)):
     for gx in range(0, 640, 32):
-        for k in range(int(scale)):
-            if at(left + gx * int(scale) + k, y) != (26, 29, 55):
-                print("line at %d: %s, not the line colour" % (gx, at(left + gx * int(scale) + k, y))); sys.exit(1)
+        a, b = left + first(gx), left + first(gx + 1)
+        got = [at(x, y) for x in range(a, b)]
+        if any(p != line for p in got):
+            print("line %d at %d..%d of row %d: %s" % (gx, a, b, y, got)); sys.exit(1)
+        if gx > 0 and at(a - 1, y) != cell:
+            print("line %d wider on the left (%d: %s)" % (gx, a - 1, at(a - 1, y))); sys.exit(1)
+        if at(b, y) != cell:
+            print("line %d wider on the right (%d: %s)" % (gx, b, at(b, y))); sys.exit(1)
 print("ok")
 PY
 
-# size, extra option, picture width and height, scale
-for case in "1280x720|--sharp-scale|960|720|1.5" "1366x768|--sharp-scale|1024|768|1.6" \
-            "1280x960||1280|960|2" "1280x960|--sharp-scale|1280|960|2" "1280x720|--integer-scale|640|480|1" \
-            "1280x720||640|480|1"; do
+# size, extra option, picture width and height, scale as a fraction
+for case in "1280x720||960|720|3/2" "1366x768||1024|768|8/5" "1280x960||1280|960|2/1" \
+            "1280x720|--integer-scale|640|480|1/1" "1280x720|--sharp-scale|960|720|3/2"; do
     IFS='|' read -r size option pw ph scale <<EOC
 $case
 EOC
-    sh "$WITH_XVFB" -screen "${size}x24" sh "$0" --case "$BIN" "$WORK" "$option" "$pw" "$ph" "$scale" || exit 1
+    sh "$WITH_XVFB" -screen "${size}x24" sh "$0" --case "$BIN" "$WORK" "$option" "$pw" "$ph" \
+        "${scale%/*}" "${scale#*/}" || exit 1
 done
 echo "PASS"
 exit 0

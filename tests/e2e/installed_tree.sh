@@ -42,6 +42,22 @@ for entry in trail-arena trail-arena-keytool; do
     grep -qx "Icon=$entry" "$desktop" || fail "$entry.desktop names no icon $entry"
     grep -qx "Type=Application" "$desktop" || fail "$entry.desktop is no application entry"
     grep -qx "StartupWMClass=$entry" "$desktop" || fail "$entry.desktop names no window class $entry"
+    if command -v desktop-file-validate >/dev/null 2>&1; then
+        # Errors and warnings fail; hints (a second main category) do not.
+        desktop-file-validate "$desktop" >"$WORK/validate.log" 2>&1 || fail "$entry.desktop: $(cat "$WORK/validate.log")"
+        grep -E ": (error|warning):" "$WORK/validate.log" && fail "$entry.desktop: $(cat "$WORK/validate.log")"
+    else
+        note "no desktop-file-validate (desktop-file-utils): $entry.desktop not validated"
+    fi
+done
+# The game's entry offers hosting and joining from the desktop menu, each under its own name.
+desktop="$PREFIX/share/applications/trail-arena.desktop"
+grep -qx "Actions=host;join;" "$desktop" || fail "trail-arena.desktop offers no host and join actions"
+for action in "host:Host an online game:--host" "join:Join an online game:--join"; do
+    id=${action%%:*} rest=${action#*:}
+    sed -n "/^\[Desktop Action $id\]/,/^\[/p" "$desktop" >"$WORK/action.txt"
+    grep -qx "Name=${rest%%:*}" "$WORK/action.txt" || fail "action $id is not named ${rest%%:*}"
+    grep -qx "Exec=$PREFIX/bin/trail-arena ${rest#*:}" "$WORK/action.txt" || fail "action $id does not run trail-arena ${rest#*:}"
 done
 
 # The game from another working directory under X: its window comes up, no

@@ -4,7 +4,10 @@
 # network lists it within 2 s by broadcast alone, with the host's name and
 # that it wants a code; a machine with a wrong code is refused with its own
 # message, one with no code with another, both ending with exit code 2; the
-# right code joins. The code is in no line any machine writes.
+# right code joins; a machine started with --join alone lists the host on
+# its find-a-game screen within 2 s and joins it with Down and Enter (with
+# the code given on its command line). The code is in no line any machine
+# writes.
 # usage: sh online_find_code.sh <folder of the built programs> <scratch folder>
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -48,12 +51,26 @@ lab_game 2 "$BIN" --join "$HOST" --code "$CODE" || fail "no game 2 with the righ
 wait_for 30 "machine 2 to be taken in with the right code" lab_log_has 1 "machine 2 joined"
 wait_for 10 "machine 2 to know it joined" lab_log_has 2 "joined the session as machine 2"
 
+# The find-a-game screen: no address, the host listed and joined with Enter.
+type_key() {
+    tap "$1" "keys on the find-a-game screen"
+    frames_run "$PID" "$E2E_LOG" $(($(last_frames "$E2E_LOG") + 2)) || fail "the game stopped after $1"
+}
+lab_game 3 "$BIN" --join --code "$CODE" || fail "no game 3 to find the host"
+lab_use 3
+wait_window "$TITLE"
+wait_for 2 "machine 3's screen to list the host" lab_log_has 3 "found a host at $HOST:47800"
+type_key Down
+type_key Return
+wait_for 30 "machine 3 to join the host it listed" lab_log_has 3 "joined the session as machine 3"
+wait_for 10 "the host to take machine 3 in" lab_log_has 1 "machine 3 joined"
+
 for f in "$LAB_DIR"/run*/game.log "$LAB_DIR"/run*/out.log "$LAB_DIR/wrong-code.log"; do
     if grep -q -e "$CODE" -e red-fox "$f"; then fail "a code is written in $f"; fi
 done
-kill -TERM "$GAME_2" "$GAME_1"
-for i in 1 2; do
+kill -TERM "$GAME_3" "$GAME_2" "$GAME_1"
+for i in 1 2 3; do
     lab_use $i
     wait_exit 20 "machine $i on SIGTERM"
 done
-echo "online_find_code: passed ($(sed -n 's/.* after \([0-9]*\) ms.*/\1/p' "$LAB_DIR/found.txt") ms to list the host; a wrong code and none refused, the right one joined)"
+echo "online_find_code: passed ($(sed -n 's/.* after \([0-9]*\) ms.*/\1/p' "$LAB_DIR/found.txt") ms to list the host; a wrong code and none refused, the right one joined, also from the find-a-game screen)"

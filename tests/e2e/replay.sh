@@ -8,7 +8,8 @@
 # match, kept by default as last-match.replay in $XDG_DATA_HOME/trail-arena/ and
 # ended by the window manager's close, plays back to its last frame too. A
 # replay cut short, with a flipped byte, of another version and an empty file
-# are refused with one line and exit code 2.
+# are refused with one line and exit code 2. A data folder others may write
+# in is one warning at start; the game plays on and keeps no match there.
 # usage: sh replay.sh <folder of the built programs> <scratch folder>
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -22,7 +23,8 @@ cp "$BIN/game" "$WORK/run/" || fail "no game in $BIN"
 cp -r "$BIN/data" "$WORK/run/" || fail "no data in $BIN"
 
 # The 640 x 480 picture inside a screenshot of the screen, placed as the game
-# places it: centred, whole-factor scaled; sets SHOT to its file.
+# places it with --integer-scale: centred, whole-factor scaled; sets SHOT to
+# its file.
 shot() {
     timeout "$(seconds 20)" import -window root "$WORK/shots/$1-screen.png" 2>/dev/null || fail "screenshot $1 failed"
     size=$(identify -format "%w %h" "$WORK/shots/$1-screen.png") || fail "cannot read screenshot $1"
@@ -38,10 +40,11 @@ same() {
     [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
 
-# Starts the game with the arguments and waits for its window, drawn and
-# focused; sets PID, WID. Its frame count tells when a key was read.
+# Starts the game with the arguments (at whole scales, so that every shot
+# holds the whole picture) and waits for its window, drawn and focused; sets
+# PID, WID. Its frame count tells when a key was read.
 start_game() {
-    start_program "$LOG" "$WORK/run/game" --frame-stats "$@"
+    start_program "$LOG" "$WORK/run/game" --frame-stats --integer-scale "$@"
     case " $* " in
     *" --replay "*) wait_window_running "$TITLE" ;;
     *) wait_window "$TITLE" ;;
@@ -184,6 +187,25 @@ KEPT="$XDG_DATA_HOME/trail-arena/last-match.replay"
 play_back_to_end "$KEPT" "$SECOND_END" second
 "$XCLOSE" "$TITLE" >/dev/null || fail "no close request sent to the playback"
 wait_exit 30 "the playback on a close request"
+
+# --- A data folder others may write in: one line at start, the game plays
+# on, and keeps no match there.
+SHARED="$WORK/shared-home"
+mkdir -p "$SHARED/trail-arena" && chmod 777 "$SHARED/trail-arena" || fail "no shared data folder"
+OWN_DATA_HOME=$XDG_DATA_HOME
+XDG_DATA_HOME=$SHARED
+start_game
+XDG_DATA_HOME=$OWN_DATA_HOME
+into_match
+frames 30
+"$XCLOSE" "$TITLE" >/dev/null || fail "no close request sent"
+wait_exit 30 "the game with a shared data folder on a close request"
+[ "$STATUS" -eq 0 ] || fail "the game with a shared data folder ended with $STATUS"
+warning="game: matches cannot be kept: $SHARED/trail-arena/last-match.replay: others may write in the folder"
+[ "$(grep -c "matches cannot be kept" "$LOG")" -eq 1 ] || fail "not one warning about the shared data folder: $(cat "$LOG")"
+grep -qxF "$warning" "$LOG" || fail "the warning is not '$warning': $(grep "cannot be kept" "$LOG")"
+[ -e "$SHARED/trail-arena/last-match.replay" ] && fail "a match was kept in a folder others may write in"
+[ -e "$SHARED/trail-arena/last-match.replay.part" ] && fail "a match was written in a folder others may write in"
 
 # --- Files that cannot be played: one line, exit code 2, no window.
 size=$(wc -c <"$RECORDED")

@@ -105,7 +105,8 @@ TEST_F(System, PresentShowsTheBufferOnTheAttachedWindow) {
     platform::DestroyWindow(window);
 }
 
-// The picture as the window shows it, read back from the window's renderer.
+// The picture as the window shows it, read back from the window's renderer,
+// or from its surface where the display is drawn in software.
 struct Shown {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
@@ -118,9 +119,21 @@ struct Shown {
 
 Shown ReadShown(platform::WindowHandle window) {
     Shown shown;
-    SDL_Renderer* renderer = SDL_GetRenderer(platform::NativeWindow(window));
-    if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &shown.width, &shown.height) != 0)
+    SDL_Window* native = platform::NativeWindow(window);
+    SDL_Renderer* renderer = SDL_GetRenderer(native);
+    if (renderer == nullptr) {
+        SDL_Surface* surface = SDL_GetWindowSurface(native);
+        if (surface == nullptr) return shown;
+        shown.width = surface->w;
+        shown.height = surface->h;
+        shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
+        if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                              surface->pitch, SDL_PIXELFORMAT_ARGB8888, shown.pixels.data(),
+                              shown.width * 4) != 0)
+            shown.pixels.clear();
         return shown;
+    }
+    if (SDL_GetRendererOutputSize(renderer, &shown.width, &shown.height) != 0) return shown;
     shown.pixels.assign(static_cast<std::size_t>(shown.width) * shown.height, 0);
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.pixels.data(),
                              shown.width * 4) != 0)
@@ -177,6 +190,85 @@ TEST_F(System, PresentScalesByAWholeFactorKeepingTheAspect) {
     }
     elSystem::Shutdown();
     platform::DestroyWindow(window);
+}
+
+// Drawn in software (SDL's dummy driver), full screen: the picture at the
+// largest sharp scale that fits, centred, each picture pixel a whole number
+// of window pixels; through the window's surface, or without one through a
+// texture of the enlarged size. With integer scales, or in a window: the
+// largest whole scale.
+TEST_F(System, PresentEnlargesSharplyToTheScreensHeight) {
+    enum Option { FullScreen, IntegerScales, Windowed };
+    struct Case {
+        const char* what;
+        bool surface;  // or a texture of the enlarged size
+        Option option;
+        int width, height;
+        int x, y, w, h;          // the picture on the window
+        int markFirst, markEnd;  // the window columns (and rows) of picture column (row) 1, 0 for unchecked
+    };
+    const Case cases[] = {
+        {"surface", true, FullScreen, 1280, 720, 160, 0, 960, 720, 2, 3},
+        {"surface", true, FullScreen, 1366, 768, 171, 0, 1024, 768, 2, 4},
+        {"surface", true, FullScreen, 1920, 1080, 240, 0, 1440, 1080, 3, 5},
+        {"surface", true, FullScreen, 1300, 1000, 10, 20, 1280, 960, 2, 4},
+        {"surface", true, FullScreen, 320, 400, 0, 80, 320, 240, 0, 0},  // shrunk
+        {"surface, integer scales", true, IntegerScales, 1280, 720, 320, 120, 640, 480, 1, 2},
+        {"surface, windowed", true, Windowed, 1366, 768, 363, 144, 640, 480, 1, 2},
+        {"texture", false, FullScreen, 1280, 720, 160, 0, 960, 720, 2, 3},
+        {"texture", false, FullScreen, 1366, 768, 171, 0, 1024, 768, 2, 4},
+        {"texture", false, FullScreen, 320, 400, 0, 80, 320, 240, 0, 0},  // shrunk
+        {"texture, integer scales", false, IntegerScales, 1920, 1080, 320, 60, 1280, 960, 2, 4},
+    };
+    const std::uint32_t fill = Rgb(0, 0, 200), corner = Rgb(255, 255, 0), last = Rgb(0, 255, 255),
+                        mark = Rgb(250, 0, 90);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " " << c.width << " x " << c.height);
+        elSystem::ResetState();
+        if (c.option == IntegerScales) elSystem::SelectIntegerScale();
+        if (c.option == Windowed) elSystem::SelectWindowed();
+        if (!c.surface) elDraw::SetRefusingWindowSurfaces();
+        platform::WindowHandle window = MakeWindow();
+        int closeState = 0;
+        elSystem::AttachWindow(window, &closeState);
+        elDraw::Screen(640, 480, 1);
+        elDraw::Rectangle(0, 0, 640, 480, fill, fill, 0);
+        elDraw::WritePixel(0, 0, corner);
+        elDraw::WritePixel(1, 1, mark);
+        elDraw::WritePixel(639, 479, last);
+        SDL_Window* native = platform::NativeWindow(window);
+        ASSERT_NE(native, nullptr);
+        SDL_SetWindowFullscreen(native, 0);
+        SDL_SetWindowSize(native, c.width, c.height);
+        elDraw::Present();
+        Shown shown = ReadShown(window);
+        EXPECT_EQ(SDL_GetRenderer(native) == nullptr, c.surface);
+        ASSERT_EQ(shown.width, c.width);
+        ASSERT_EQ(shown.height, c.height);
+        ASSERT_FALSE(shown.pixels.empty()) << SDL_GetError();
+        if (c.x > 0) { EXPECT_EQ(shown.At(c.x - 1, c.y + c.h / 2), 0u); }
+        if (c.y > 0) { EXPECT_EQ(shown.At(c.x + c.w / 2, c.y - 1), 0u); }
+        if (c.x + c.w < c.width) { EXPECT_EQ(shown.At(c.x + c.w, c.y + c.h / 2), 0u); }
+        if (c.y + c.h < c.height) { EXPECT_EQ(shown.At(c.x + c.w / 2, c.y + c.h), 0u); }
+        EXPECT_EQ(shown.At(c.x + c.w / 2, c.y + c.h / 2), fill);
+        if (c.markFirst > 0) {
+            EXPECT_EQ(shown.At(c.x, c.y), corner);
+            EXPECT_EQ(shown.At(c.x + c.w - 1, c.y + c.h - 1), last);
+            // Picture pixel (1, 1) and its neighbours, whole window pixels each.
+            const int first = c.markFirst, end = c.markEnd;
+            for (int y = first; y < end; ++y) {
+                for (int x = first; x < end; ++x)
+                    EXPECT_EQ(shown.At(c.x + x, c.y + y), mark) << x << "," << y;
+            }
+            EXPECT_EQ(shown.At(c.x + first - 1, c.y + first), fill);
+            EXPECT_EQ(shown.At(c.x + end, c.y + first), fill);
+            EXPECT_EQ(shown.At(c.x + first, c.y + end), fill);
+            EXPECT_EQ(shown.At(c.x + first, c.y + first - 1), fill);
+        }
+        elSystem::Shutdown();
+        elDraw::UseRealWindowSurfaces();
+        platform::DestroyWindow(window);
+    }
 }
 
 // The upload is left out while the picture has not changed; the window must

@@ -1,11 +1,12 @@
-// Replay files: the check of the whole file, the frame-by-frame reading, and
-// a few frames of the rules run silently from the state and input it gives.
+// Replay files of both formats: the check of the whole file, the
+// frame-by-frame reading (leave records too), and a few frames of the rules
+// run silently from the state, the input and the seats handed to the
+// computer that it gives.
 // Each input is also tried with its checksum made right, so that changes get
 // past the checksum into the records and the state.
 #include <cstdlib>
 #include <vector>
 
-#include "game/match/match_scene.h"
 #include "game/match/match_snapshot.h"
 #include "game/replay/replay_file.h"
 #include "platform/hash.h"
@@ -25,12 +26,15 @@ void Play(const std::uint8_t* data, std::size_t size) {
     LoadMatchState(header.start);
     ReplayCursor cursor;
     StartReplayCursor(cursor, data, size);
-    MatchInput input;
-    bool hasPrint = false;
-    std::uint64_t print = 0;
+    ReplayFrame frame;
     std::uint32_t read = 0;
-    while (NextReplayFrame(cursor, input, hasPrint, print)) {
-        if (read < 40) RunMatchFrameSilently(input);
+    std::uint8_t seats = 0;
+    while (NextReplayFrame(cursor, frame)) {
+        // The computer's seats only ever grow, and only in format 2.
+        if ((frame.computerSeats & seats) != seats) std::abort();
+        if (frame.computerSeats != 0 && header.formatVersion < 2) std::abort();
+        seats = frame.computerSeats;
+        if (read < 40) RunReplayFrame(frame, false);
         ++read;
     }
     if (read != frames) std::abort();  // a checked file reads to its end

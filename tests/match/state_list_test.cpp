@@ -21,6 +21,13 @@ namespace matchtest {
 namespace {
 
 // Globals of those libraries that are no part of a match's state.
+// Data an unoptimised build keeps and an optimised one folds away: no state
+// either way, and not always there.
+const std::map<std::string, const char*> unoptimisedOnly = {
+    {"(anonymous namespace)::FileName", "the key file's name, never written"},
+    {"(anonymous namespace)::trailTableAtStart", "an empty object whose making builds the trail table"},
+};
+
 const std::map<std::string, const char*> notState = {
     {"matchStateList", "the list itself, never written"},
     {"currentScene", "the scene runner's"},
@@ -36,6 +43,7 @@ const std::map<std::string, const char*> notState = {
     {"matchMusic", "content loaded at start-up"},
     {"menuMusic", "content loaded at start-up"},
     {"bomSound", "content loaded at start-up"},
+    {"lettersImage", "content loaded at start-up"},
     {"titleBackImage", "content loaded at start-up"},
     {"stageSelectImage", "content loaded at start-up"},
     {"randomImage", "content loaded at start-up"},
@@ -93,6 +101,17 @@ std::map<std::string, Symbol> DataSymbols(const std::string& file) {
         bool made = false;
         for (const char* prefix : {"guard variable for ", "DW.ref.", "vtable for ", "typeinfo ", "VTT for "})
             made |= name.rfind(prefix, 0) == 0;
+        // what the sanitizers add beside each global
+        for (const char* prefix : {"__odr_asan", "__asan", "__ubsan", "__sancov"})
+            made |= name.rfind(prefix, 0) == 0;
+#ifndef __OPTIMIZE__
+        // An unoptimised build keeps the temporaries of constant loops as
+        // function statics ("f.12"); an optimised one has none, and there a
+        // function static is checked as any other global.
+        const std::size_t dot = name.rfind('.');
+        made |= dot != std::string::npos && dot + 1 < name.size() && name.find("::") == std::string::npos &&
+                name.find_first_not_of("0123456789", dot + 1) == std::string::npos;
+#endif
         if (made) continue;
         symbols[name] = {std::stoull(address, nullptr, 16), std::stoull(size, nullptr, 16), object};
     }
@@ -123,7 +142,7 @@ TEST(MatchStateList, EveryGlobalOfTheMatchIsListedWholeOrNamedAsNoState) {
     ASSERT_GT(globals.size(), 30u) << "nm found the globals of " << MATCH_STATE_ARCHIVES;
     const std::map<std::string, std::uint64_t> listed = ListedBytes();
     for (const auto& [name, symbol] : globals) {
-        if (notState.count(name) != 0) continue;
+        if (notState.count(name) != 0 || unoptimisedOnly.count(name) != 0) continue;
         const auto in = listed.find(name);
         if (in == listed.end()) {
             ADD_FAILURE() << name << " (" << symbol.object

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
-void FakeNetwork::Port::Send(int machine, const GameMessage& message, bool reliable) {
+#include "tests/online/real_simulation.h"
+
+template <class Sim>
+void BasicFakeNetwork<Sim>::Port::Send(int machine, const GameMessage& message, bool reliable) {
     if (machine < 0 || machine >= static_cast<int>(network_.machines.size())) return;
     if (!network_.machines[self_]->running) return;
     const LinkConditions& c = network_.link[self_][machine];
@@ -28,7 +31,9 @@ void FakeNetwork::Port::Send(int machine, const GameMessage& message, bool relia
     network_.flight_.push_back(f);
 }
 
-FakeNetwork::FakeNetwork(int count, int seats, int inputDelay, std::uint32_t frames, std::uint32_t seed)
+template <class Sim>
+BasicFakeNetwork<Sim>::BasicFakeNetwork(int count, int seats, int inputDelay, std::uint32_t frames,
+                                        std::uint32_t seed)
     : random_(seed) {
     for (int m = 0; m < count; ++m) machines.push_back(std::make_unique<Machine>(*this, m, frames));
     match.playerCount = seats;
@@ -38,21 +43,26 @@ FakeNetwork::FakeNetwork(int count, int seats, int inputDelay, std::uint32_t fra
     for (int m = 0; m < count; ++m) match.machineIn[m] = true;
 }
 
-void FakeNetwork::SetOwners(const std::uint8_t owner[MaxPlayers]) {
+template <class Sim>
+void BasicFakeNetwork<Sim>::SetOwners(const std::uint8_t owner[MaxPlayers]) {
     for (int s = 0; s < MaxPlayers; ++s) match.seatOwner[s] = owner[s];
 }
 
-void FakeNetwork::Start() {
+template <class Sim>
+void BasicFakeNetwork<Sim>::Start() {
     for (std::size_t m = 0; m < machines.size(); ++m) {
         OnlineMatch mine = match;
         mine.self = static_cast<int>(m);
+        machines[m]->simulation.Enter();
         machines[m]->engine.Start(mine, machines[m]->simulation, machines[m]->port, now);
+        machines[m]->simulation.Leave();
         // The others start when the host's start message would reach them.
         machines[m]->nextTick = now + (m == 0 ? 0 : link[0][m].delayMs);
     }
 }
 
-MachineInput FakeNetwork::Script(int machine, std::uint32_t frame, int seats) {
+template <class Sim>
+MachineInput BasicFakeNetwork<Sim>::Script(int machine, std::uint32_t frame, int seats) {
     MachineInput in;
     for (int s = 0; s < seats; ++s) {
         // Held for a few frames, then something else: as fingers do.
@@ -64,8 +74,10 @@ MachineInput FakeNetwork::Script(int machine, std::uint32_t frame, int seats) {
     return in;
 }
 
-std::vector<std::uint64_t> FakeNetwork::StraightRun(std::uint32_t frames) const {
-    ToySimulation straight(frames);
+template <class Sim>
+std::vector<std::uint64_t> BasicFakeNetwork<Sim>::StraightRun(std::uint32_t frames) const {
+    Sim straight(frames);
+    straight.Enter();
     for (std::uint32_t f = 0; f < frames; ++f) {
         FrameInput in;
         for (int s = 0; s < match.playerCount; ++s) {
@@ -77,10 +89,12 @@ std::vector<std::uint64_t> FakeNetwork::StraightRun(std::uint32_t frames) const 
         if (f >= static_cast<std::uint32_t>(match.inputDelay)) in.menu = Script(0, f, match.playerCount).menu;
         straight.Run(in, false);
     }
+    straight.Leave();
     return straight.after;
 }
 
-void FakeNetwork::Deliver() {
+template <class Sim>
+void BasicFakeNetwork<Sim>::Deliver() {
     std::stable_sort(flight_.begin(), flight_.end(),
                      [](const InFlight& a, const InFlight& b) { return a.at < b.at; });
     std::size_t done = 0;
@@ -89,12 +103,16 @@ void FakeNetwork::Deliver() {
         Machine& to = *machines[f.to];
         if (!to.running) continue;
         GameMessage message;
-        if (ReadGameMessage(f.from, f.payload, message)) to.engine.Receive(f.from, message, now);
+        if (!ReadGameMessage(f.from, f.payload, message)) continue;
+        to.simulation.Enter();
+        to.engine.Receive(f.from, message, now);
+        to.simulation.Leave();
     }
     flight_.erase(flight_.begin(), flight_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
-void FakeNetwork::RunUntil(std::uint32_t frames, std::uint32_t limitMs) {
+template <class Sim>
+void BasicFakeNetwork<Sim>::RunUntil(std::uint32_t frames, std::uint32_t limitMs) {
     const std::uint32_t end = now + limitMs;
     for (; now < end; ++now) {
         Deliver();
@@ -106,8 +124,13 @@ void FakeNetwork::RunUntil(std::uint32_t frames, std::uint32_t limitMs) {
             m->nextTick += m->periodMs;
             const std::uint32_t at = m->engine.Frame() + static_cast<std::uint32_t>(match.inputDelay);
             const int self = static_cast<int>(&m - &machines[0]);
+            m->simulation.Enter();
             m->results.push_back(m->engine.Tick(Script(self, at, match.playerCount), now));
+            m->simulation.Leave();
         }
         if (allDone) return;
     }
 }
+
+template class BasicFakeNetwork<ToySimulation>;
+template class BasicFakeNetwork<RealSimulation>;

@@ -2,7 +2,14 @@
 // virtual millisecond clock: per-link delay with jitter (so datagrams come
 // out of order), loss of unreliable datagrams, reliable ones late but in
 // order. Every message goes through the real encoder and checked decoder.
+// Each machine runs a Sim: the small stand-in match (ToySimulation) or the
+// real match (RealSimulation, which swaps the machine's match state into the
+// globals around its turn: Enter before, Leave after). A Sim is made with
+// the frames it keeps and has `after`, the print of its state after each
+// frame it ran (the last run of a frame wins).
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -17,23 +24,24 @@ struct LinkConditions {
     double loss = 0.0;           // share of unreliable datagrams lost
 };
 
-class FakeNetwork {
+template <class Sim>
+class BasicFakeNetwork {
 public:
     struct Machine;
     class Port : public Transport {
     public:
-        Port(FakeNetwork& network, int self) : network_(network), self_(self) {}
+        Port(BasicFakeNetwork& network, int self) : network_(network), self_(self) {}
         void Send(int machine, const GameMessage& message, bool reliable) override;
 
     private:
-        FakeNetwork& network_;
+        BasicFakeNetwork& network_;
         int self_;
     };
     struct Machine {
-        Machine(FakeNetwork& network, int index, std::uint32_t frames)
+        Machine(BasicFakeNetwork& network, int index, std::uint32_t frames)
             : port(network, index), simulation(frames) {}
         Port port;
-        ToySimulation simulation;
+        Sim simulation;
         RollbackEngine engine;
         double periodMs = 16.0;
         double nextTick = 0.0;
@@ -41,7 +49,7 @@ public:
         std::vector<TickResult> results;
     };
 
-    FakeNetwork(int machines, int seats, int inputDelay, std::uint32_t frames, std::uint32_t seed = 1);
+    BasicFakeNetwork(int machines, int seats, int inputDelay, std::uint32_t frames, std::uint32_t seed = 1);
     // The seats' owners: seat s belongs to machine owner[s] (all machines by default).
     void SetOwners(const std::uint8_t owner[MaxPlayers]);
     void Start();
@@ -69,3 +77,48 @@ private:
     std::uint32_t lastReliable_[net::MaxMachines][net::MaxMachines] = {};
     std::mt19937 random_;
 };
+
+using FakeNetwork = BasicFakeNetwork<ToySimulation>;
+
+template <class Sim>
+void SetAllLinks(BasicFakeNetwork<Sim>& network, const LinkConditions& link) {
+    for (auto& row : network.link)
+        for (auto& l : row) l = link;
+}
+
+// Every frame that every machine confirmed is the straight run's frame, and
+// each confirmed nearly all of them.
+template <class Sim>
+void ExpectConfirmedFramesStraight(const BasicFakeNetwork<Sim>& network, std::uint32_t frames,
+                                   const char* what) {
+    const std::vector<std::uint64_t> straight = network.StraightRun(frames);
+    for (std::size_t m = 0; m < network.machines.size(); ++m) {
+        const auto& machine = *network.machines[m];
+        const std::uint32_t confirmed = machine.engine.Confirmed();
+        EXPECT_GE(confirmed, frames - 16) << what << " machine " << m;
+        int wrong = 0;
+        for (std::uint32_t f = 1; f <= confirmed && f < frames; ++f)
+            if (machine.simulation.after[f] != straight[f]) ++wrong;
+        EXPECT_EQ(wrong, 0) << what << " machine " << m;
+    }
+}
+
+// Runs to frame 400, silences machine 2 (of three) and runs on to frames;
+// the host and machine 1 must have gone on and agree on the frame from
+// which the computer plays machine 2's seats. Returns that frame (0 after a
+// failure).
+template <class Sim>
+std::uint32_t SilenceMachineTwo(BasicFakeNetwork<Sim>& network, std::uint32_t frames) {
+    network.Start();
+    network.RunUntil(400, 60000);
+    network.machines[2]->running = false;  // killed
+    network.RunUntil(frames, 120000);
+    RollbackEngine& host = network.machines[0]->engine;
+    RollbackEngine& other = network.machines[1]->engine;
+    EXPECT_FALSE(host.Stopped()) << host.StopMessage();
+    EXPECT_FALSE(other.Stopped()) << other.StopMessage();
+    const std::uint32_t left = host.LeftAt(2);
+    EXPECT_GT(left, 400u);
+    EXPECT_EQ(other.LeftAt(2), left);
+    return host.Stopped() || other.Stopped() || left <= 400 ? 0 : left;
+}

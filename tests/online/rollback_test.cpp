@@ -27,25 +27,6 @@ const NetCase cases[] = {
     {"four machines, a fifth of all datagrams lost", 4, 1, {20, 5, 0.2}},
 };
 
-void SetAllLinks(FakeNetwork& network, const LinkConditions& link) {
-    for (auto& row : network.link)
-        for (auto& l : row) l = link;
-}
-
-// Every frame that every machine confirmed is the straight run's frame.
-void ExpectConfirmedFramesStraight(const FakeNetwork& network, std::uint32_t frames, const char* what) {
-    const std::vector<std::uint64_t> straight = network.StraightRun(frames);
-    for (std::size_t m = 0; m < network.machines.size(); ++m) {
-        const auto& machine = *network.machines[m];
-        const std::uint32_t confirmed = machine.engine.Confirmed();
-        EXPECT_GE(confirmed, frames - 16) << what << " machine " << m;
-        int wrong = 0;
-        for (std::uint32_t f = 1; f <= confirmed && f < frames; ++f)
-            if (machine.simulation.after[f] != straight[f]) ++wrong;
-        EXPECT_EQ(wrong, 0) << what << " machine " << m;
-    }
-}
-
 TEST(Rollback, ConfirmedFramesEqualTheStraightRunOnEveryMachine) {
     constexpr std::uint32_t Frames = 1200;
     for (const NetCase& c : cases) {
@@ -153,17 +134,10 @@ TEST(Rollback, ASilentMachineIsPlayedByTheComputerFromTheAnnouncedFrame) {
     constexpr std::uint32_t Frames = 1200;
     FakeNetwork network(3, 3, 2, Frames + 400);
     SetAllLinks(network, {40, 10, 0.02});
-    network.Start();
-    network.RunUntil(400, 60000);
-    network.machines[2]->running = false;  // killed
-    network.RunUntil(Frames, 120000);
+    const std::uint32_t left = SilenceMachineTwo(network, Frames);
+    ASSERT_NE(left, 0u);
     RollbackEngine& host = network.machines[0]->engine;
     RollbackEngine& other = network.machines[1]->engine;
-    ASSERT_FALSE(host.Stopped()) << host.StopMessage();
-    ASSERT_FALSE(other.Stopped()) << other.StopMessage();
-    const std::uint32_t left = host.LeftAt(2);
-    ASSERT_GT(left, 400u);
-    EXPECT_EQ(other.LeftAt(2), left);
     EXPECT_EQ(host.InputOf(left).computerSeats, 1u << 2);
     EXPECT_EQ(host.InputOf(left - 1).computerSeats, 0u);
     EXPECT_GE(host.Frame(), Frames);

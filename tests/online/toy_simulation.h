@@ -42,6 +42,9 @@ public:
         ++runs;
     }
     std::uint64_t Fingerprint(int slot) const override { return slots[slot].hash; }
+    // Its state is its own: nothing to swap around a machine's turn.
+    void Enter() {}
+    void Leave() {}
 
     State now;
     State slots[SnapshotSlots];

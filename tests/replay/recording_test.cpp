@@ -2,13 +2,21 @@
 // by the replay scene: the same picture at every frame; Space pauses, Right
 // steps one frame; a match ended by the game itself leaves a whole file; a
 // recording that the rules no longer agree with stops at its first differing
-// fingerprint; files that cannot be played get one line and exit code 2.
+// fingerprint; files that cannot be played get one line and exit code 2; a
+// file of format 1 still plays. An online match's replay, from the frames
+// as the engine confirms them with the real match, holds the whole match
+// across a machine leaving and across the game ending mid-match, and a
+// match of no frames leaves the replay before it.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "el/testing.h"
 #include "game/match/match_maps.h"
+#include "game/online/game_messages.h"
+#include "game/online/match_simulation.h"
+#include "game/online/online_replay.h"
 #include "game/replay/replay_file.h"
 #include "game/replay/replay_playback.h"
 #include "game/replay/replay_recorder.h"
@@ -93,15 +101,9 @@ protected:
     int Reopen(std::string* errors = nullptr) {
         ResetMatchTables();
         LoadFigures();
-        std::FILE* out = std::tmpfile();
-        const int refused = OpenReplay(path.c_str(), out);
-        if (errors != nullptr) {
-            std::rewind(out);
-            char line[512];
-            errors->clear();
-            while (std::fgets(line, sizeof line, out) != nullptr) *errors += line;
-        }
-        std::fclose(out);
+        std::string line;
+        const int refused = OpenReplay(path.c_str(), line);
+        if (errors != nullptr) *errors = line;
         currentScene = SceneTitle;  // the playback takes the title's place
         previousScene = 0;
         return refused < 0 ? 0 : refused;
@@ -194,11 +196,9 @@ TEST_F(Recording, PlaybackStopsAtTheFirstFingerprintThatDiffers) {
     // record's successor; found by reading the file as the cursor does.
     ReplayCursor cursor;
     StartReplayCursor(cursor, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    MatchInput input;
-    bool hasPrint = false;
-    std::uint64_t print = 0;
-    for (int f = 0; f < 120; ++f) NextReplayFrame(cursor, input, hasPrint, print);
-    ASSERT_TRUE(hasPrint);
+    ReplayFrame frame;
+    for (int f = 0; f < 120; ++f) NextReplayFrame(cursor, frame);
+    ASSERT_TRUE(frame.hasPrint);
     bytes[cursor.at - 1] = static_cast<char>(bytes[cursor.at - 1] ^ 0x40);
     Reseal(bytes);
     WriteAll(path, bytes);
@@ -237,12 +237,152 @@ TEST_F(Recording, FilesThatCannotBePlayedGetOneLineAndTwo) {
         WriteAll(path, c.bytes);
         std::string errors;
         EXPECT_EQ(Reopen(&errors), 2);
-        EXPECT_EQ(errors, "game: " + path + ": " + c.reason + "\n");
+        EXPECT_EQ(errors, path + ": " + c.reason);
     }
     std::filesystem::remove(path);
     std::string errors;
     EXPECT_EQ(Reopen(&errors), 2);
-    EXPECT_EQ(errors, "game: " + path + ": no such file\n");
+    EXPECT_EQ(errors, path + ": no such file");
+}
+
+TEST_F(Recording, AFileOfFormatOneStillPlaysToItsEnd) {
+    // Recorded by the game before format 2: 600 frames, the last one's fingerprint kept.
+    const std::string old = ReadAll(REPLAY_FIXTURES "/format1-600-frames.replay");
+    ASSERT_EQ(old.substr(8, 2), std::string("\x01\x00", 2)) << "not a file of format 1";
+    WriteAll(path, old);
+    std::string errors;
+    ASSERT_EQ(Reopen(&errors), 0) << errors;
+    replayExitCode = 0;
+    for (int f = 0; f < 620; ++f) ShellFrame(ReplayScene);
+    EXPECT_EQ(ReplayFramesPlayed(), 600);
+    EXPECT_EQ(replayExitCode, 0) << "a fingerprint differed";
+}
+
+// An online match as the rollback engine hands its confirmed frames to the
+// replay: the real match run through the match simulation, the frames'
+// input and fingerprints into online-match.replay in a scratch data folder.
+class OnlineRecording : public Recording {
+protected:
+    void SetUp() override {
+        Recording::SetUp();
+        SetRecordPath(nullptr, false);
+        const char* was = std::getenv("XDG_DATA_HOME");
+        if (was != nullptr) oldDataHome = was;
+        hadDataHome = was != nullptr;
+        setenv("XDG_DATA_HOME", scratch.Path().c_str(), 1);
+        path = scratch.File("trail-arena/online-match.replay");
+    }
+    void TearDown() override {
+        if (hadDataHome)
+            setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        Recording::TearDown();
+    }
+
+    // A match of four seats: the host's (machine 0), machine 1's, machine
+    // 2's and the computer's. Machine 1 leaves at leftAt (0: never): its
+    // seat is the computer's from that frame. Returns the picture after the
+    // last frame.
+    std::uint64_t PlayOnline(std::uint32_t frames, std::uint32_t leftAt) {
+        StartMessage start;
+        start.match = 1;
+        start.seed = 0xC0FFEE;
+        start.playerCount = 4;
+        const std::uint8_t owners[] = {0, 1, 2, ComputerSeat};
+        for (int s = 0; s < 4; ++s) start.seatOwner[s] = owners[s];
+        start.mapChoice = 2;
+        start.wins[2] = 3;
+        LoadOnlineStartState(start);
+        BeginOnlineReplay();
+        MatchSimulation simulation;
+        static MatchSnapshot now;
+        for (std::uint32_t f = 0; f < frames; ++f) {
+            FrameInput in;
+            for (int s = 0; s < 3; ++s) in.pad[s] = static_cast<std::uint8_t>(1u << ((f / 23 + s) % 4));
+            if (f % 97 < 3) in.pad[1] |= 0x10;  // a dash
+            if (f % 400 == 200) in.menu = PadC;
+            if (leftAt != 0 && f >= leftAt) {
+                in.computerSeats = 1u << 1;
+                in.pad[1] = 0;
+            }
+            simulation.Run(in, true);
+            SaveMatchState(now);
+            const std::uint64_t print = MatchFingerprint(now);
+            AddOnlineReplayFrame(in, (f + 1) % ReplayPrintPeriod == 0, print);
+        }
+        DrawMatch();
+        return FrameHash();
+    }
+
+    // Plays the kept replay to its end: the frames played, and the last picture.
+    std::uint64_t PlayBack(int& played) {
+        std::string errors;
+        EXPECT_EQ(Reopen(&errors), 0) << errors;
+        replayExitCode = 0;
+        played = -1;
+        for (int f = 0, still = 0; f < 5000 && still < 5; ++f) {
+            ShellFrame(ReplayScene);
+            still = ReplayFramesPlayed() == played ? still + 1 : 0;
+            played = ReplayFramesPlayed();
+        }
+        EXPECT_EQ(replayExitCode, 0) << "a fingerprint differed";
+        return FrameHash();
+    }
+
+    bool hadDataHome = false;
+    std::string oldDataHome;
+};
+
+TEST_F(OnlineRecording, AMachineLeavingIsInTheReplayWhichHoldsTheWholeMatch) {
+    const std::uint64_t last = PlayOnline(1500, 700);
+    std::string reason;
+    const char* kept = FinishOnlineReplay(reason);
+    ASSERT_NE(kept, nullptr) << reason;
+    EXPECT_EQ(std::string(kept), path);
+    int played = 0;
+    EXPECT_EQ(PlayBack(played), last);
+    EXPECT_EQ(played, 1500);
+}
+
+TEST_F(OnlineRecording, TheGameEndingMidMatchKeepsTheReplay) {
+    const std::uint64_t last = PlayOnline(830, 400);
+    FinishRecording();  // what the game does on SIGTERM, SIGINT or its window closed
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    int played = 0;
+    EXPECT_EQ(PlayBack(played), last);
+    EXPECT_EQ(played, 830);
+}
+
+TEST_F(OnlineRecording, AMatchOfNoFramesLeavesTheReplayBeforeIt) {
+    PlayOnline(300, 0);
+    std::string reason;
+    ASSERT_NE(FinishOnlineReplay(reason), nullptr) << reason;
+    const std::string before = ReadAll(path);
+    for (bool byTheGame : {false, true}) {
+        PlayOnline(0, 0);
+        EXPECT_TRUE(std::filesystem::exists(path + ".part")) << "no match under way";
+        if (byTheGame) {
+            FinishRecording();
+        } else {
+            EXPECT_EQ(FinishOnlineReplay(reason), nullptr);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+        EXPECT_EQ(ReadAll(path), before);
+    }
+}
+
+TEST_F(OnlineRecording, AnUnusableDataFolderIsSaidAtStartAndKeepsNothing) {
+    std::string reason;
+    EXPECT_TRUE(CheckOnlineReplayFolder(reason)) << reason;
+    const std::string folder = scratch.File("trail-arena");
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    EXPECT_FALSE(CheckOnlineReplayFolder(reason));
+    EXPECT_EQ(reason, path + ": others may write in the folder");
+    PlayOnline(100, 0);
+    EXPECT_EQ(FinishOnlineReplay(reason), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 }
 
 }  // namespace

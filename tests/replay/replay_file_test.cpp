@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ void Put(MatchSnapshot& s, const T& global, T value) {
 
 struct Recorded {
     std::vector<MatchInput> inputs;
+    std::vector<std::uint8_t> seats;    // the computer's seats on each frame
     std::vector<std::uint64_t> prints;  // after frames 60, 120, ...
     std::string bytes;
 };
@@ -91,12 +93,18 @@ Recorded Record(int frames, std::uint32_t seed) {
     ReplayWriter writer;
     BeginReplay(writer, file, 0x1234567890ABCDEFull, SomeState(seed));
     MatchInput input{};
+    std::uint8_t seats = 0;
     for (int f = 1; f <= frames; ++f) {
         if (random() % 8 == 0)
             input.players[random() % MaxPlayers] = static_cast<std::uint8_t>(random() % 32);
         if (random() % 40 == 0) input.menu = static_cast<std::uint8_t>(random() % 128);
+        // Machines leave: on the first frame, right after a fingerprint, half way.
+        if (frames == 1) seats |= 1u << 2;
+        if (f == 61) seats |= 0x3;
+        if (f == frames / 2 + 1 && frames > 1) seats |= 1u << 3;
         r.inputs.push_back(input);
-        AddReplayFrame(writer, input);
+        r.seats.push_back(seats);
+        AddReplayFrame(writer, input, seats);
         if (f % 60 == 0) {
             r.prints.push_back((std::uint64_t{random()} << 32) | random());
             AddReplayPrint(writer, r.prints.back());
@@ -128,17 +136,16 @@ TEST(ReplayFile, WhatIsWrittenIsReadBackFrameForFrame) {
         EXPECT_EQ(std::memcmp(&header.start, &start, sizeof start), 0);
         ReplayCursor cursor;
         StartReplayCursor(cursor, data, r.bytes.size());
-        MatchInput input;
-        bool hasPrint = false;
-        std::uint64_t print = 0;
+        ReplayFrame frame;
         std::size_t prints = 0;
         for (int f = 0; f < frames; ++f) {
-            ASSERT_TRUE(NextReplayFrame(cursor, input, hasPrint, print)) << f;
-            ASSERT_TRUE(input == r.inputs[f]) << f;
-            ASSERT_EQ(hasPrint, (f + 1) % 60 == 0) << f;
-            if (hasPrint) { ASSERT_EQ(print, r.prints[prints++]); }
+            ASSERT_TRUE(NextReplayFrame(cursor, frame)) << f;
+            ASSERT_TRUE(frame.input == r.inputs[f]) << f;
+            ASSERT_EQ(frame.computerSeats, r.seats[f]) << f;
+            ASSERT_EQ(frame.hasPrint, (f + 1) % 60 == 0) << f;
+            if (frame.hasPrint) { ASSERT_EQ(frame.print, r.prints[prints++]); }
         }
-        EXPECT_FALSE(NextReplayFrame(cursor, input, hasPrint, print));
+        EXPECT_FALSE(NextReplayFrame(cursor, frame));
         EXPECT_EQ(prints, r.prints.size());
     }
 }
@@ -172,7 +179,9 @@ TEST(ReplayFile, EveryCutAndEveryFlippedByteIsRefused) {
 TEST(ReplayFile, ReasonsForEachRefusal) {
     const Recorded r = Record(100, 5);
     std::string otherFormat = r.bytes;
-    otherFormat[8] = 2;
+    otherFormat[8] = ReplayFormatVersion + 1;
+    std::string noFormat = r.bytes;
+    noFormat[8] = 0;
     std::string otherRules = r.bytes;
     otherRules[10] = static_cast<char>(MatchRulesVersion + 1);
     const struct {
@@ -183,11 +192,68 @@ TEST(ReplayFile, ReasonsForEachRefusal) {
         {"empty", "", ReplayProblem::Empty},
         {"text", "hello, this is no replay at all", ReplayProblem::NotAReplay},
         {"a magic alone", "TRAILRPL", ReplayProblem::Damaged},
-        {"another format", otherFormat, ReplayProblem::OtherVersion},
+        {"a later format", otherFormat, ReplayProblem::OtherVersion},
+        {"format 0", noFormat, ReplayProblem::OtherVersion},
         {"other rules", otherRules, ReplayProblem::OtherVersion},
         {"cut short", r.bytes.substr(0, r.bytes.size() / 2), ReplayProblem::Damaged},
     };
     for (const auto& c : cases) EXPECT_EQ(Check(c.bytes), c.problem) << c.name;
+}
+
+// A file of the given format: the header of a real one, then the records
+// given, then the checksum.
+std::string WithRecords(std::uint16_t format, std::initializer_list<std::uint8_t> records) {
+    const Recorded empty = Record(0, 2);
+    std::string bytes = empty.bytes.substr(0, empty.bytes.size() - 10);  // no end record, no checksum
+    bytes[8] = static_cast<char>(format);
+    for (std::uint8_t b : records) bytes.push_back(static_cast<char>(b));
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (char c : bytes) {
+        h ^= static_cast<std::uint8_t>(c);
+        h *= 0x100000001B3ull;
+    }
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>(h >> (8 * i)));
+    return bytes;
+}
+
+TEST(ReplayFile, LeaveRecordsInTheirPlaceOnlyFromFormatTwo) {
+    constexpr std::uint8_t Run = 1, End = 3, Leave = 4;
+    const struct {
+        const char* name;
+        std::uint16_t format;
+        std::string bytes;
+        ReplayProblem problem;
+    } cases[] = {
+        {"two leaves", 2, WithRecords(2, {Run, 0, 1, Leave, 1, Run, 0, 1, Leave, 6, Run, 0, 2, End, 4}),
+         ReplayProblem::None},
+        {"a leave before the first frame", 2, WithRecords(2, {Leave, 8, Run, 0, 1, End, 1}),
+         ReplayProblem::None},
+        {"a leave in format 1", 1, WithRecords(1, {Run, 0, 1, Leave, 1, Run, 0, 1, End, 2}),
+         ReplayProblem::Damaged},
+        {"format 1 without leaves", 1, WithRecords(1, {Run, 0, 1, End, 1}), ReplayProblem::None},
+        {"a leave of no seat", 2, WithRecords(2, {Leave, 0, Run, 0, 1, End, 1}), ReplayProblem::Damaged},
+        {"a fifth seat", 2, WithRecords(2, {Leave, 16, Run, 0, 1, End, 1}), ReplayProblem::Damaged},
+        {"a seat that left before", 2, WithRecords(2, {Leave, 3, Run, 0, 1, Leave, 2, Run, 0, 1, End, 2}),
+         ReplayProblem::Damaged},
+        {"a leave before the end", 2, WithRecords(2, {Run, 0, 1, Leave, 1, End, 1}), ReplayProblem::Damaged},
+        {"two leaves in a row", 2, WithRecords(2, {Leave, 1, Leave, 2, Run, 0, 1, End, 1}),
+         ReplayProblem::Damaged},
+        {"a leave cut short", 2, WithRecords(2, {Run, 0, 1, Leave}), ReplayProblem::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Check(c.bytes), c.problem);
+    }
+    // The seats of the first case, frame by frame.
+    const std::string& two = cases[0].bytes;
+    ReplayCursor cursor;
+    StartReplayCursor(cursor, reinterpret_cast<const std::uint8_t*>(two.data()), two.size());
+    ReplayFrame frame;
+    for (std::uint8_t seats : {0, 1, 7, 7}) {
+        ASSERT_TRUE(NextReplayFrame(cursor, frame));
+        EXPECT_EQ(frame.computerSeats, seats);
+    }
+    EXPECT_FALSE(NextReplayFrame(cursor, frame));
 }
 
 TEST(ReplayState, TheBytesHoldEveryFieldOfTheSnapshot) {

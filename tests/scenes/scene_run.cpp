@@ -56,10 +56,16 @@ bool TakeMessage(platform::Message& out) {
 void NoWait() {}
 const MessageSource scriptedMessages = {TakeMessage, NoWait};
 
-// Every look at the clock moves it on by 1 ms, a sleep by its length.
-std::uint32_t fakeTime = 0;
-std::uint32_t FakeNow() { return fakeTime++; }
-void FakeSleep(std::uint32_t ms) { fakeTime += ms; }
+// Every look at the clock (ns) moves it on by 1 ms, a sleep to its end.
+std::uint64_t fakeTime = 0;
+std::uint64_t FakeNow() {
+    const std::uint64_t now = fakeTime;
+    fakeTime += 1000000;
+    return now;
+}
+void FakeSleep(std::uint64_t until) {
+    if (fakeTime < until) fakeTime = until;
+}
 
 // Pictures read back as 2D objects, loaded once per file.
 struct Picture {

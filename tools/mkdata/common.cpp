@@ -127,8 +127,12 @@ void Font::Load(const std::string& path) {
         auto words = Words(lines[i].text);
         if (words.size() != 2 || words[0] != "glyph") continue;
         const std::string& name = words[1];
-        unsigned char c = name == "space" ? ' ' : static_cast<unsigned char>(name[0]);
-        if (name != "space" && name.size() != 1) Fail(path + ": bad glyph name " + name);
+        // Two glyphs have names: the blank, and the middle dot (kept in slot 127).
+        const bool named = name == "space" || name == "middot";
+        unsigned char c = name == "space"    ? ' '
+                          : name == "middot" ? 127
+                                             : static_cast<unsigned char>(name[0]);
+        if (!named && name.size() != 1) Fail(path + ": bad glyph name " + name);
         if (c >= 128) Fail(path + ": bad glyph " + name);
         std::vector<std::string> rows;
         for (int r = 1; r <= 7; ++r) {

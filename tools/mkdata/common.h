@@ -43,6 +43,7 @@ public:
     // Width in pixels of a text at a scale (no trailing gap).
     int TextWidth(const std::string& text, int scale) const;
     int TextHeight(int scale) const { return 7 * scale; }
+    bool Has(char c) const { return c >= 0 && !glyphs_[static_cast<unsigned char>(c)].empty(); }
     void Draw(Image& image, int x, int y, const std::string& text, int scale, Rgb colour) const {
         Draw(image, x, y, text, scale, scale, colour);
     }

@@ -225,6 +225,30 @@ void BuildTitle(const std::string& out, const Font& font, const Palette& palette
     WriteBmp(image, out + "/titleback.bmp");
 }
 
+// The letter sheet of the online screens' text (letters.bmp, pure green
+// transparent): every printable character and the middle dot (slot 127) at
+// the menus' letter size (scale 3, cells of 18 x 24 from the top left, 16 a
+// row) and at scale 2 (cells of 12 x 16 from y 144), each with a shadow;
+// then the "YOU" label of each seat in its colour, 72 x 40 at x 320, y 40 p.
+void BuildLetters(const std::string& out, const Font& font, const Palette& palette) {
+    Image image(512, 256, KeyGreen);
+    const Rgb ink{236, 238, 250};
+    const Rgb shadow{10, 12, 26};
+    for (const auto& [scale, top] : {std::pair<int, int>{3, 0}, std::pair<int, int>{2, 144}}) {
+        for (int c = 32; c < 128; ++c) {
+            if (!font.Has(static_cast<char>(c))) continue;
+            const std::string glyph(1, static_cast<char>(c));
+            const int x = (c - 32) % 16 * 6 * scale, y = top + (c - 32) / 16 * 8 * scale;
+            font.Draw(image, x + scale / 2 + 1, y + scale / 2 + 1, glyph, scale, shadow);
+            font.Draw(image, x, y, glyph, scale, ink);
+        }
+    }
+    for (int p = 0; p < 4; ++p)
+        DrawLabel(image, font, 320, 40 * p, 392, 40 * p + 40, 2, PanelPlace::Whole, 0, palette.player[p],
+                  "YOU", "letters.bmp");
+    WriteBmp(image, out + "/letters.bmp");
+}
+
 }  // namespace
 
 void BuildPictures(const std::string& assets, const std::string& out, const Font& font,
@@ -235,6 +259,7 @@ void BuildPictures(const std::string& assets, const std::string& out, const Font
     BuildExplosion(out);
     BuildRandomPicture(out, font);
     BuildTitle(out, font, palette);
+    BuildLetters(out, font, palette);
 }
 
 }  // namespace mkdata

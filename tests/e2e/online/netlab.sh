@@ -152,6 +152,8 @@ lab_game() {
         mkdir -p "$run/runtime" "$run/share" "$run/pictures" && chmod 700 "$run/runtime" || return 1
         cp "$bin/game" "$run/" && cp -r "$bin/data" "$run/" || return 1
     fi
+    # A machine started again: its old log is emptied here, before any wait reads it.
+    : >"$run/game.log"
     eval "display=\$LAB_DISPLAY_$i"
     # The picture before, to tell when the game has drawn its own.
     eval "LAB_BEFORE_$i=\$(DISPLAY=\$display \"\$XPICTURE\" sum)"
@@ -205,6 +207,38 @@ lab_same_pictures() {
         done
     done
     echo "$compared"
+}
+
+# lab_label_colour SEAT: the frame colour of seat SEAT's "YOU" label (0 to 3)
+# as the built letter sheet holds it, as ImageMagick writes a colour.
+lab_label_colour() {
+    convert "$BIN/data/letters.bmp" -format "%[pixel:p{322,$((40 * $1 + 2))}]" info:
+}
+
+# lab_colour_count FILE COLOUR: how many pixels of FILE have exactly COLOUR.
+lab_colour_count() {
+    convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format "%[fx:round(mean*w*h)]" info:
+}
+
+# lab_you_label I SEAT: within the match's first seconds, a picture of machine
+# I's window shows the "YOU" label of SEAT (tried until the deadline, as the
+# label is up for a second of every round) and no other seat's; the picture
+# is kept as $LAB_DIR/you$I.png.
+lab_you_label() {
+    own=$(lab_label_colour "$2")
+    shot="$LAB_DIR/you$1.png"
+    lab_until=$(( $(date +%s) + $(seconds 20) ))
+    found=0
+    while [ "$(date +%s)" -lt "$lab_until" ]; do
+        import -display "$(eval "echo \$LAB_DISPLAY_$1")" -window "$(lab_window "$1")" "$shot" 2>/dev/null || continue
+        [ "$(lab_colour_count "$shot" "$own")" -gt 20 ] && { found=1; break; }
+    done
+    [ "$found" = 1 ] || { lab_log "no YOU label of seat $(($2 + 1))P on machine $1"; return 1; }
+    for other in 0 1 2 3; do
+        [ "$other" = "$2" ] && continue
+        [ "$(lab_colour_count "$shot" "$(lab_label_colour "$other")")" -eq 0 ] ||
+            { lab_log "machine $1 shows the YOU label of seat $((other + 1))P too"; return 1; }
+    done
 }
 
 lab_dump_logs() {
