@@ -3,6 +3,7 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,27 +30,32 @@ bool ValidPeer(_ENetHost* host, int peer) {
     return host != nullptr && peer >= 0 && static_cast<std::size_t>(peer) < host->peerCount;
 }
 
-// ENet's hook has no room for a pointer of ours: the open links, by host.
+// The open endpoints, for the intercept hook, which ENet gives only the host.
 constexpr int MaxOpenLinks = 16;
 struct OpenLink {
     _ENetHost* host = nullptr;
-    void* link = nullptr;
+    Link* link = nullptr;
 };
 OpenLink openLinks[MaxOpenLinks];
 
-void* LinkOf(_ENetHost* host) {
+Link* LinkOf(_ENetHost* host) {
     for (const OpenLink& o : openLinks)
         if (o.host == host) return o.link;
     return nullptr;
 }
 
-void SetLinkOf(_ENetHost* host, void* link) {
+void Register(_ENetHost* host, Link* link) {
     for (OpenLink& o : openLinks) {
-        if (o.host == host || (link != nullptr && o.host == nullptr)) {
-            o = link != nullptr ? OpenLink{host, link} : OpenLink{};
+        if (o.host == nullptr || o.host == host) {
+            o = {host, link};
             return;
         }
     }
+}
+
+void Unregister(_ENetHost* host) {
+    for (OpenLink& o : openLinks)
+        if (o.host == host) o = OpenLink{};
 }
 
 // ENet reads at most this many datagrams in one service call; a flood may
@@ -59,7 +65,27 @@ constexpr int MaxServiceRounds = 16;
 // Room for what arrives between two frames even under a flood.
 constexpr int ReceiveBufferBytes = 2 * 1024 * 1024;
 
+std::uint32_t NowMs() {
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
 }  // namespace
+
+bool Link::TakeDiscovery() {
+    if (discovery_ == nullptr) return false;
+    const Address from{host_->receivedAddress.host, host_->receivedAddress.port};
+    std::uint8_t reply[MaxPacketSize];
+    std::size_t size = 0;
+    if (!discovery_->Answer(from, host_->receivedData, host_->receivedDataLength, NowMs(), reply, size))
+        return false;
+    ENetBuffer buffer;
+    buffer.data = reply;
+    buffer.dataLength = size;
+    enet_socket_send(host_->socket, &host_->receivedAddress, &buffer, 1);
+    return true;
+}
 
 Link::~Link() { Close(); }
 
@@ -84,7 +110,7 @@ bool Link::Open(std::uint16_t port, char* error, std::size_t errorSize) {
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, ReceiveBufferBytes);
     guard_.Reset();
     for (int p = 0; p < MaxPeers; ++p) Forget(p, false);
-    SetLinkOf(host_, this);
+    Register(host_, this);
     host_->intercept = &Link::Intercept;
     return true;
 }
@@ -95,7 +121,7 @@ void Link::Close() {
         if (host_->peers[i].state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_now(&host_->peers[i], 0);
     }
     enet_host_flush(host_);
-    SetLinkOf(host_, nullptr);
+    Unregister(host_);
     enet_host_destroy(host_);
     host_ = nullptr;
 }
@@ -121,10 +147,18 @@ int Link::Connect(const Address& to) {
     return slot;
 }
 
+// The one intercept of every endpoint, a small dispatcher over what may take
+// a raw datagram before ENet does. Discovery first, by its magic, type and
+// tag: answered within its own limit or dropped, and never counted by the
+// connect guard. Everything else passes the guard before ENet reads it.
 int Link::Intercept(_ENetHost* host, _ENetEvent* event) {
     (void)event;
-    Link* link = static_cast<Link*>(LinkOf(host));
+    Link* link = LinkOf(host);
     if (link == nullptr) return 0;
+    if (LooksLikeDiscovery(host->receivedData, host->receivedDataLength)) {
+        link->TakeDiscovery();  // answered or not, it is nothing for ENet
+        return 1;
+    }
     const bool admit = link->guard_.Admit(host->receivedAddress.host, host->receivedData,
                                           host->receivedDataLength, enet_time_get());
     return admit ? 0 : 1;  // 1: taken here, so ENet never sees it

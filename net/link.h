@@ -8,6 +8,7 @@
 
 #include "net/address.h"
 #include "net/connect_guard.h"
+#include "net/discovery.h"
 #include "net/packet.h"
 
 struct _ENetHost;
@@ -67,6 +68,9 @@ public:
 
     // Encodes packet and sends it.
     void SendPacket(int peer, const Packet& packet, bool reliable);
+    // Discovery asks that reach the endpoint's port are answered by answers
+    // (which outlives the endpoint's use of it; nullptr: none answered).
+    virtual void SetDiscovery(HostAnswers* answers) { (void)answers; }
 };
 
 class Link : public DatagramLink {
@@ -91,6 +95,7 @@ public:
     std::uint32_t RoundTripMs(int peer) const override;
     void Trusted(int peer) override;
     const ConnectGuard& Guard() const { return guard_; }
+    void SetDiscovery(HostAnswers* answers) override { discovery_ = answers; }
 
 private:
     // ENet's hook for every datagram it reads, before it reads it.
@@ -104,6 +109,9 @@ private:
     bool outgoing_[MaxPeers] = {};  // this side connected
     bool trusted_[MaxPeers] = {};
     std::uint32_t halfOpenSince_[MaxPeers] = {};
+    HostAnswers* discovery_ = nullptr;
+    // Discovery asks: answered from the session socket, within their limit.
+    bool TakeDiscovery();
 };
 
 }  // namespace net

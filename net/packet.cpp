@@ -10,6 +10,9 @@ namespace net {
 
 namespace {
 
+// What an ask is padded with, to be as long as an answer.
+constexpr std::size_t AskPadding = DiscoveryPacketSize - (2 + 4 + 4 + 2 + VersionTextSize + 8 + 2);
+
 template <typename Io, typename P>
 void ProgramFields(Io& io, P& p) {
     io.Text(p.version, VersionTextSize);
@@ -31,7 +34,7 @@ void Walk(Io& io, P& p) {
         io.U8(p.welcome.yourIndex, 1, MaxMachines - 1);
         return;
     case PacketType::Refuse:
-        io.Enum(p.refuse.reason, 1, 5);
+        io.Enum(p.refuse.reason, 1, 6);
         ProgramFields(io, p.refuse.host);
         return;
     case PacketType::Roster:
@@ -60,6 +63,39 @@ void Walk(Io& io, P& p) {
         io.U8(p.routes.relayed, 0, 0x0E);
         io.Require((p.routes.relayed & 1) == 0);
         return;
+    case PacketType::DiscoveryAsk: {
+        std::uint32_t tag = DiscoveryTag;
+        io.U32(tag);
+        io.Require(tag == DiscoveryTag);
+        io.U32(p.ask.token);
+        io.U16(p.ask.protocol);
+        ProgramFields(io, p.ask.program);
+        io.Zeros(AskPadding);
+        return;
+    }
+    case PacketType::DiscoveryAnswer: {
+        std::uint32_t tag = DiscoveryTag;
+        io.U32(tag);
+        io.Require(tag == DiscoveryTag);
+        auto& a = p.answer;
+        io.U32(a.token);
+        io.U16(a.protocol);
+        io.Text(a.machineName, MachineNameSize);
+        io.Text(a.version, VersionTextSize);
+        io.U16(a.port);
+        io.U8(a.machines, 1, MaxMachines);
+        io.U8(a.freeNetSeats, 0, MaxMachines - 1);
+        io.Bool(a.versionMatches);
+        io.Bool(a.dataMatches);
+        io.Bool(a.wantsCode);
+        io.Bool(a.inMatch);
+        return;
+    }
+    case PacketType::Challenge:
+        io.Bytes(p.challenge.salt, SaltSize);
+        io.Bytes(p.challenge.challenge, ChallengeSize);
+        return;
+    case PacketType::Proof: io.Bytes(p.proof.proof, ProofSize); return;
     }
     io.Require(false);
 }
@@ -76,7 +112,7 @@ bool DecodePacket(const std::uint8_t* data, std::size_t size, Packet& out) {
     WireReader r(data, size);
     std::uint8_t magic = 0;
     r.U8(magic, PacketMagic, PacketMagic);
-    r.Enum(out.type, static_cast<unsigned>(PacketType::Hello), static_cast<unsigned>(PacketType::Routes));
+    r.Enum(out.type, static_cast<unsigned>(PacketType::Hello), static_cast<unsigned>(LastPacketType));
     if (r.Failed()) return false;
     Walk(r, out);
     return r.Done();
@@ -90,13 +126,28 @@ std::size_t EncodePacket(const Packet& packet, std::uint8_t* buffer) {
     return w.Size();
 }
 
-void SetVersionText(ProgramIdentity& identity, const char* text) {
+void SetFieldText(char* out, std::size_t size, const char* text) {
     std::size_t i = 0;
-    for (; text != nullptr && text[i] != '\0' && i < VersionTextSize; ++i) {
+    for (; text != nullptr && text[i] != '\0' && i < size; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        identity.version[i] = c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : '?';
+        out[i] = c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : '?';
     }
-    for (; i <= VersionTextSize; ++i) identity.version[i] = '\0';
+    for (; i <= size; ++i) out[i] = '\0';
+}
+
+void SetVersionText(ProgramIdentity& identity, const char* text) {
+    SetFieldText(identity.version, VersionTextSize, text);
+}
+
+bool LooksLikeDiscovery(const std::uint8_t* data, std::size_t size) {
+    if (data == nullptr || size != DiscoveryPacketSize || data[0] != PacketMagic) return false;
+    if (data[1] != static_cast<std::uint8_t>(PacketType::DiscoveryAsk) &&
+        data[1] != static_cast<std::uint8_t>(PacketType::DiscoveryAnswer))
+        return false;
+    const std::uint32_t tag = static_cast<std::uint32_t>(data[2]) | static_cast<std::uint32_t>(data[3]) << 8 |
+                              static_cast<std::uint32_t>(data[4]) << 16 |
+                              static_cast<std::uint32_t>(data[5]) << 24;
+    return tag == DiscoveryTag;
 }
 
 }  // namespace net

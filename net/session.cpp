@@ -24,6 +24,7 @@ const char* RefusalText(RefuseReason reason) {
     case RefuseReason::Full: return "the session is full (four machines)";
     case RefuseReason::Protocol: return "it speaks another network protocol";
     case RefuseReason::InMatch: return "a match is being played";
+    case RefuseReason::Code: return "it gave another code";
     }
     return "unknown reason";
 }
@@ -45,7 +46,48 @@ bool Session::Host(std::uint16_t port, const ProgramIdentity& self, char* error,
     members_[0].present = true;
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     session_ = static_cast<std::uint32_t>(ticks ^ (ticks >> 32)) | 1u;
+    if (code_[0] != '\0') {
+        std::uint8_t salt[SaltSize];
+        RandomBytes(salt, sizeof salt);
+        if (!MakeCodeKey(code_, salt, hostKey_)) {
+            std::snprintf(error, errorSize, "the key of the session's code cannot be made");
+            Close();
+            return false;
+        }
+    }
+    discovery_.facts = HostFacts{};
+    discovery_.facts.program = self_;
+    ThisMachineName(discovery_.facts.machineName, sizeof discovery_.facts.machineName);
+    discovery_.facts.port = link_->Port();
+    UpdateDiscovery();
+    link_->SetDiscovery(&discovery_);
     return true;
+}
+
+void Session::SetCode(const char* code) {
+    const std::size_t length = code != nullptr ? strnlen(code, MaxCodeSize) : 0;
+    std::memset(code_, 0, sizeof code_);
+    if (length > 0) std::memcpy(code_, code, length);
+}
+
+void Session::SetFreeNetSeats(int seats) {
+    freeNetSeats_ = seats < 0 ? 0 : seats > MaxMachines - 1 ? MaxMachines - 1 : seats;
+}
+
+void Session::UpdateDiscovery() {
+    HostFacts& f = discovery_.facts;
+    f.machines = 0;
+    for (const Member& m : members_) f.machines = static_cast<std::uint8_t>(f.machines + (m.present ? 1 : 0));
+    f.freeNetSeats = static_cast<std::uint8_t>(freeNetSeats_);
+    f.wantsCode = hostKey_.set;
+    f.inMatch = inMatch_;
+}
+
+Packet Session::OwnHello() const {
+    Packet hello;
+    hello.type = PacketType::Hello;
+    hello.hello.program = self_;
+    return hello;
 }
 
 bool Session::Join(const Address& host, std::uint16_t localPort, const ProgramIdentity& self, char* error,
@@ -76,6 +118,7 @@ bool Session::Join(const AddressList& hosts, std::uint16_t localPort, const Prog
 
 bool Session::ConnectToHost() {
     hostAddress_ = hosts_.address[hostTried_];
+    proofSent_ = false;
     const int peer = link_->Connect(hostAddress_);
     if (peer < 0) return false;
     peers_[peer] = PeerSlot{};
@@ -111,7 +154,11 @@ void Session::NoAnswer(SessionEvent& event) {
 }
 
 void Session::Close() {
+    link_->SetDiscovery(nullptr);
     link_->Close();
+    ForgetCodeKey(hostKey_);
+    ForgetCodeKey(joinKey_);
+    freeNetSeats_ = MaxMachines - 1;
     host_ = inMatch_ = ended_ = started_ = false;
     selfIndex_ = -1;
     session_ = joinSerial_ = startMs_ = 0;
@@ -195,6 +242,7 @@ bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
     event.kind = SessionEventKind::None;
     event.machine = -1;
     event.message[0] = '\0';
+    if (host_) UpdateDiscovery();
     if (DueWork(nowMs, event)) return true;
     while (link_->Poll(linkEvent_)) {
         if (HandleLink(linkEvent_, nowMs, event)) return true;
@@ -230,10 +278,7 @@ bool Session::HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEven
     switch (link.kind) {
     case LinkEventKind::Connected:
         if (slot.role == PeerRole::Host) {
-            Packet hello;
-            hello.type = PacketType::Hello;
-            hello.hello.program = self_;
-            link_->SendPacket(link.peer, hello, true);
+            link_->SendPacket(link.peer, OwnHello(), true);
         } else if (slot.role == PeerRole::Machine) {
             SendPeerHello(link.peer, nowMs);
         } else {
@@ -281,37 +326,31 @@ void Session::Refuse(int peer, RefuseReason reason, const ProgramIdentity& their
 bool Session::HandleHostPacket(int peer, const Packet& packet, SessionEvent& event) {
     PeerSlot& slot = peers_[peer];
     if (slot.role == PeerRole::Unverified) {
-        if (packet.type != PacketType::Hello) return false;
-        link_->Trusted(peer);
-        const HelloPacket& hello = packet.hello;
-        int free = -1;
-        for (int m = MaxMachines - 1; m >= 1; --m) {
-            if (!members_[m].present) free = m;
+        if (packet.type == PacketType::Hello && !slot.challenged) {
+            link_->Trusted(peer);
+            const HelloPacket& hello = packet.hello;
+            if (hello.protocol != ProtocolVersion || hello.program.messages != self_.messages) {
+                Refuse(peer, RefuseReason::Protocol, hello.program, event);
+                return true;
+            }
+            if (!hostKey_.set) return TakeHello(peer, hello, event);
+            Challenge(peer, hello);
+            return false;
         }
-        if (hello.protocol != ProtocolVersion || hello.program.messages != self_.messages) {
-            Refuse(peer, RefuseReason::Protocol, hello.program, event);
-        } else if (std::strncmp(hello.program.version, self_.version, sizeof self_.version) != 0) {
-            Refuse(peer, RefuseReason::Version, hello.program, event);
-        } else if (hello.program.dataHash != self_.dataHash) {
-            Refuse(peer, RefuseReason::Data, hello.program, event);
-        } else if (inMatch_) {
-            Refuse(peer, RefuseReason::InMatch, hello.program, event);
-        } else if (free < 0) {
-            Refuse(peer, RefuseReason::Full, hello.program, event);
-        } else {
-            members_[free] = {true, link_->PeerAddress(peer), peer, ++joinSerial_};
-            slot.role = PeerRole::Machine;
-            slot.machine = free;
-            Packet welcome;
-            welcome.type = PacketType::Welcome;
-            welcome.welcome.session = session_;
-            welcome.welcome.yourIndex = static_cast<std::uint8_t>(free);
-            link_->SendPacket(peer, welcome, true);
-            SendRoster();
-            event.kind = SessionEventKind::RosterChanged;
-            event.machine = free;
+        if (packet.type == PacketType::Proof && slot.challenged) {
+            // The proof is over the challenge and the hello as the machine sent it.
+            Packet hello;
+            hello.type = PacketType::Hello;
+            hello.hello = slot.hello;
+            std::uint8_t bytes[MaxPacketSize];
+            const std::size_t size = EncodePacket(hello, bytes);
+            if (!CheckCodeProof(hostKey_, slot.challenge, bytes, size, packet.proof.proof)) {
+                Refuse(peer, RefuseReason::Code, slot.hello.program, event);
+                return true;
+            }
+            return TakeHello(peer, hello.hello, event);
         }
-        return true;
+        return false;
     }
     if (slot.role != PeerRole::Machine) return false;
     if (packet.type == PacketType::Relay) {
@@ -379,6 +418,78 @@ bool Session::RouteWork(std::uint32_t nowMs, SessionEvent& event) {
     return false;
 }
 
+void Session::Challenge(int peer, const HelloPacket& hello) {
+    PeerSlot& slot = peers_[peer];
+    slot.challenged = true;
+    slot.hello = hello;
+    RandomBytes(slot.challenge, sizeof slot.challenge);
+    Packet challenge;
+    challenge.type = PacketType::Challenge;
+    std::memcpy(challenge.challenge.salt, hostKey_.salt, SaltSize);
+    std::memcpy(challenge.challenge.challenge, slot.challenge, ChallengeSize);
+    link_->SendPacket(peer, challenge, true);
+}
+
+// A hello of the right protocol (and, when one is wanted, with the code
+// proven): the machine is taken in or refused.
+bool Session::TakeHello(int peer, const HelloPacket& hello, SessionEvent& event) {
+    PeerSlot& slot = peers_[peer];
+    int free = -1;
+    for (int m = MaxMachines - 1; m >= 1; --m) {
+        if (!members_[m].present) free = m;
+    }
+    if (std::strncmp(hello.program.version, self_.version, sizeof self_.version) != 0) {
+        Refuse(peer, RefuseReason::Version, hello.program, event);
+    } else if (hello.program.dataHash != self_.dataHash) {
+        Refuse(peer, RefuseReason::Data, hello.program, event);
+    } else if (inMatch_) {
+        Refuse(peer, RefuseReason::InMatch, hello.program, event);
+    } else if (free < 0) {
+        Refuse(peer, RefuseReason::Full, hello.program, event);
+    } else {
+        members_[free] = {true, link_->PeerAddress(peer), peer, ++joinSerial_};
+        slot.role = PeerRole::Machine;
+        slot.machine = free;
+        Packet welcome;
+        welcome.type = PacketType::Welcome;
+        welcome.welcome.session = session_;
+        welcome.welcome.yourIndex = static_cast<std::uint8_t>(free);
+        link_->SendPacket(peer, welcome, true);
+        SendRoster();
+        event.kind = SessionEventKind::RosterChanged;
+        event.machine = free;
+    }
+    return true;
+}
+
+// The joining machine: the host wants a code. Without one it cannot join.
+bool Session::AnswerChallenge(int peer, const ChallengePacket& challenge, SessionEvent& event) {
+    if (code_[0] == '\0') {
+        ended_ = true;
+        link_->Disconnect(peer);
+        event.kind = SessionEventKind::Refused;
+        std::snprintf(event.message, sizeof event.message,
+                      "the host wants a code: this session is private (--code WORD)");
+        return true;
+    }
+    if (!joinKey_.set || std::memcmp(joinKey_.salt, challenge.salt, SaltSize) != 0) {
+        if (!MakeCodeKey(code_, challenge.salt, joinKey_)) {
+            ended_ = true;
+            event.kind = SessionEventKind::Refused;
+            std::snprintf(event.message, sizeof event.message, "the key of the code cannot be made");
+            return true;
+        }
+    }
+    std::uint8_t hello[MaxPacketSize];
+    const std::size_t size = EncodePacket(OwnHello(), hello);
+    Packet proof;
+    proof.type = PacketType::Proof;
+    ProveCode(joinKey_, challenge.challenge, hello, size, proof.proof.proof);
+    link_->SendPacket(peer, proof, true);
+    proofSent_ = true;
+    return false;
+}
+
 bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t nowMs, SessionEvent& event) {
     PeerSlot& slot = peers_[peer];
     if (slot.role == PeerRole::Host) {
@@ -391,12 +502,17 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
             event.kind = SessionEventKind::Entered;
             event.machine = selfIndex_;
             return true;
+        case PacketType::Challenge:
+            if (InSession() || ended_ || proofSent_) return false;
+            return AnswerChallenge(peer, packet.challenge, event);
         case PacketType::Refuse: {
             if (InSession()) return false;
             const RefusePacket& r = packet.refuse;
             ended_ = true;
             event.kind = SessionEventKind::Refused;
-            if (r.reason == RefuseReason::Version || r.reason == RefuseReason::Data) {
+            if (r.reason == RefuseReason::Code) {
+                std::snprintf(event.message, sizeof event.message, "the host wants another code");
+            } else if (r.reason == RefuseReason::Version || r.reason == RefuseReason::Data) {
                 std::snprintf(
                     event.message, sizeof event.message,
                     "the host refused this machine: %s (host %s, data %016llx; this machine %s, data "
@@ -486,6 +602,15 @@ bool Session::HandleClosed(int peer, std::uint32_t nowMs, SessionEvent& event) {
         ended_ = true;
         event.kind = SessionEventKind::HostLeft;
         std::snprintf(event.message, sizeof event.message, "the host left; the session is over");
+        return true;
+    }
+    if (host_ && slot.role == PeerRole::Unverified && slot.challenged) {
+        // It was asked for the code and left without proving it (it has none).
+        char where[32];
+        FormatAddress(link_->PeerAddress(peer), where, sizeof where);
+        event.kind = SessionEventKind::Notice;
+        std::snprintf(event.message, sizeof event.message, "the machine at %s left without giving the code",
+                      where);
         return true;
     }
     if (slot.role != PeerRole::Machine || slot.machine < 0) return false;

@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "net/discovery.h"
 #include "net/link.h"
 #include "net/packet.h"
 #include "net/relay.h"
+#include "net/session_code.h"
 
 namespace net {
 
@@ -83,6 +85,16 @@ public:
     // While the host holds a match, newcomers are refused.
     void SetInMatch(bool inMatch) { inMatch_ = inMatch; }
 
+    // The code of a private session, given before Host or Join (nullptr or
+    // empty: none). The host then takes only machines that prove they know
+    // it; a joining machine proves it when the host asks. A joining machine
+    // with a code joins a host that wants none all the same.
+    void SetCode(const char* code);
+    bool WantsCode() const { return hostKey_.set; }
+    // The host: the NET seats no machine holds yet, as its discovery answers
+    // say (MaxMachines - 1 until the game says otherwise).
+    void SetFreeNetSeats(int seats);
+
 private:
     enum class PeerRole { None, Unverified, Host, Machine };
     struct PeerSlot {
@@ -92,6 +104,10 @@ private:
         std::uint32_t lastHello = 0;
         std::uint32_t lastHeard = 0;  // a datagram came
         bool helloSeen = false;       // mesh: the other side's PeerHello came
+        // The host, when it wants a code: the challenge sent and the hello it answers.
+        bool challenged = false;
+        std::uint8_t challenge[ChallengeSize] = {};
+        HelloPacket hello;
     };
     struct Member {
         bool present = false;
@@ -103,6 +119,11 @@ private:
     bool Open(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize);
     bool HandleLink(const LinkEvent& link, std::uint32_t nowMs, SessionEvent& event);
     bool HandleHostPacket(int peer, const Packet& packet, SessionEvent& event);
+    bool TakeHello(int peer, const HelloPacket& hello, SessionEvent& event);
+    void Challenge(int peer, const HelloPacket& hello);
+    bool AnswerChallenge(int peer, const ChallengePacket& challenge, SessionEvent& event);
+    Packet OwnHello() const;
+    void UpdateDiscovery();
     bool HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t nowMs, SessionEvent& event);
     bool HandleClosed(int peer, std::uint32_t nowMs, SessionEvent& event);
     bool ConnectToHost();
@@ -138,6 +159,12 @@ private:
     RouteTable routes_;  // joined: which machines go through the host
     RelayBook relays_;   // host: which pairs it relays for
     std::uint32_t nowMs_ = 0;
+    char code_[MaxCodeSize + 1] = {};
+    CodeKey hostKey_;         // the host's, made once from its code
+    CodeKey joinKey_;         // a joining machine's, for the salt the host sent
+    bool proofSent_ = false;  // a joining machine answers one challenge per host it tries
+    HostAnswers discovery_;
+    int freeNetSeats_ = MaxMachines - 1;
 };
 
 }  // namespace net

@@ -31,6 +31,14 @@ public:
     void Rest(const std::uint8_t* bytes, const std::size_t& size, std::size_t, std::size_t high) {
         for (std::size_t i = 0; i < size && i < high; ++i) Put(bytes[i], 1);
     }
+    // A field of exactly size bytes.
+    void Bytes(const std::uint8_t* bytes, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) Put(bytes[i], 1);
+    }
+    // size bytes of padding, all zero.
+    void Zeros(std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) Put(0, 1);
+    }
     // A rule between fields; the writer's fields keep it already.
     void Require(bool) {}
     std::size_t Size() const { return at_; }
@@ -93,6 +101,12 @@ public:
         }
         std::memcpy(bytes, data_ + at_, size);
         at_ = size_;
+    }
+    void Bytes(std::uint8_t* bytes, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(Take(1));
+    }
+    void Zeros(std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) Require(Take(1) == 0);
     }
     void Require(bool holds) {
         if (!holds) failed_ = true;

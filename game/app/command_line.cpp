@@ -28,6 +28,7 @@ enum Option {
     Port,
     InputDelay,
     Pictures,
+    Code,
     Record,
     Replay
 };
@@ -75,6 +76,11 @@ const OptionEntry options[] = {
      "(for bug "
      "reports)",
      Online, nullptr, false},
+    {"--code", OptionValue::Text, "WORD", 0, 0, sizeof OnlineOptions{}.code - 1, "a word",
+     "a private session: with --host only machines that give the\nsame WORD join; with --join the host's "
+     "WORD "
+     "(it is\nproven without being sent)",
+     Online, nullptr, false},
     {"--record", OptionValue::Text, "FILE", 0, 0, 4095, "a file name",
      "keep each match played in FILE (it holds the last one);\nwithout it the last match is kept as "
      "last-match.replay "
@@ -114,6 +120,7 @@ void Take(const platform::OptionGiven* given, GameOptions& out) {
     if (given[InputDelay].given) out.online.inputDelay = static_cast<int>(given[InputDelay].number);
     if (given[Pictures].given)
         CopyText(out.online.picturesFolder, sizeof out.online.picturesFolder, given[Pictures].text);
+    if (given[Code].given) CopyText(out.online.code, sizeof out.online.code, given[Code].text);
     if (given[Record].given) out.replay.recordFile = given[Record].text;
     if (given[Replay].given) out.replay.replayFile = given[Replay].text;
 }

@@ -6,14 +6,8 @@
 
 #include "game/online/game_messages.h"
 
-// The pads of every seat for one frame, as all machines agree on them.
-struct FrameInput {
-    std::uint8_t pad[MaxPlayers] = {};
-    std::uint8_t menu = 0;
-    // Seats the computer plays from this frame on: their machines left.
-    std::uint8_t computerSeats = 0;
-    bool operator==(const FrameInput&) const = default;
-};
+// FrameInput, the pads of every seat for one frame, is in game_messages.h:
+// the watch message carries it.
 
 // Snapshots the engine keeps: deeper than any rewind it may ask for.
 constexpr int SnapshotSlots = 32;

@@ -59,6 +59,22 @@ void Walk(Io& io, M& m) {
         io.Enum(m.end.reason, 1, 3);
         io.U32(m.end.frame);
         return;
+    case GameMessageType::Watch: {
+        auto& w = m.watch;
+        io.U16(w.match);
+        io.U32(w.firstFrame);
+        io.U8(w.count, 0, MaxWatchFrames);
+        io.Require(w.firstFrame <= 0xFFFFFFFFu - w.count);
+        for (int i = 0; i < w.count && i < MaxWatchFrames; ++i) {
+            InputFields(io, w.input[i]);
+            io.U8(w.input[i].computerSeats, 0, (1u << MaxPlayers) - 1);
+        }
+        return;
+    }
+    case GameMessageType::Watched:
+        io.U16(m.watched.match);
+        io.U32(m.watched.known);
+        return;
     }
     io.Require(false);
 }
@@ -69,7 +85,7 @@ bool DecodeGameMessage(const std::uint8_t* data, std::size_t size, GameMessage& 
     if (data == nullptr || size < 1 || size > net::MaxPayloadSize) return false;
     net::WireReader r(data, size);
     r.Enum(out.type, static_cast<unsigned>(GameMessageType::Start),
-           static_cast<unsigned>(GameMessageType::End));
+           static_cast<unsigned>(GameMessageType::Watched));
     if (r.Failed()) return false;
     Walk(r, out);
     return r.Done();
@@ -88,7 +104,9 @@ bool MessageAllowedFrom(int machine, const GameMessage& message) {
     case GameMessageType::Inputs:
     case GameMessageType::Fingerprint: return true;
     case GameMessageType::Start:
-    case GameMessageType::Leave: return machine == 0;
+    case GameMessageType::Leave:
+    case GameMessageType::Watch: return machine == 0;
+    case GameMessageType::Watched: return machine != 0;
     case GameMessageType::End: return machine == 0 || message.end.reason == EndReason::Desync;
     }
     return false;

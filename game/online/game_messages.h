@@ -15,11 +15,13 @@
 
 // Bumped whenever a message's layout or meaning changes; machines whose
 // numbers differ are refused at the handshake.
-constexpr std::uint16_t GameMessagesVersion = 1;
+constexpr std::uint16_t GameMessagesVersion = 2;
 // The most frames one inputs message carries (the newest and those before it).
 constexpr int MaxInputFrames = 16;
 // Frames of a leaving machine's input that its announcement carries.
 constexpr int LeaveFrames = 32;
+// The most confirmed frames one watch message carries.
+constexpr int MaxWatchFrames = 32;
 // Seat owner value of a seat the computer plays.
 constexpr std::uint8_t ComputerSeat = 0xFF;
 
@@ -27,8 +29,10 @@ enum class GameMessageType : std::uint8_t {
     Start = 1,   // the host: a match begins
     Inputs = 2,  // every machine to every other, every frame
     Fingerprint = 3,
-    Leave = 4,  // the host: a machine's seat goes to the computer
-    End = 5,    // a match or the session ends
+    Leave = 4,    // the host: a machine's seat goes to the computer
+    End = 5,      // a match or the session ends
+    Watch = 6,    // the host to a machine without a seat: frames all machines confirmed
+    Watched = 7,  // a machine without a seat to the host: the frames it holds
 };
 
 enum class EndReason : std::uint8_t { HostEnded = 1, HostLeft = 2, Desync = 3 };
@@ -39,6 +43,15 @@ struct MachineInput {
     std::uint8_t pad[MaxPlayers] = {};
     std::uint8_t menu = 0;
     bool operator==(const MachineInput&) const = default;
+};
+
+// The pads of every seat for one frame, as all machines agree on them.
+struct FrameInput {
+    std::uint8_t pad[MaxPlayers] = {};
+    std::uint8_t menu = 0;
+    // Seats the computer plays from this frame on: their machines left.
+    std::uint8_t computerSeats = 0;
+    bool operator==(const FrameInput&) const = default;
 };
 
 struct StartMessage {
@@ -75,6 +88,17 @@ struct EndMessage {
     std::uint32_t frame = 0;
 };
 
+struct WatchMessage {
+    std::uint16_t match = 0;
+    std::uint32_t firstFrame = 0;
+    std::uint8_t count = 0;  // 0 (the host is still there) .. MaxWatchFrames
+    FrameInput input[MaxWatchFrames];
+};
+struct WatchedMessage {
+    std::uint16_t match = 0;
+    std::uint32_t known = 0;  // frames 0 .. known - 1 came in
+};
+
 // A decoded message: its type and the one member of that type.
 struct GameMessage {
     GameMessageType type = GameMessageType::Inputs;
@@ -83,6 +107,8 @@ struct GameMessage {
     FingerprintMessage fingerprint;
     LeaveMessage leave;
     EndMessage end;
+    WatchMessage watch;
+    WatchedMessage watched;
 };
 
 // Decodes one payload. False, with out unspecified, for anything that is not
@@ -95,8 +121,9 @@ bool DecodeGameMessage(const std::uint8_t* data, std::size_t size, GameMessage& 
 // their ranges.
 std::size_t EncodeGameMessage(const GameMessage& message, std::uint8_t* buffer);
 
-// Whether machine may send message: a start or a leave only from the host
-// (machine 0), an end from another machine only for a desync.
+// Whether machine may send message: a start, a leave or a watch only from
+// the host (machine 0), an end from another machine only for a desync, a
+// watched only from another machine.
 bool MessageAllowedFrom(int machine, const GameMessage& message);
 
 // What the session handed up from machine, decoded and checked: false for

@@ -166,7 +166,14 @@ void BeginMatch(const StartMessage& start) {
         if (start.seatOwner[s] < net::MaxMachines) match.machineIn[start.seatOwner[s]] = true;
     }
     match.machineIn[0] = true;
-    match.machineIn[match.self] = true;
+    // A machine of the session without a seat watches: the host sends it the
+    // confirmed frames; it runs those.
+    if (match.self == 0) {
+        for (int m = 1; m < net::MaxMachines; ++m)
+            match.watching[m] = OnlineSessionLink().Present(m) && !match.machineIn[m];
+    } else {
+        match.watching[match.self] = !match.machineIn[match.self];
+    }
     match.inputDelay = OnlineOptionsInUse().inputDelay;
     match.match = start.match;
     online.simulation.keepPictures = OnlineOptionsInUse().picturesFolder[0] != '\0';
@@ -181,8 +188,8 @@ void BeginMatch(const StartMessage& start) {
             std::snprintf(seats + used, sizeof seats - used, " %dP machine %d", s + 1,
                           start.seatOwner[s] + 1);
     }
-    LogOnline("match %u starts as machine %d; seats%s", static_cast<unsigned>(start.match), match.self + 1,
-              seats);
+    LogOnline("match %u starts as machine %d%s; seats%s", static_cast<unsigned>(start.match), match.self + 1,
+              match.watching[match.self] ? " (watching)" : "", seats);
     online.inMatch = true;
     online.lastMenuBits = 0;
     online.roundSeen = false;

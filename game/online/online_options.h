@@ -18,4 +18,7 @@ struct OnlineOptions {
     // Where to write the picture of every 600th frame all machines confirmed
     // (for bug reports and the tests); empty: none.
     char picturesFolder[512] = {};
+    // A private session's code (with --host: the one it wants; with --join:
+    // the one given); empty: none. Never written anywhere.
+    char code[65] = {};
 };

@@ -6,8 +6,10 @@
 #include "game/online/data_hash.h"
 #include "game/online/game_messages.h"
 #include "game/online/online_match.h"
+#include "game/online/online_settings.h"
 #include "game/online/online_status.h"
 #include "game/online/port_mapping_service.h"
+#include "game/online/program_identity.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/settings_path.h"
@@ -68,13 +70,15 @@ void JoinAgain() {
     }
 }
 
-net::ProgramIdentity ThisProgram() {
-    net::ProgramIdentity id;
-    net::SetVersionText(id, PROGRAM_VERSION);
-    id.messages = GameMessagesVersion;
-    char folder[1024];
-    if (platform::PathBesideProgram("data", folder, sizeof folder)) id.dataHash = DataFilesHash(folder);
-    return id;
+net::ProgramIdentity ThisProgram() { return ThisProgramIdentity(); }
+
+// The host's NET seats no joined machine holds yet, for its discovery answers.
+int FreeNetSeats() {
+    int remote = 0;
+    for (int s = 0; s < playerCount && s < MaxPlayers; ++s)
+        remote += seatIsRemote[s] == 1 && playerIsCom[s] != 1;
+    const int joined = OnlineMachineCount() - 1;
+    return remote > joined ? remote - joined : 0;
 }
 
 void HandleEvent(const net::SessionEvent& e) {
@@ -138,6 +142,8 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
     if (!options.host && !options.join) return true;
     char error[160];
     service.self = ThisProgram();
+    // The code goes to the session only: never into a line or onto the screen.
+    service.session.SetCode(options.code);
     if (options.host) {
         if (!service.session.Host(options.port, service.self, error, sizeof error)) {
             std::fprintf(errors, "%s: cannot host: %s\n", name, error);
@@ -145,7 +151,9 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
         }
         service.role = Role::Host;
         service.state = OnlineState::Hosting;
-        LogOnline("hosting on UDP port %u; %s", static_cast<unsigned>(options.port), OnlineJoinText());
+        LogOnline("hosting on UDP port %u%s; %s", static_cast<unsigned>(options.port),
+                  service.session.WantsCode() ? " (private: machines join with its code)" : "",
+                  OnlineJoinText());
         if (options.portMapping) StartPortMapping(options.port);
         return true;
     }
@@ -213,6 +221,11 @@ bool JoinOnlineAt(const char* address, char* error, std::size_t errorSize) {
     return true;
 }
 
+void SetOnlineJoinCode(const char* code) {
+    CopyOnlineText(service.options.code, sizeof service.options.code, code != nullptr ? code : "");
+    service.session.SetCode(service.options.code);
+}
+
 int OnlineExitCode(int gameExit) {
     if (service.role != Role::Joined || gameExit != 0 || service.tries == 0) return gameExit;
     if (service.state == OnlineState::Refused) return 2;
@@ -225,6 +238,7 @@ const char* OnlineJoinAddress() { return service.options.joinAddress; }
 void PumpOnline() {
     if (service.role == Role::None) return;
     TickPortMapping();
+    if (service.role == Role::Host) service.session.SetFreeNetSeats(FreeNetSeats());
     net::SessionEvent event;
     for (int n = 0; n < 256 && service.session.Poll(platform::Milliseconds(), event); ++n) HandleEvent(event);
     if (service.state == OnlineState::NoAnswer && !service.asking &&

@@ -37,6 +37,9 @@ int OnlineJoinTries();
 // Finding a game: joins the host at address (ADDRESS[:PORT]); false with
 // why in error when it is no address or the port cannot be had.
 bool JoinOnlineAt(const char* address, char* error, std::size_t errorSize);
+// The code the next join proves (a private session's; empty: none), as the
+// find-a-game screen takes it from the player. Never written anywhere.
+void SetOnlineJoinCode(const char* code);
 // The addresses joined lately (read when the session opened).
 const RecentHosts& OnlineRecentHosts();
 // The game's exit code after a session: 2 when the last answer was a

@@ -18,7 +18,7 @@ void RollbackEngine::Start(const OnlineMatch& match, Simulation& simulation, Tra
     transport_ = &transport;
     for (InputLog& log : log_) log.Reset();
     for (FrameInput& in : used_) in = FrameInput{};
-    frame_ = verified_ = 0;
+    frame_ = verified_ = watchKnown_ = 0;
     nextFingerprint_ = FingerprintEvery;
     for (Print& p : ours_) p = Print{};
     for (auto& machine : theirs_)
@@ -40,6 +40,7 @@ void RollbackEngine::Start(const OnlineMatch& match, Simulation& simulation, Tra
 }
 
 FrameInput RollbackEngine::InputOf(std::uint32_t frame) const {
+    if (Watcher()) return frame < watchKnown_ ? used_[frame % InputLog::Ring] : FrameInput{};
     FrameInput in;
     for (int s = 0; s < match_.playerCount && s < MaxPlayers; ++s) {
         const int owner = match_.seatOwner[s];
@@ -64,9 +65,23 @@ std::uint32_t RollbackEngine::MinKnown() const {
 
 void RollbackEngine::Receive(int machine, const GameMessage& message, std::uint32_t nowMs) {
     if (stopped_ || machine < 0 || machine >= net::MaxMachines || machine == match_.self ||
-        !match_.machineIn[machine])
+        !(match_.machineIn[machine] || match_.watching[machine]))
         return;
     lastHeard_[machine] = nowMs;
+    if (match_.watching[machine]) {
+        // A watching machine says only which confirmed frames it holds.
+        const WatchedMessage& w = message.watched;
+        if (message.type == GameMessageType::Watched && w.match == match_.match && w.known <= verified_ &&
+            w.known > ackedBy_[machine])
+            ackedBy_[machine] = w.known;
+        return;
+    }
+    if (Watcher()) {
+        // Watching, only the host's frames and its end count.
+        if (message.type == GameMessageType::Watch && message.watch.match == match_.match)
+            ReceiveWatch(message.watch);
+        if (message.type != GameMessageType::End) return;
+    }
     switch (message.type) {
     case GameMessageType::Inputs: {
         const InputsMessage& in = message.inputs;
@@ -110,6 +125,62 @@ void RollbackEngine::Receive(int machine, const GameMessage& message, std::uint3
     }
 }
 
+void RollbackEngine::ReceiveWatch(const WatchMessage& watch) {
+    if (watch.firstFrame > watchKnown_) {
+        // Frames this machine lacks are gone from the host's ring.
+        Stop("this machine fell too far behind the match to watch it", false);
+        return;
+    }
+    for (int i = 0; i < watch.count; ++i) {
+        const std::uint32_t f = watch.firstFrame + static_cast<std::uint32_t>(i);
+        if (f < watchKnown_) continue;
+        if (f >= frame_ + InputLog::Ring) break;  // would overwrite a frame not run yet
+        used_[f % InputLog::Ring] = watch.input[i];
+        watchKnown_ = f + 1;
+    }
+}
+
+TickResult RollbackEngine::WatchTick(std::uint32_t nowMs) {
+    if (closed_[0] || nowMs - lastHeard_[0] >= LeaveAfterMs) {
+        Stop("the host left; the session is over", false);
+        return TickResult::Stopped;
+    }
+    // A frame a tick, two while behind, so that a watching machine catches up.
+    int ran = 0;
+    for (; ran < 2 && frame_ < watchKnown_; ++ran) {
+        if (ran == 1 && watchKnown_ - frame_ < 4) break;
+        simulation_->Run(used_[frame_ % InputLog::Ring], true);
+        ++frame_;
+        simulation_->Save(Slot(frame_));
+        ++stats_.framesRun;
+    }
+    verified_ = frame_;
+    CheckFingerprints();
+    SendInputs();
+    if (ran == 0) ++stats_.waitedForInput;
+    return ran > 0 ? TickResult::Ran : TickResult::WaitedForInput;
+}
+
+void RollbackEngine::SendWatch() {
+    if (match_.self != 0) return;
+    GameMessage message;
+    message.type = GameMessageType::Watch;
+    WatchMessage& w = message.watch;
+    for (int m = 1; m < net::MaxMachines; ++m) {
+        if (!match_.watching[m] || closed_[m]) continue;
+        std::uint32_t first = ackedBy_[m];
+        // Never older than the ring still holds: the watcher sees the gap and stops.
+        if (verified_ - first > InputLog::Ring / 2) first = verified_ - InputLog::Ring / 2;
+        const std::uint32_t count = verified_ - first;
+        w.match = match_.match;
+        w.firstFrame = first;
+        w.count = static_cast<std::uint8_t>(count < MaxWatchFrames ? count : MaxWatchFrames);
+        for (int i = 0; i < w.count; ++i)
+            w.input[i] = used_[(first + static_cast<std::uint32_t>(i)) % InputLog::Ring];
+        transport_->Send(m, message, false);
+    }
+}
+
 void RollbackEngine::Closed(int machine) {
     if (machine >= 0 && machine < net::MaxMachines) closed_[machine] = true;
 }
@@ -126,6 +197,14 @@ void RollbackEngine::EndByHost() {
 
 void RollbackEngine::Stop(const char* message, bool desync) {
     if (stopped_) return;
+    if (match_.self == 0) {
+        // The watching machines stop with the host.
+        GameMessage end;
+        end.type = GameMessageType::End;
+        end.end = {match_.match, desync ? EndReason::Desync : EndReason::HostEnded, frame_};
+        for (int m = 1; m < net::MaxMachines; ++m)
+            if (match_.watching[m] && !closed_[m]) transport_->Send(m, end, true);
+    }
     stopped_ = true;
     desync_ = desync;
     std::snprintf(stopMessage_, sizeof stopMessage_, "%s", message);
@@ -133,6 +212,7 @@ void RollbackEngine::Stop(const char* message, bool desync) {
 
 TickResult RollbackEngine::Tick(const MachineInput& local, std::uint32_t nowMs) {
     if (stopped_) return TickResult::Stopped;
+    if (Watcher()) return WatchTick(nowMs);
     for (int m = 0; m < net::MaxMachines; ++m) {
         if (!Remote(m)) continue;
         const bool silent = closed_[m] || nowMs - lastHeard_[m] >= LeaveAfterMs;
@@ -245,6 +325,14 @@ void RollbackEngine::CompareFingerprint(std::uint32_t frame) {
 }
 
 void RollbackEngine::SendInputs() {
+    SendWatch();
+    if (Watcher()) {
+        GameMessage watched;
+        watched.type = GameMessageType::Watched;
+        watched.watched = {match_.match, watchKnown_};
+        transport_->Send(0, watched, false);
+        return;
+    }
     const InputLog& ours = log_[match_.self];
     if (ours.Known() == 0) return;
     GameMessage message;

@@ -8,7 +8,10 @@
 // yet acknowledged repeated. Every 60 frames the machines compare the
 // fingerprint of the last frame all inputs confirm. A machine that falls
 // silent is dropped by the host, which announces from which frame the
-// computer plays its seat.
+// computer plays its seat. A machine of the session without a seat
+// watches: the host sends it the frames all players confirmed, and it runs
+// those (no guess, no rewind); it sends nothing but what it holds, and it
+// is never taken for silent by the players.
 #pragma once
 #include <cstdint>
 
@@ -30,6 +33,9 @@ struct OnlineMatch {
     int playerCount = 2;
     std::uint8_t seatOwner[MaxPlayers] = {};  // machine, or ComputerSeat
     bool machineIn[net::MaxMachines] = {};    // machines playing in the match
+    // Machines without a seat that watch (on the host: each it serves; on a
+    // watching machine: itself). A watching machine is not in machineIn.
+    bool watching[net::MaxMachines] = {};
     int inputDelay = DefaultInputDelay;
     std::uint16_t match = 0;
 };
@@ -65,7 +71,14 @@ public:
     FrameInput InputOf(std::uint32_t frame) const;
 
 private:
-    bool Remote(int m) const { return m != match_.self && match_.machineIn[m] && leftAt_[m] == 0; }
+    // This machine holds no seat: it runs the host's confirmed frames.
+    bool Watcher() const { return !match_.machineIn[match_.self]; }
+    bool Remote(int m) const {
+        return !Watcher() && m != match_.self && match_.machineIn[m] && leftAt_[m] == 0;
+    }
+    TickResult WatchTick(std::uint32_t nowMs);
+    void ReceiveWatch(const WatchMessage& watch);
+    void SendWatch();
     std::uint32_t MinKnown() const;
     void CheckAndRewind();
     void CheckFingerprints();
@@ -92,7 +105,9 @@ private:
     static constexpr int PrintsKept = 8;
     Print ours_[PrintsKept];
     Print theirs_[net::MaxMachines][PrintsKept];
-    std::uint32_t ackedBy_[net::MaxMachines] = {};  // frames of ours each machine holds
+    // Frames of ours each machine holds (a watching machine: confirmed frames).
+    std::uint32_t ackedBy_[net::MaxMachines] = {};
+    std::uint32_t watchKnown_ = 0;  // watching: frames of the host's in used_
     std::uint32_t lastHeard_[net::MaxMachines] = {};
     bool closed_[net::MaxMachines] = {};
     std::uint32_t leftAt_[net::MaxMachines] = {};

@@ -8,6 +8,7 @@
 #include "el/el.h"
 #include "game/base/letters.h"
 #include "game/base/resources.h"
+#include "game/online/online_find.h"
 #include "game/online/online_session.h"
 #include "game/online/online_status.h"
 #include "game/online/recent_hosts.h"
@@ -24,7 +25,7 @@ constexpr int FieldLetters = 22;  // shown of the typed text: its end
 struct FindState {
     char typed[RecentHostSize] = {};
     int length = 0;
-    int row = 0;  // 0: the field, 1 to 5: the recent addresses
+    int row = 0;  // 0: the field, then the recent addresses, then the hosts found
     std::uint8_t before[256] = {};
     bool started = false;
     char problem[160] = {};
@@ -57,6 +58,43 @@ void Join(const char* address) {
     if (!JoinOnlineAt(address, find.problem, sizeof find.problem)) LogOnline("%s", find.problem);
 }
 
+// The hosts on this network, asked about once a second while the screen is up;
+// the recent addresses are asked too (hosts beyond the broadcast).
+void Look() {
+    if (OnlineStateNow() != OnlineState::Finding) {
+        if (FindingGames()) StopFindingGames();
+        return;
+    }
+    if (!FindingGames()) {
+        if (!StartFindingGames(net::DefaultPort, stderr)) return;
+        for (int i = 0; i < OnlineRecentHosts().count; ++i) AskAlsoAt(OnlineRecentHosts().address[i]);
+    }
+    PumpFindingGames();
+    // Each host once on standard error as it is first listed.
+    static int logged = 0;
+    if (FoundGameCount() < logged) logged = FoundGameCount();
+    for (; logged < FoundGameCount(); ++logged) {
+        char where[32];
+        net::FormatAddress(FoundGame(logged)->address, where, sizeof where);
+        LogOnline("found a host at %s (%s)", where, FoundGame(logged)->machineName);
+    }
+}
+
+constexpr int MaxFoundShown = 3;
+int FoundShown() { return FoundGameCount() < MaxFoundShown ? FoundGameCount() : MaxFoundShown; }
+
+void JoinFound(int i) {
+    const net::FoundHost* host = FoundGame(i);
+    if (host == nullptr) return;
+    char where[32];
+    net::FormatAddress(host->address, where, sizeof where);
+    if (!FoundGameJoinable(*host)) {
+        FoundGameLine(*host, find.problem, sizeof find.problem);
+        return;
+    }
+    Join(where);
+}
+
 void ReadKeys() {
     const std::uint8_t* now = platform::KeyboardState();
     if (!find.started) {
@@ -65,7 +103,8 @@ void ReadKeys() {
         find.started = true;
         return;
     }
-    const int rows = 1 + OnlineRecentHosts().count;
+    const int recent = OnlineRecentHosts().count;
+    const int rows = 1 + recent + FoundShown();
     const bool shift = (now[vk::Shift] & 0x80) != 0;
     if (Pushed(now, vk::Escape)) {
         elSystem::Shutdown();
@@ -76,7 +115,8 @@ void ReadKeys() {
     } else if (Pushed(now, vk::Return)) {
         find.problem[0] = '\0';
         if (find.row == 0 && find.length > 0) Join(find.typed);
-        if (find.row > 0) Join(OnlineRecentHosts().address[find.row - 1]);
+        if (find.row > 0 && find.row <= recent) Join(OnlineRecentHosts().address[find.row - 1]);
+        if (find.row > recent) JoinFound(find.row - 1 - recent);
     } else if (Pushed(now, vk::Back)) {
         if (find.length > 0) find.typed[--find.length] = '\0';
         find.row = 0;
@@ -92,14 +132,29 @@ void ReadKeys() {
     std::memcpy(find.before, now, sizeof find.before);
 }
 
-void DrawRow(int row, int y, const char* text) {
-    if (row == find.row) DrawLetters(PointerLeft, y, LetterSize::Menu, ">");
-    DrawLetters(TextLeft, y, LetterSize::Menu, text);
+void DrawRow(int row, int y, const char* text, LetterSize size = LetterSize::Menu) {
+    if (row == find.row) DrawLetters(PointerLeft, y, size, ">");
+    DrawLetters(TextLeft, y, size, text);
+}
+
+// A host found, in one short row: name, address, machines, a code wanted,
+// and why it cannot be joined.
+void FoundRow(const net::FoundHost& host, char* out, std::size_t size) {
+    char where[32];
+    net::FormatAddress(host.address, where, sizeof where);
+    const char* why = !host.versionMatches                ? " other version"
+                      : !host.dataMatches                 ? " other data"
+                      : host.inMatch                      ? " in a match"
+                      : host.machines >= net::MaxMachines ? " full"
+                                                          : "";
+    std::snprintf(out, size, "%.10s %s %d/%d%s%s", host.machineName, where, host.machines, net::MaxMachines,
+                  host.wantsCode ? " code" : "", why);
 }
 
 }  // namespace
 
 void FindGameScreen() {
+    Look();
     ReadKeys();
     if (OnlineStateNow() != OnlineState::Finding) return;
     elDraw::ClearScreen();
@@ -111,12 +166,28 @@ void FindGameScreen() {
     DrawLetters(TextLeft, 132, LetterSize::Small, "type the host's ADDRESS[:PORT]");
     DrawRow(0, 152, field);
     const RecentHosts& recent = OnlineRecentHosts();
-    DrawLetters(TextLeft, 196, LetterSize::Small,
+    // With hosts found, the lists take the small letters to fit above the messages.
+    const int found = FoundShown();
+    const LetterSize rowSize = found > 0 ? LetterSize::Small : LetterSize::Menu;
+    const int step = found > 0 ? 18 : 26;
+    int y = found > 0 ? 184 : 196;
+    DrawLetters(TextLeft, y, LetterSize::Small,
                 recent.count > 0 ? "or one of the last addresses joined:" : "no address joined yet");
-    for (int i = 0; i < recent.count; ++i) {
+    y += found > 0 ? 18 : 20;
+    for (int i = 0; i < recent.count; ++i, y += step) {
         char line[LetterLineSize];
         CopyOnlineText(line, 26, recent.address[i]);
-        DrawRow(i + 1, 216 + 26 * i, line);
+        DrawRow(i + 1, y, line, rowSize);
+    }
+    if (found > 0) {
+        DrawLetters(TextLeft, y + 2, LetterSize::Small, "or a host on this network:");
+        y += 20;
+        for (int i = 0; i < found; ++i, y += step) {
+            char line[LetterLineSize];
+            FoundRow(*FoundGame(i), line, sizeof line);
+            line[34] = '\0';  // what the row holds in small letters
+            DrawRow(1 + recent.count + i, y, line, rowSize);
+        }
     }
     const int problems = WrapLetters(find.problem, 544, LetterSize::Small, wrapped, 2);
     for (int i = 0; i < problems; ++i) DrawLetters(TextLeft, 352 + 16 * i, LetterSize::Small, wrapped[i]);

@@ -23,7 +23,7 @@ OptionsRead Read(std::vector<const char*> argv) {
 const std::string Usage =
     "Usage: game [--window] [--integer-scale] [--sharp-scale] [--frame-stats]\n"
     "            [--host | --join [ADDRESS[:PORT]]] [--no-port-mapping] [--port N]\n"
-    "            [--input-delay N] [--online-pictures FOLDER]\n"
+    "            [--input-delay N] [--online-pictures FOLDER] [--code WORD]\n"
     "            [--record FILE | --replay FILE]\n"
     "       game --help | --version\n";
 
@@ -31,7 +31,7 @@ const std::string Usage =
 const char* const everyOption[] = {
     "--window", "--integer-scale",   "--sharp-scale", "--frame-stats", "--host",
     "--join",   "--no-port-mapping", "--port",        "--input-delay", "--online-pictures",
-    "--record", "--replay",          "--help",        "--version"};
+    "--code",   "--record",          "--replay",      "--help",        "--version"};
 
 TEST(CommandLine, OptionsThatRunTheGame) {
     struct Case {

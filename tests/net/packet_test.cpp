@@ -31,6 +31,21 @@ net::Packet Make(net::PacketType type) {
     for (std::size_t i = 0; i < p.game.size; ++i) p.game.bytes[i] = static_cast<std::uint8_t>(i * 7);
     p.relay = {2, true};
     p.routes.relayed = 0x0C;
+    p.ask.token = 0x11223344;
+    p.ask.program = p.hello.program;
+    p.answer.token = 0x11223344;
+    net::SetFieldText(p.answer.machineName, net::MachineNameSize, "den-pc");
+    net::SetVersionText(p.hello.program, "1.0.0");
+    std::memcpy(p.answer.version, p.hello.program.version, sizeof p.answer.version);
+    p.answer.port = 47801;
+    p.answer.machines = 3;
+    p.answer.freeNetSeats = 1;
+    p.answer.versionMatches = true;
+    p.answer.wantsCode = true;
+    for (std::size_t i = 0; i < net::SaltSize; ++i) p.challenge.salt[i] = static_cast<std::uint8_t>(i + 1);
+    for (std::size_t i = 0; i < net::ChallengeSize; ++i)
+        p.challenge.challenge[i] = static_cast<std::uint8_t>(~i);
+    for (std::size_t i = 0; i < net::ProofSize; ++i) p.proof.proof[i] = static_cast<std::uint8_t>(i * 3);
     return p;
 }
 
@@ -45,8 +60,10 @@ bool Decodes(const Bytes& bytes, net::Packet& out) {
 }
 
 const net::PacketType sessionTypes[] = {
-    net::PacketType::Hello,  net::PacketType::Welcome,   net::PacketType::Refuse,
-    net::PacketType::Roster, net::PacketType::PeerHello, net::PacketType::Routes,
+    net::PacketType::Hello,        net::PacketType::Welcome,         net::PacketType::Refuse,
+    net::PacketType::Roster,       net::PacketType::PeerHello,       net::PacketType::Routes,
+    net::PacketType::DiscoveryAsk, net::PacketType::DiscoveryAnswer, net::PacketType::Challenge,
+    net::PacketType::Proof,
 };
 
 struct SizeCase {
@@ -55,9 +72,12 @@ struct SizeCase {
 };
 // Every session type has one size; a game packet is as long as its payload.
 const SizeCase sizes[] = {
-    {net::PacketType::Hello, 30},  {net::PacketType::Welcome, 7},    {net::PacketType::Refuse, 29},
-    {net::PacketType::Roster, 34}, {net::PacketType::PeerHello, 35}, {net::PacketType::Game, 42},
-    {net::PacketType::Relay, 44},  {net::PacketType::Routes, 3},
+    {net::PacketType::Hello, 30},        {net::PacketType::Welcome, 7},
+    {net::PacketType::Refuse, 29},       {net::PacketType::Roster, 34},
+    {net::PacketType::PeerHello, 35},    {net::PacketType::Game, 42},
+    {net::PacketType::Relay, 44},        {net::PacketType::Routes, 3},
+    {net::PacketType::DiscoveryAsk, 68}, {net::PacketType::DiscoveryAnswer, 68},
+    {net::PacketType::Challenge, 50},    {net::PacketType::Proof, 34},
 };
 
 TEST(Packet, EveryTypeHasItsSizeAndSurvivesARoundTrip) {
@@ -92,6 +112,45 @@ TEST(Packet, FieldsComeBackAsSent) {
     EXPECT_EQ(back.game.bytes[39], static_cast<std::uint8_t>(39 * 7));
     ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Routes)), back));
     EXPECT_EQ(back.routes.relayed, 0x0C);
+    ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::DiscoveryAsk)), back));
+    EXPECT_EQ(back.ask.token, 0x11223344u);
+    EXPECT_EQ(back.ask.program.dataHash, 0x0123456789ABCDEFull);
+    ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::DiscoveryAnswer)), back));
+    EXPECT_STREQ(back.answer.machineName, "den-pc");
+    EXPECT_STREQ(back.answer.version, "1.0.0");
+    EXPECT_EQ(back.answer.port, 47801);
+    EXPECT_EQ(back.answer.machines, 3);
+    EXPECT_EQ(back.answer.freeNetSeats, 1);
+    EXPECT_TRUE(back.answer.versionMatches);
+    EXPECT_FALSE(back.answer.dataMatches);
+    EXPECT_TRUE(back.answer.wantsCode);
+    EXPECT_FALSE(back.answer.inMatch);
+    ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Challenge)), back));
+    EXPECT_EQ(back.challenge.salt[15], 16);
+    EXPECT_EQ(back.challenge.challenge[31], static_cast<std::uint8_t>(~31u));
+    ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Proof)), back));
+    EXPECT_EQ(back.proof.proof[31], 93);
+}
+
+// No host sends more than it is sent: an ask is as long as its answer, and
+// both are what the endpoint takes for discovery; nothing else is.
+TEST(Packet, AnAskIsAsLongAsItsAnswerAndBothLookLikeDiscovery) {
+    const Bytes ask = Encode(Make(net::PacketType::DiscoveryAsk));
+    const Bytes answer = Encode(Make(net::PacketType::DiscoveryAnswer));
+    EXPECT_EQ(ask.size(), net::DiscoveryPacketSize);
+    EXPECT_GE(ask.size(), answer.size());
+    EXPECT_TRUE(net::LooksLikeDiscovery(ask.data(), ask.size()));
+    EXPECT_TRUE(net::LooksLikeDiscovery(answer.data(), answer.size()));
+    for (net::PacketType type : sessionTypes) {
+        if (type == net::PacketType::DiscoveryAsk || type == net::PacketType::DiscoveryAnswer) continue;
+        Bytes other = Encode(Make(type));
+        other.resize(net::DiscoveryPacketSize, 0);
+        EXPECT_FALSE(net::LooksLikeDiscovery(other.data(), other.size())) << int(type);
+    }
+    EXPECT_FALSE(net::LooksLikeDiscovery(ask.data(), ask.size() - 1));
+    Bytes noTag = ask;
+    noTag[4] ^= 1;
+    EXPECT_FALSE(net::LooksLikeDiscovery(noTag.data(), noTag.size()));
 }
 
 TEST(Packet, EveryCutOrGrownSessionPacketIsNoPacket) {
@@ -147,14 +206,14 @@ const BadCase badCases[] = {
     {"wrong magic", net::PacketType::Hello, 0, 0xA6},
     {"wrong magic on a game packet", net::PacketType::Game, 0, 0xA8},
     {"type zero", net::PacketType::Hello, 1, 0},
-    {"unknown type", net::PacketType::Game, 1, 9},
+    {"unknown type", net::PacketType::Game, 1, 13},
     {"version text with a control byte", net::PacketType::Hello, 5, 0x07},
     {"version text with a high byte", net::PacketType::Hello, 4, 0xC3},
     {"text after the padding", net::PacketType::Hello, 19, 'x'},
     {"welcome for the host's own index", net::PacketType::Welcome, 6, 0},
     {"welcome for a fifth machine", net::PacketType::Welcome, 6, 4},
     {"refusal without a reason", net::PacketType::Refuse, 2, 0},
-    {"refusal for an unknown reason", net::PacketType::Refuse, 2, 6},
+    {"refusal for an unknown reason", net::PacketType::Refuse, 2, 7},
     {"roster without its host", net::PacketType::Roster, 6, 0},
     {"roster presence neither 0 nor 1", net::PacketType::Roster, 13, 2},
     {"peer hello from the host's index", net::PacketType::PeerHello, 6, 0},
@@ -164,6 +223,15 @@ const BadCase badCases[] = {
     {"relay reliability neither 0 nor 1", net::PacketType::Relay, 3, 2},
     {"routes through the host to the host", net::PacketType::Routes, 2, 0x03},
     {"routes to a fifth machine", net::PacketType::Routes, 2, 0x12},
+    {"ask without its tag", net::PacketType::DiscoveryAsk, 2, 'F'},
+    {"ask with padding that is not zero", net::PacketType::DiscoveryAsk, 67, 1},
+    {"ask whose version has a control byte", net::PacketType::DiscoveryAsk, 13, 0x1B},
+    {"answer without its tag", net::PacketType::DiscoveryAnswer, 5, 0},
+    {"answer from a machine with a control byte in its name", net::PacketType::DiscoveryAnswer, 14, 0x0A},
+    {"answer with no machine in the session", net::PacketType::DiscoveryAnswer, 62, 0},
+    {"answer with five machines", net::PacketType::DiscoveryAnswer, 62, 5},
+    {"answer with four free seats", net::PacketType::DiscoveryAnswer, 63, 4},
+    {"answer wanting a code neither 0 nor 1", net::PacketType::DiscoveryAnswer, 66, 2},
 };
 
 TEST(Packet, BadPacketsAreNoPackets) {

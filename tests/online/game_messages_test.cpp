@@ -28,6 +28,11 @@ GameMessage Make(GameMessageType type) {
     m.leave.fromFrame = 700;
     for (int i = 0; i < LeaveFrames; ++i) m.leave.input[i] = {{0, std::uint8_t(i), 0, 0}, 0};
     m.end = {9, EndReason::Desync, 240};
+    m.watch.match = 9;
+    m.watch.firstFrame = 300;
+    m.watch.count = MaxWatchFrames;
+    for (int i = 0; i < MaxWatchFrames; ++i) m.watch.input[i] = {{std::uint8_t(i), 0, 0, 9}, 4, 8};
+    m.watched = {9, 290};
     return m;
 }
 
@@ -41,9 +46,9 @@ bool Decodes(const Bytes& bytes, GameMessage& out) {
     return DecodeGameMessage(bytes.data(), bytes.size(), out);
 }
 
-const GameMessageType allTypes[] = {GameMessageType::Start, GameMessageType::Inputs,
-                                    GameMessageType::Fingerprint, GameMessageType::Leave,
-                                    GameMessageType::End};
+const GameMessageType allTypes[] = {
+    GameMessageType::Start, GameMessageType::Inputs, GameMessageType::Fingerprint, GameMessageType::Leave,
+    GameMessageType::End,   GameMessageType::Watch,  GameMessageType::Watched};
 
 struct SizeCase {
     GameMessageType type;
@@ -53,7 +58,8 @@ struct SizeCase {
 const SizeCase sizes[] = {
     {GameMessageType::Start, 29},       {GameMessageType::Inputs, 17 + 5 * 16},
     {GameMessageType::Fingerprint, 15}, {GameMessageType::Leave, 168},
-    {GameMessageType::End, 8},
+    {GameMessageType::End, 8},          {GameMessageType::Watch, 8 + 6 * 32},
+    {GameMessageType::Watched, 7},
 };
 
 TEST(GameMessage, EveryTypeHasItsSizeAndSurvivesARoundTrip) {
@@ -116,7 +122,7 @@ struct BadCase {
 // Offsets count from the message's first byte (its type).
 const BadCase badCases[] = {
     {"type zero", GameMessageType::End, 0, 0},
-    {"unknown type", GameMessageType::End, 0, 6},
+    {"unknown type", GameMessageType::End, 0, 8},
     {"start with one player", GameMessageType::Start, 7, 1},
     {"start with five players", GameMessageType::Start, 7, 5},
     {"seat owned by machine 4", GameMessageType::Start, 9, 4},
@@ -128,6 +134,8 @@ const BadCase badCases[] = {
     {"leave of machine 4", GameMessageType::Leave, 3, 4},
     {"end without a reason", GameMessageType::End, 3, 0},
     {"end for an unknown reason", GameMessageType::End, 3, 4},
+    {"watch with 33 frames", GameMessageType::Watch, 7, 33},
+    {"watch with a fifth computer seat", GameMessageType::Watch, 13, 16},
 };
 
 TEST(GameMessage, BadMessagesAreNoMessages) {
@@ -161,6 +169,24 @@ TEST(GameMessage, InputFramesMayNotRunPastTheLastFrameNumber) {
     EXPECT_FALSE(Decodes(Encode(m), out));
     m.inputs.firstFrame = 0xFFFFFFFDu;
     EXPECT_TRUE(Decodes(Encode(m), out));
+}
+
+TEST(GameMessage, WatchFramesMatchTheCountFromNoneOn) {
+    GameMessage m = Make(GameMessageType::Watch);
+    for (int count = 0; count <= MaxWatchFrames; ++count) {
+        m.watch.count = static_cast<std::uint8_t>(count);
+        Bytes bytes = Encode(m);
+        GameMessage out;
+        ASSERT_TRUE(Decodes(bytes, out)) << count;
+        EXPECT_EQ(out.watch.count, count);
+        if (count > 0) { EXPECT_EQ(out.watch.input[count - 1], m.watch.input[count - 1]) << count; }
+        bytes[7] = static_cast<std::uint8_t>(count == 0 ? 1 : count - 1);
+        EXPECT_FALSE(Decodes(bytes, out)) << count;
+    }
+    m.watch.count = 2;
+    m.watch.firstFrame = 0xFFFFFFFEu;
+    GameMessage out;
+    EXPECT_FALSE(Decodes(Encode(m), out));
 }
 
 TEST(GameMessage, LeaveNeedsItsFramesBeforeIt) {
@@ -199,6 +225,10 @@ const SenderCase senders[] = {
     {"a joined machine says the host left", GameMessageType::End, EndReason::HostLeft, 2, false},
     {"a joined machine finds a desync", GameMessageType::End, EndReason::Desync, 2, true},
     {"a machine out of range", GameMessageType::Inputs, EndReason::HostEnded, 4, false},
+    {"the host sends confirmed frames to watch", GameMessageType::Watch, EndReason::HostEnded, 0, true},
+    {"a joined machine sends frames to watch", GameMessageType::Watch, EndReason::HostEnded, 1, false},
+    {"a watching machine says what it holds", GameMessageType::Watched, EndReason::HostEnded, 3, true},
+    {"the host says it watches", GameMessageType::Watched, EndReason::HostEnded, 0, false},
 };
 
 TEST(GameMessage, OnlyTheHostStartsLeavesAndEnds) {

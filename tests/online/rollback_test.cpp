@@ -185,6 +185,59 @@ TEST(Rollback, TwoOnTheCouchAndTwoOnline) {
     ExpectConfirmedFramesStraight(network, 1000, "couch and online");
 }
 
+// Machine 2 holds no seat: it watches the host's confirmed frames.
+void MakeWatcher(FakeNetwork& network) {
+    const std::uint8_t owners[MaxPlayers] = {0, 1, ComputerSeat, ComputerSeat};
+    network.SetOwners(owners);
+    network.match.machineIn[2] = false;
+    network.match.watching[2] = true;
+}
+
+TEST(Rollback, AMachineWithoutASeatWatchesTheConfirmedMatchAndIsNeverDropped) {
+    constexpr std::uint32_t Frames = 1500;  // 25 s: far past the silence limit
+    const LinkConditions links[] = {{40, 10, 0.02}, {0, 0, 0.0}, {100, 5, 0.1}};
+    for (const LinkConditions& link : links) {
+        FakeNetwork network(3, 2, 2, Frames + 200);
+        MakeWatcher(network);
+        SetAllLinks(network, link);
+        network.Start();
+        network.RunUntil(Frames, 200000);
+        for (auto& m : network.machines) ASSERT_FALSE(m->engine.Stopped()) << m->engine.StopMessage();
+        RollbackEngine& watcher = network.machines[2]->engine;
+        EXPECT_EQ(watcher.Stats().rollbacks, 0u);
+        ExpectConfirmedFramesStraight(network, Frames, "watching");
+        // It shows every frame once, in order, each the confirmed one.
+        const std::vector<std::uint64_t> straight = network.StraightRun(Frames + 100);
+        const auto& shown = network.machines[2]->simulation.shownFrames;
+        ASSERT_GE(shown.size(), Frames);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            ASSERT_EQ(shown[i].frame, i + 1);
+            ASSERT_EQ(shown[i].hash, straight[i + 1]) << i;
+        }
+        // The players never wait for it.
+        EXPECT_EQ(network.machines[0]->engine.KnownFrames(2), 0u);
+    }
+}
+
+TEST(Rollback, AWatchingMachineStopsWithTheHost) {
+    for (const bool hostEnds : {true, false}) {
+        FakeNetwork network(3, 2, 2, 1000);
+        MakeWatcher(network);
+        SetAllLinks(network, {40, 10, 0.0});
+        network.Start();
+        network.RunUntil(300, 60000);
+        if (hostEnds)
+            network.machines[0]->engine.EndByHost();
+        else
+            network.machines[0]->running = false;
+        network.RunUntil(900, 10000);
+        RollbackEngine& watcher = network.machines[2]->engine;
+        EXPECT_TRUE(watcher.Stopped());
+        EXPECT_NE(std::strstr(watcher.StopMessage(), hostEnds ? "host ended" : "host left"), nullptr)
+            << watcher.StopMessage();
+    }
+}
+
 TEST(TimeKeeping, NeverTwoWaitsInARow) {
     TimeSync sync;
     bool playing[net::MaxMachines] = {false, true, false, false};

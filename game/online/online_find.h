@@ -1,0 +1,39 @@
+// Finding games on the local network, for the find-a-game screen: while it
+// looks, this machine asks about once a second on the session port
+// (broadcast, and any addresses added) and lists the hosts that answer.
+//
+// The screen calls StartFindingGames once as it opens, PumpFindingGames once
+// a frame, lists FoundGameCount() entries of FoundGame(i) (in the order they
+// were first heard; an entry stays while its host answers, for 3.5 s after
+// the last answer), and StopFindingGames as it closes. To join an entry:
+// FormatAddress(FoundGame(i)->address) is the --join address; a host with
+// wantsCode needs the player's code.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "net/discovery.h"
+
+// Opens the finder's socket; port is the session port asked on (the
+// options' port, net::DefaultPort unless given). False after one line on
+// errors when no socket can be had.
+bool StartFindingGames(std::uint16_t port, std::FILE* errors);
+// Also asks address (ADDRESS[:PORT] as --join takes it; IPv4 or a name)
+// besides the broadcasts; false when it is no address.
+bool AskAlsoAt(const char* address);
+void StopFindingGames();
+bool FindingGames();
+// Sends the ask when due and takes the answers; once a frame.
+void PumpFindingGames();
+
+int FoundGameCount();
+// The i-th host found (0 .. FoundGameCount() - 1), nullptr past the end.
+const net::FoundHost* FoundGame(int i);
+// One line for the list: "NAME  ADDRESS:PORT  2/4 machines  1 free NET seat
+// code" and, when the host runs another version or other data files, why it
+// cannot be joined. Never longer than size - 1.
+void FoundGameLine(const net::FoundHost& host, char* out, std::size_t size);
+// Whether the host can be joined from here: same version and data, not
+// full, not in a match.
+bool FoundGameJoinable(const net::FoundHost& host);

@@ -1,0 +1,76 @@
+#!/bin/sh
+# Finding a game and a private session, three real games each in its own
+# network namespace: the host opens a session with a code; a machine on its
+# network lists it within 2 s by broadcast alone, with the host's name and
+# that it wants a code; a machine with a wrong code is refused with its own
+# message, one with no code with another, both ending with exit code 2; the
+# right code joins; a machine started with --join alone lists the host on
+# its find-a-game screen within 2 s and joins it with Down and Enter (with
+# the code given on its command line). The code is in no line any machine
+# writes.
+# usage: sh online_find_code.sh <folder of the built programs> <scratch folder>
+set -u
+. "$(dirname "$0")/lib.sh"
+. "$E2E_LIB_DIR/online/netlab.sh"
+e2e_init online_find_code "$@"
+[ -n "${FIND_GAMES:-}" ] && [ -x "$FIND_GAMES" ] || fail "no find_games tool (FIND_GAMES)"
+lab_start 3 "$0" "$@"
+lab_ready 3
+CODE="blue-fox"
+
+lab_game 1 "$BIN" --host --code "$CODE" || fail "no host"
+lab_use 1
+wait_window "$TITLE"
+wait_for 10 "the host to say it hosts a private session" lab_log_has 1 "hosting on UDP port 47800 (private"
+
+# Broadcast only: the finder is given no address.
+ip netns exec "${LAB}m3" "$FIND_GAMES" 47800 2 1 >"$LAB_DIR/found.txt" 2>&1 ||
+    { cat "$LAB_DIR/found.txt" >&2; fail "machine 3 listed no host within 2 s"; }
+cat "$LAB_DIR/found.txt"
+grep -q "^found $(hostname | cut -c1-32) at $HOST:47800 after [0-9]* ms: machines 1, .*code yes\$" "$LAB_DIR/found.txt" ||
+    fail "the host's answer did not say its name, address, machines and that it wants a code"
+
+refused() { # I TEXT [OPTIONS...]: machine I, joining with OPTIONS, is refused saying TEXT
+    i=$1 text=$2
+    shift 2
+    lab_game "$i" "$BIN" --join "$HOST" "$@" || fail "no game $i"
+    wait_for 30 "machine $i to be told: $text" lab_log_has "$i" "$text"
+    lab_log_has "$i" "joined the session" && fail "machine $i joined"
+    lab_use "$i"
+    wait_window "$TITLE"
+    hold Escape "the refused machine $i to end on Escape" e2e_ended
+    wait_exit 20 "the refused machine $i after Escape"
+    [ "$STATUS" = 2 ] || fail "a refused machine ends with exit code 2, not $STATUS"
+}
+refused 2 "the host wants another code" --code red-fox
+wait_for 10 "the host to say why it refused machine 2" lab_log_has 1 "refused the machine at $(lab_address 2).*another code"
+cp "$LAB_DIR/run2/game.log" "$LAB_DIR/wrong-code.log"
+refused 3 "the host wants a code"
+
+lab_game 2 "$BIN" --join "$HOST" --code "$CODE" || fail "no game 2 with the right code"
+wait_for 30 "machine 2 to be taken in with the right code" lab_log_has 1 "machine 2 joined"
+wait_for 10 "machine 2 to know it joined" lab_log_has 2 "joined the session as machine 2"
+
+# The find-a-game screen: no address, the host listed and joined with Enter.
+type_key() {
+    tap "$1" "keys on the find-a-game screen"
+    frames_run "$PID" "$E2E_LOG" $(($(last_frames "$E2E_LOG") + 2)) || fail "the game stopped after $1"
+}
+lab_game 3 "$BIN" --join --code "$CODE" || fail "no game 3 to find the host"
+lab_use 3
+wait_window "$TITLE"
+wait_for 2 "machine 3's screen to list the host" lab_log_has 3 "found a host at $HOST:47800"
+type_key Down
+type_key Return
+wait_for 30 "machine 3 to join the host it listed" lab_log_has 3 "joined the session as machine 3"
+wait_for 10 "the host to take machine 3 in" lab_log_has 1 "machine 3 joined"
+
+for f in "$LAB_DIR"/run*/game.log "$LAB_DIR"/run*/out.log "$LAB_DIR/wrong-code.log"; do
+    if grep -q -e "$CODE" -e red-fox "$f"; then fail "a code is written in $f"; fi
+done
+kill -TERM "$GAME_3" "$GAME_2" "$GAME_1"
+for i in 1 2 3; do
+    lab_use $i
+    wait_exit 20 "machine $i on SIGTERM"
+done
+echo "online_find_code: passed ($(sed -n 's/.* after \([0-9]*\) ms.*/\1/p' "$LAB_DIR/found.txt") ms to list the host; a wrong code and none refused, the right one joined, also from the find-a-game screen)"

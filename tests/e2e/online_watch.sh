@@ -1,0 +1,64 @@
+#!/bin/sh
+# Watching: three real games online, each in its own network namespace; the
+# host gives its one NET seat to the first machine that joined, so the
+# second holds no seat and watches. It runs the match the players confirmed:
+# never dropped for sending no inputs, ended with the others by the host's
+# Escape, and every picture of a confirmed frame it writes is the host's.
+# usage: sh online_watch.sh <folder of the built programs> <scratch folder>
+set -u
+. "$(dirname "$0")/lib.sh"
+. "$E2E_LIB_DIR/online/netlab.sh"
+e2e_init online_watch "$@"
+lab_start 3 "$0" "$@"
+lab_ready 3
+# Pictures are written every 600th confirmed frame: at least two of them.
+[ "$SECONDS_OF_PLAY" -ge 24 ] || SECONDS_OF_PLAY=24
+
+lab_game 1 "$BIN" --host || fail "no host"
+lab_use 1
+wait_window "$TITLE"
+for i in 2 3; do
+    lab_game $i "$BIN" --join "$HOST" || fail "no game $i"
+    wait_for 30 "machine $i to be taken in" lab_log_has 1 "machine $i joined"
+    wait_for 10 "machine $i to know it joined" lab_log_has $i "joined the session as machine $i"
+done
+
+# The host's screens: start, two players, player 2 a NET seat, map 0, go.
+lab_use 1
+for k in Return Return Down Right Right Return Return; do press $k "the host's screens"; done
+SEATS="seats 1P machine 1 2P machine 2"
+wait_for 20 "the match to start on the host" lab_log_has 1 "match 1 starts as machine 1; $SEATS"
+wait_for 20 "the match to start on machine 2" lab_log_has 2 "match 1 starts as machine 2; $SEATS"
+wait_for 20 "machine 3 to watch the match" lab_log_has 3 "match 1 starts as machine 3 (watching); $SEATS"
+
+end=$(( $(date +%s) + SECONDS_OF_PLAY ))
+n=0
+while [ "$(date +%s)" -lt "$end" ] && [ "$n" -lt 2000 ]; do
+    n=$((n + 1))
+    for i in 1 2; do
+        case $(( (n * 7 + i * 3) % 4 )) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Down ;; esac
+        lab_key $i $k
+    done
+    for i in 1 2 3; do
+        eval "pid=\$GAME_$i"
+        kill -0 "$pid" || fail "machine $i ended during the match"
+        lab_log_has $i "out of step" && fail "machine $i went out of step"
+    done
+    lab_log_has 3 "host left" && fail "the watching machine was dropped"
+done
+
+lab_use 1
+press Escape "the end of the match on the host"
+for i in 2 3; do
+    wait_for 20 "Escape on the host to end the match on machine $i" lab_log_has $i "the host ended the match"
+done
+lab_log_has 3 "host left" && fail "the watching machine was dropped"
+SAME=$(lab_same_pictures 1 3) || fail "the watching machine drew a confirmed frame otherwise than the host"
+[ "$SAME" -ge 1 ] || fail "no picture of the watching machine to compare with the host's"
+lab_same_pictures 1 2 >/dev/null || fail "the players drew a confirmed frame differently"
+kill -TERM "$GAME_3" "$GAME_2" "$GAME_1"
+for i in 1 2 3; do
+    lab_use $i
+    wait_exit 20 "machine $i on SIGTERM"
+done
+echo "online_watch: passed ($SAME pictures of the watching machine equal to the host's; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss)"
