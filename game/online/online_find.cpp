@@ -32,18 +32,20 @@ int FoundGameCount() { return finder.Count(); }
 
 const net::FoundHost* FoundGame(int i) { return i >= 0 && i < finder.Count() ? &finder.At(i) : nullptr; }
 
-bool FoundGameJoinable(const net::FoundHost& host) {
-    return host.versionMatches && host.dataMatches && host.machines < net::MaxMachines && !host.inMatch;
+const char* FoundGameProblem(const net::FoundHost& host) {
+    return !host.versionMatches                ? "other version"
+           : !host.dataMatches                 ? "other data files"
+           : host.inMatch                      ? "in a match"
+           : host.machines >= net::MaxMachines ? "full"
+                                               : "";
 }
+
+bool FoundGameJoinable(const net::FoundHost& host) { return FoundGameProblem(host)[0] == '\0'; }
 
 void FoundGameLine(const net::FoundHost& host, char* out, std::size_t size) {
     char where[32];
     net::FormatAddress(host.address, where, sizeof where);
-    const char* state = !host.versionMatches                ? "other version"
-                        : !host.dataMatches                 ? "other data files"
-                        : host.inMatch                      ? "in a match"
-                        : host.machines >= net::MaxMachines ? "full"
-                                                            : "";
+    const char* state = FoundGameProblem(host);
     if (!host.versionMatches) {
         std::snprintf(out, size, "%s  %s  other version %s%s", host.machineName, where, host.version,
                       host.wantsCode ? "  code" : "");

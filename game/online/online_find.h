@@ -37,3 +37,6 @@ void FoundGameLine(const net::FoundHost& host, char* out, std::size_t size);
 // Whether the host can be joined from here: same version and data, not
 // full, not in a match.
 bool FoundGameJoinable(const net::FoundHost& host);
+// Why a host cannot be joined ("other version", "other data files", "in a
+// match", "full"); "" when it can.
+const char* FoundGameProblem(const net::FoundHost& host);

@@ -24,26 +24,10 @@
 #include "game/online/online_status.h"
 #include "game/online/picture_file.h"
 #include "game/online/rollback.h"
+#include "game/online/session_transport.h"
 #include "platform/clock.h"
 
 namespace {
-
-// The engine's messages go out through the session, as its game packets' bytes.
-class SessionTransport : public Transport {
-public:
-    explicit SessionTransport(net::Session& session) : session_(session) {}
-    void Send(int machine, const GameMessage& message, bool reliable) override {
-        std::uint8_t bytes[net::MaxPayloadSize];
-        session_.Send(machine, bytes, EncodeGameMessage(message, bytes), reliable);
-    }
-    void SendToAll(const GameMessage& message, bool reliable) {
-        std::uint8_t bytes[net::MaxPayloadSize];
-        session_.SendToAll(bytes, EncodeGameMessage(message, bytes), reliable);
-    }
-
-private:
-    net::Session& session_;
-};
 
 struct Runner {
     SessionTransport transport{OnlineSessionLink()};

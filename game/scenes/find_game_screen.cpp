@@ -142,13 +142,9 @@ void DrawRow(int row, int y, const char* text, LetterSize size = LetterSize::Men
 void FoundRow(const net::FoundHost& host, char* out, std::size_t size) {
     char where[32];
     net::FormatAddress(host.address, where, sizeof where);
-    const char* why = !host.versionMatches                ? " other version"
-                      : !host.dataMatches                 ? " other data"
-                      : host.inMatch                      ? " in a match"
-                      : host.machines >= net::MaxMachines ? " full"
-                                                          : "";
-    std::snprintf(out, size, "%.10s %s %d/%d%s%s", host.machineName, where, host.machines, net::MaxMachines,
-                  host.wantsCode ? " code" : "", why);
+    const char* why = FoundGameProblem(host);
+    std::snprintf(out, size, "%.10s %s %d/%d%s%s%s", host.machineName, where, host.machines, net::MaxMachines,
+                  host.wantsCode ? " code" : "", why[0] != '\0' ? " " : "", why);
 }
 
 }  // namespace

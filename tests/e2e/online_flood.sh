@@ -77,18 +77,7 @@ SEATS="seats 1P machine 1 2P machine 2 3P machine 3 4P machine 4"
 for i in 1 2 3 4; do
     wait_for 20 "the match to start on machine $i" lab_log_has $i "match 1 starts as machine $i; $SEATS"
 done
-until_time=$(($(date +%s) + SECONDS_OF_PLAY))
-n=0
-while [ "$(date +%s)" -lt "$until_time" ] && [ "$n" -lt 2000 ]; do
-    n=$((n + 1))
-    for i in 1 2 3 4; do
-        case $(((n * 7 + i * 3) % 4)) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Down ;; esac
-        lab_key $i $k
-        eval "pid=\$GAME_$i"
-        kill -0 "$pid" || fail "machine $i ended during the match"
-    done
-    for i in 1 2 3 4; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
-done
+lab_play "$SECONDS_OF_PLAY" 1 2 3 4
 lab_use 1
 press Escape "the end of the match on the host"
 for i in 2 3 4; do

@@ -43,22 +43,7 @@ for i in 1 2 3 4; do
     wait_for 20 "the match to start on machine $i" lab_log_has $i "match 1 starts as machine $i; $SEATS"
 done
 
-play() { # seconds machines...: an arrow now and then on each machine
-    until_time=$(( $(date +%s) + $1 ))
-    shift
-    n=0
-    while [ "$(date +%s)" -lt "$until_time" ] && [ "$n" -lt 2000 ]; do
-        n=$((n + 1))
-        for i in "$@"; do
-            case $(( (n * 7 + i * 3) % 4 )) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Down ;; esac
-            lab_key $i $k
-            eval "pid=\$GAME_$i"
-            kill -0 "$pid" || fail "machine $i ended during the match"
-        done
-        for i in 1 2 3 4; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
-    done
-}
-play $((SECONDS_OF_PLAY / 2)) 1 2 3 4
+lab_play $((SECONDS_OF_PLAY / 2)) 1 2 3 4
 kill -9 "$GAME_4"
 for i in 1 2 3; do
     wait_for 20 "machine $i to hand machine 4's seat to the computer" \
@@ -68,7 +53,7 @@ FROM=$(sed -n 's/.*seat of machine 4 from frame \([0-9]*\).*/\1/p' "$LAB_DIR/run
 for i in 2 3; do
     lab_log_has $i "seat of machine 4 from frame $FROM\$" || fail "machine $i took another frame than the host's $FROM"
 done
-play $((SECONDS_OF_PLAY - SECONDS_OF_PLAY / 2)) 1 2 3
+lab_play $((SECONDS_OF_PLAY - SECONDS_OF_PLAY / 2)) 1 2 3
 
 lab_use 1
 press Escape "the end of the match on the host"

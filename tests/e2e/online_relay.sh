@@ -59,21 +59,7 @@ for i in 1 2 3; do
     wait_for 20 "the match to start on machine $i" lab_log_has $i "match 1 starts as machine $i; $SEATS"
 done
 
-play() { # seconds: an arrow now and then on each machine
-    until_time=$(($(date +%s) + $1))
-    n=0
-    while [ "$(date +%s)" -lt "$until_time" ] && [ "$n" -lt 2000 ]; do
-        n=$((n + 1))
-        for i in 1 2 3; do
-            case $(((n * 7 + i * 3) % 4)) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Down ;; esac
-            lab_key $i $k
-            eval "pid=\$GAME_$i"
-            kill -0 "$pid" || fail "machine $i ended during the match"
-        done
-        for i in 1 2 3; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
-    done
-}
-play "$SECONDS_OF_PLAY"
+lab_play "$SECONDS_OF_PLAY" 1 2 3
 
 lab_use 1
 press Escape "the end of the match on the host"

@@ -29,22 +29,6 @@ E2E_ON_FAIL=soak_failed
 
 vmrss() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status" 2>/dev/null; }
 
-play() { # SECONDS MACHINES...: an arrow now and then on each of MACHINES
-    until_time=$(( $(date +%s) + $1 ))
-    rounds=$(( $1 * 20 + 100 ))
-    shift
-    n=0
-    while [ "$(date +%s)" -lt "$until_time" ] && [ "$n" -lt "$rounds" ]; do
-        n=$((n + 1))
-        for i in "$@"; do
-            case $(( (n * 7 + i * 3) % 4 )) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Down ;; esac
-            lab_key $i $k
-            eval "pid=\$GAME_$i"
-            kill -0 "$pid" || fail "machine $i ended during the match"
-        done
-        for i in "$@"; do lab_log_has $i "out of step" && fail "machine $i went out of step"; done
-    done
-}
 
 # session S SECONDS LEAVER: a session of four whose match runs SECONDS;
 # machine LEAVER (0: none) leaves halfway.
@@ -70,7 +54,7 @@ session() {
     in="1 2 3 4"
     if [ "$3" != 0 ]; then
         # shellcheck disable=SC2086
-        play $(($2 / 2)) $in
+        lab_play $(($2 / 2)) $in
         eval "END_$3=\$(vmrss \$GAME_$3)"
         eval "kill -TERM \$GAME_$3"
         lab_use "$3"
@@ -81,10 +65,10 @@ session() {
                 lab_log_has $i "the computer plays the seat of machine $3 from frame"
         done
         # shellcheck disable=SC2086
-        play $(($2 - $2 / 2)) $in
+        lab_play $(($2 - $2 / 2)) $in
     else
         # shellcheck disable=SC2086
-        play "$2" $in
+        lab_play "$2" $in
     fi
     lab_use 1
     press Escape "the end of the match on the host"

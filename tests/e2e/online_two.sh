@@ -85,18 +85,12 @@ wait_for 20 "the match to start on the host" lab_log_has 1 "match 1 starts as ma
 wait_for 20 "the match to start on machine 2" lab_log_has 2 "match 1 starts as machine 2; seats 1P machine 1 2P machine 2"
 
 # Both players play: an arrow now and then on each machine, for the match's time.
-end=$(( $(date +%s) + SECONDS_OF_PLAY ))
-n=0
-while [ "$(date +%s)" -lt "$end" ] && [ "$n" -lt 2000 ]; do
-    n=$((n + 1))
-    for i in 1 2; do
-        case $(( (n * 7 + i * 3) % 4 )) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Down ;; esac
-        lab_key $i $k
-    done
-    kill -0 "$GAME_1" && kill -0 "$GAME_2" || fail "a game ended during the match"
-    [ "$n" = 20 ] && import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/joined.png" 2>/dev/null
-    if lab_log_has 1 "out of step" || lab_log_has 2 "out of step"; then fail "the match went out of step"; fi
-done
+# The joined machine's match (README's picture) early in the match.
+joined_picture() {
+    [ "$1" = 20 ] && import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/joined.png" 2>/dev/null
+    return 0
+}
+LAB_PLAY_CHECK=joined_picture lab_play "$SECONDS_OF_PLAY" 1 2
 
 lab_use 1
 press Escape "the end of the match on the host"

@@ -31,21 +31,13 @@ wait_for 20 "the match to start on the host" lab_log_has 1 "match 1 starts as ma
 wait_for 20 "the match to start on machine 2" lab_log_has 2 "match 1 starts as machine 2; $SEATS"
 wait_for 20 "machine 3 to watch the match" lab_log_has 3 "match 1 starts as machine 3 (watching); $SEATS"
 
-end=$(( $(date +%s) + SECONDS_OF_PLAY ))
-n=0
-while [ "$(date +%s)" -lt "$end" ] && [ "$n" -lt 2000 ]; do
-    n=$((n + 1))
-    for i in 1 2; do
-        case $(( (n * 7 + i * 3) % 4 )) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Down ;; esac
-        lab_key $i $k
-    done
-    for i in 1 2 3; do
-        eval "pid=\$GAME_$i"
-        kill -0 "$pid" || fail "machine $i ended during the match"
-        lab_log_has $i "out of step" && fail "machine $i went out of step"
-    done
-    lab_log_has 3 "host left" && fail "the watching machine was dropped"
-done
+# Machine 3, the watcher, must stay running and in step too.
+watcher_in_step() {
+    kill -0 "$GAME_3" || fail "machine 3 ended during the match"
+    if lab_log_has 3 "out of step"; then fail "machine 3 went out of step"; fi
+    if lab_log_has 3 "host left"; then fail "the watching machine was dropped"; fi
+}
+LAB_PLAY_CHECK=watcher_in_step lab_play "$SECONDS_OF_PLAY" 1 2
 
 lab_use 1
 press Escape "the end of the match on the host"

@@ -37,24 +37,12 @@ for i in 1 2; do
 done
 
 broken() { grep -Eq -- "$BROKEN" "$LAB_DIR/run1/game.log" "$LAB_DIR/run2/game.log"; }
-check_session() {
+check_session() { # [ROUND]: both games running, the session whole
     kill -0 "$GAME_1" && kill -0 "$GAME_2" || fail "a game ended during the match"
     if broken; then fail "the session broke: $(grep -Eh -- "$BROKEN" "$LAB_DIR"/run*/game.log | head -3)"; fi
 }
+LAB_PLAY_CHECK=check_session
 
-play() { # SECONDS MACHINES...: an arrow now and then on each of MACHINES
-    until_time=$(( $(date +%s) + $1 ))
-    shift
-    n=0
-    while [ "$(date +%s)" -lt "$until_time" ] && [ "$n" -lt 2000 ]; do
-        n=$((n + 1))
-        for i in "$@"; do
-            case $(( (n * 7 + i * 3) % 4 )) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Down ;; esac
-            lab_key $i $k
-        done
-        check_session
-    done
-}
 
 frame_count() { # I VARIABLE: machine I's frames so far (asked with SIGUSR1) into VARIABLE
     eval "pid=\$GAME_$1"
@@ -89,7 +77,7 @@ away() {
     wait_for 20 "the focus on the other window on machine $1" other_focused
     wait_for 5 "the game window on machine $1 to lose the focus" lab_away_from "$pid_i"
     note "machine $1 is not the active window for $AWAY s"
-    play "$AWAY" "$2"
+    lab_play "$AWAY" "$2"
     # The other window kept the focus the whole time, and the game drew on.
     DISPLAY=$display
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$OTHER_WID" ] ||
@@ -118,11 +106,11 @@ lab_away_from() {
     return 0
 }
 
-play 3 1 2
+lab_play 3 1 2
 away 1 2
-play 3 1 2
+lab_play 3 1 2
 away 2 1
-play 3 1 2
+lab_play 3 1 2
 
 lab_use 1
 press Escape "the end of the match on the host"

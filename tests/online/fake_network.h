@@ -86,21 +86,26 @@ void SetAllLinks(BasicFakeNetwork<Sim>& network, const LinkConditions& link) {
         for (auto& l : row) l = link;
 }
 
+// One machine confirmed nearly all frames, each the straight run's.
+template <class Machine>
+void ExpectMachineConfirmedStraight(const Machine& machine, const std::vector<std::uint64_t>& straight,
+                                    std::uint32_t frames, const char* what, int m) {
+    const std::uint32_t confirmed = machine.engine.Confirmed();
+    EXPECT_GE(confirmed, frames - 16) << what << " machine " << m;
+    int wrong = 0;
+    for (std::uint32_t f = 1; f <= confirmed && f < frames; ++f)
+        if (machine.simulation.after[f] != straight[f]) ++wrong;
+    EXPECT_EQ(wrong, 0) << what << " machine " << m;
+}
+
 // Every frame that every machine confirmed is the straight run's frame, and
 // each confirmed nearly all of them.
 template <class Sim>
 void ExpectConfirmedFramesStraight(const BasicFakeNetwork<Sim>& network, std::uint32_t frames,
                                    const char* what) {
     const std::vector<std::uint64_t> straight = network.StraightRun(frames);
-    for (std::size_t m = 0; m < network.machines.size(); ++m) {
-        const auto& machine = *network.machines[m];
-        const std::uint32_t confirmed = machine.engine.Confirmed();
-        EXPECT_GE(confirmed, frames - 16) << what << " machine " << m;
-        int wrong = 0;
-        for (std::uint32_t f = 1; f <= confirmed && f < frames; ++f)
-            if (machine.simulation.after[f] != straight[f]) ++wrong;
-        EXPECT_EQ(wrong, 0) << what << " machine " << m;
-    }
+    for (std::size_t m = 0; m < network.machines.size(); ++m)
+        ExpectMachineConfirmedStraight(*network.machines[m], straight, frames, what, static_cast<int>(m));
 }
 
 // Runs to frame 400, silences machine 2 (of three) and runs on to frames;

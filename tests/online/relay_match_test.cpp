@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/online/rollback.h"
+#include "game/online/session_transport.h"
 #include "net/session.h"
 #include "tests/net/fake_link.h"
 #include "tests/online/fake_network.h"
@@ -19,24 +20,12 @@ namespace {
 
 constexpr int Machines = 4;
 
-class SessionPort : public Transport {
-public:
-    explicit SessionPort(net::Session& session) : session_(session) {}
-    void Send(int machine, const GameMessage& message, bool reliable) override {
-        std::uint8_t bytes[net::MaxPayloadSize];
-        session_.Send(machine, bytes, EncodeGameMessage(message, bytes), reliable);
-    }
-
-private:
-    net::Session& session_;
-};
-
 struct Machine {
     Machine(fake::Network& network, int n, std::uint32_t frames)
         : endpoint(network, fake::Network::Ip(n + 1)), session(endpoint), port(session), simulation(frames) {}
     fake::Endpoint endpoint;
     net::Session session;
-    SessionPort port;
+    SessionTransport port;
     ToySimulation simulation;
     RollbackEngine engine;
     bool running = true;
@@ -171,12 +160,7 @@ void ExpectStraight(const RelayedMatch& run, std::uint32_t frames, const char* w
         if (!machine.running) continue;
         EXPECT_FALSE(machine.engine.Stopped())
             << what << " machine " << m << ": " << machine.engine.StopMessage();
-        const std::uint32_t confirmed = machine.engine.Confirmed();
-        EXPECT_GE(confirmed, frames - 16) << what << " machine " << m;
-        int wrong = 0;
-        for (std::uint32_t f = 1; f <= confirmed && f < frames; ++f)
-            if (machine.simulation.after[f] != straight[f]) ++wrong;
-        EXPECT_EQ(wrong, 0) << what << " machine " << m;
+        ExpectMachineConfirmedStraight(machine, straight, frames, what, m);
     }
 }
 

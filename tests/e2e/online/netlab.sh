@@ -249,6 +249,31 @@ lab_key() {
     xdotool keyup "$2"
 }
 
+# lab_play SECONDS MACHINES...: the players of MACHINES press an arrow now and
+# then, each in turn, for SECONDS (at most SECONDS * 20 + 100 rounds, and
+# never fewer than 2000); every one of them must stay running and in step.
+# LAB_PLAY_CHECK, when set, is a command run after each round with its number.
+lab_play() {
+    lab_until=$(( $(date +%s) + $1 ))
+    lab_rounds=$(( $1 * 20 + 100 ))
+    [ "$lab_rounds" -lt 2000 ] && lab_rounds=2000
+    shift
+    lab_n=0
+    while [ "$(date +%s)" -lt "$lab_until" ] && [ "$lab_n" -lt "$lab_rounds" ]; do
+        lab_n=$((lab_n + 1))
+        for lab_i in "$@"; do
+            case $(( (lab_n * 7 + lab_i * 3) % 4 )) in 0) k=Left ;; 1) k=Up ;; 2) k=Right ;; *) k=Down ;; esac
+            lab_key "$lab_i" $k
+        done
+        for lab_i in "$@"; do
+            eval "lab_pid=\$GAME_$lab_i"
+            kill -0 "$lab_pid" || fail "machine $lab_i ended during the match"
+            lab_log_has "$lab_i" "out of step" && fail "machine $lab_i went out of step"
+        done
+        if [ -n "${LAB_PLAY_CHECK:-}" ]; then $LAB_PLAY_CHECK "$lab_n"; fi
+    done
+}
+
 lab_log_has() { # I TEXT: machine I's standard error says TEXT
     grep -q -- "$2" "$LAB_DIR/run$1/game.log" 2>/dev/null
 }
