@@ -7,11 +7,13 @@
 namespace {
 
 net::HostFinder finder;
+bool broadcast = true;
 
 }  // namespace
 
 bool StartFindingGames(std::uint16_t port, std::FILE* errors) {
     char error[160];
+    finder.SetBroadcast(broadcast);
     if (!finder.Open(port, ThisProgramIdentity(), error, sizeof error)) {
         std::fprintf(errors, "trail-arena: cannot look for games: %s\n", error);
         return false;
@@ -27,6 +29,7 @@ bool AskAlsoAt(const net::AddressList& addresses) {
 }
 
 void StopFindingGames() { finder.Close(); }
+void SetFindingBroadcast(bool on) { broadcast = on; }
 bool FindingGames() { return finder.IsOpen(); }
 void PumpFindingGames() { finder.Poll(platform::Milliseconds()); }
 int FoundGameCount() { return finder.Count(); }

@@ -23,6 +23,9 @@ bool StartFindingGames(std::uint16_t port, std::FILE* errors);
 // them) besides the broadcasts; false when none could be added.
 bool AskAlsoAt(const net::AddressList& addresses);
 void StopFindingGames();
+// Whether the asks also go to the broadcast addresses (on unless set off;
+// a test keeps them on loopback). Taken as the finder opens.
+void SetFindingBroadcast(bool on);
 bool FindingGames();
 // Sends the ask when due and takes the answers; once a frame.
 void PumpFindingGames();

@@ -111,6 +111,9 @@ lab_game 2 "$BIN" --join || fail "no game 2 to find the host"
 lab_use 2
 wait_window "$TITLE"
 wait_for 2 "machine 2's screen to list the host" lab_log_has 2 "found a host at $HOST:47800"
+type_text 10.0
+still 300
+import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_find_game.png" 2>/dev/null
 type_key Down
 type_key Return
 type_text "$CODE"
