@@ -221,12 +221,12 @@ const RecentHosts& OnlineRecentHosts() { return service.recent; }
 bool JoinOnlineAt(const char* address, char* error, std::size_t errorSize) {
     if (service.state != OnlineState::Finding) return false;
     if (!LooksLikeAddress(address)) {
-        std::snprintf(error, errorSize, "'%.60s' is no address of a host (ADDRESS or ADDRESS:PORT)", address);
+        std::snprintf(error, errorSize, "no address of a host: ADDRESS, ADDRESS:PORT or [IPv6]:PORT");
         return false;
     }
     const net::AddressProblem problem = net::ResolveAddress(address, net::DefaultPort, service.host);
     if (problem != net::AddressProblem::None) {
-        std::snprintf(error, errorSize, "cannot join '%.60s': %s", address, net::AddressProblemText(problem));
+        std::snprintf(error, errorSize, "%s", net::AddressProblemText(problem));
         return false;
     }
     CopyOnlineText(service.options.joinAddress, sizeof service.options.joinAddress, address);

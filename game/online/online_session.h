@@ -34,8 +34,9 @@ bool OnlineRefused();
 void RetryOnlineJoin();
 // Joins asked so far (the first one included).
 int OnlineJoinTries();
-// Finding a game: joins the host at address (ADDRESS[:PORT]); false with
-// why in error when it is no address or the port cannot be had.
+// Finding a game: joins the host at address (ADDRESS[:PORT], [IPv6]:PORT,
+// a host name); false with why in error (the address layer's words, without
+// the address) when it is no address or the port cannot be had.
 bool JoinOnlineAt(const char* address, char* error, std::size_t errorSize);
 // The code the next join proves (a private session's; empty: none), as the
 // find-a-game screen takes it from the player. Never written anywhere.

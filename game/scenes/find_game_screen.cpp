@@ -29,8 +29,7 @@ constexpr int Line = 24;
 constexpr int FieldTop = 132;
 constexpr int HeadingTop = 164;
 constexpr int ListTop = 192;
-constexpr int ListLines = 6;
-constexpr int ProblemTop = ListTop + ListLines * Line + 8;
+constexpr int ProblemLines = 3;
 constexpr int StepTop = 392;
 constexpr int WrapLeft = 48;
 constexpr int WrapWidth = 544;
@@ -58,7 +57,8 @@ FindState find;
 net::AddressList recentResolved[RecentHostCount];
 FindEntry entries[MaxFindEntries];
 int entryCount = 0;
-char wrapped[3][LetterLineSize];
+char wrapped[ProblemLines][LetterLineSize];
+int problemLines = 0;  // of the problem, as wrapped this frame
 
 // The character a key typed now gives (0: none). An address takes lower
 // case letters, digits and . - _ : [ ]; a code letters of either case,
@@ -118,7 +118,8 @@ void CloseCodeField() {
 
 void Join(const char* address, const char* name = "") {
     CopyOnlineText(find.joinedName, sizeof find.joinedName, name);
-    if (!JoinOnlineAt(address, find.problem, sizeof find.problem)) LogOnline("%s", find.problem);
+    if (!JoinOnlineAt(address, find.problem, sizeof find.problem))
+        LogOnline("cannot join '%s': %s", address, find.problem);
 }
 
 // The hosts on this network, asked about once a second while the screen is
@@ -243,7 +244,8 @@ void ReadKeys() {
     std::memcpy(find.before, now, sizeof find.before);
 }
 
-int EntryLines(const FindEntry& entry) { return entry.found >= 0 ? 2 : 1; }
+constexpr int EntryGap = 4;  // pixels between two entries
+int EntryHeight(const FindEntry& entry) { return (entry.found >= 0 ? 2 : 1) * Line + EntryGap; }
 
 // A host found, in two lines: its name with its machines and a code wanted
 // (or why it cannot be joined), then the address Enter joins.
@@ -257,40 +259,48 @@ void DrawEntry(const FindEntry& entry, int y, bool chosen) {
         return;
     }
     const net::FoundHost& host = *FoundGame(entry.found);
+    // Its name at the left, at the right its machines and a code wanted, or why it cannot be joined.
     const char* why = FoundGameProblem(host);
     char tail[32];
     if (why[0] != '\0')
-        std::snprintf(tail, sizeof tail, " %s", why);
+        std::snprintf(tail, sizeof tail, "%s", why);
     else
-        std::snprintf(tail, sizeof tail, " %d/%d%s", host.machines, net::MaxMachines,
-                      host.wantsCode ? " code" : "");
-    char name[LetterLineSize];
-    Fit(host.machineName, Letters - static_cast<int>(std::strlen(tail)), false, name, sizeof name);
-    std::snprintf(line, sizeof line, "%s%s", name, tail);
+        std::snprintf(tail, sizeof tail, "%d/%d%s", host.machines, net::MaxMachines,
+                      host.wantsCode ? " \xC2\xB7 code" : "");
+    const int tailLetters = LetterCount(tail);
+    Fit(host.machineName, Letters - tailLetters - 1, false, line, sizeof line);
     DrawLetters(TextLeft, y, Size, line);
+    DrawLetters(TextRight - tailLetters * LetterAdvance(Size), y, Size, tail);
     Fit(where, Letters - Indent, true, line, sizeof line);
     DrawLetters(TextLeft + Indent * LetterAdvance(Size), y + Line, Size, line);
 }
 
 void DrawList() {
-    DrawLetters(TextLeft, HeadingTop, Size, entryCount > 0 ? "or choose a host:" : "no host found yet");
+    // Down to the problem's lines when there is one, else to the next step's.
+    const int height = StepTop - (problemLines > 0 ? problemLines * Line + 8 : 0) - 4 - ListTop;
     // The chosen entry in view: the list starts at it or ends with it.
     const int chosen = find.row - 1;
     if (find.first > entryCount - 1) find.first = entryCount > 0 ? entryCount - 1 : 0;
     if (chosen >= 0 && chosen < find.first) find.first = chosen;
     if (chosen >= 0) {
         for (;;) {
-            int lines = 0;
-            for (int i = find.first; i <= chosen; ++i) lines += EntryLines(entries[i]);
-            if (lines <= ListLines || find.first == chosen) break;
+            int taken = 0;
+            for (int i = find.first; i <= chosen; ++i) taken += EntryHeight(entries[i]);
+            if (taken <= height || find.first == chosen) break;
             ++find.first;
         }
     }
-    int y = ListTop;
-    for (int i = find.first; i < entryCount; ++i) {
-        if (y + EntryLines(entries[i]) * Line > ListTop + ListLines * Line) break;
-        DrawEntry(entries[i], y, i == chosen);
-        y += EntryLines(entries[i]) * Line;
+    int y = ListTop, last = find.first;
+    for (; last < entryCount && y + EntryHeight(entries[last]) <= ListTop + height; ++last) {
+        DrawEntry(entries[last], y, last == chosen);
+        y += EntryHeight(entries[last]);
+    }
+    DrawLetters(TextLeft, HeadingTop, Size, entryCount > 0 ? "or choose a host:" : "no host found yet");
+    if (find.first > 0 || last < entryCount) {
+        // Not all in view: which of how many.
+        char shown[24];
+        std::snprintf(shown, sizeof shown, "%d-%d of %d", find.first + 1, last, entryCount);
+        DrawLetters(TextRight - LetterCount(shown) * LetterAdvance(Size), HeadingTop, Size, shown);
     }
 }
 
@@ -317,9 +327,10 @@ void DrawCodeField() {
     DrawLetters(TextLeft, ListTop + Line, Size, line);
 }
 
-void DrawWrapped(int y, const char* text) {
-    const int count = WrapLetters(text, WrapWidth, Size, wrapped, 2);
-    for (int i = 0; i < count; ++i) DrawLetters(WrapLeft, y + Line * i, Size, wrapped[i]);
+// Wrapped text in the field's width, its last line ending at bottom.
+void DrawWrapped(int bottom, const char* text, int maxLines) {
+    const int count = WrapLetters(text, WrapWidth, Size, wrapped, maxLines);
+    for (int i = 0; i < count; ++i) DrawLetters(WrapLeft, bottom - Line * (count - i), Size, wrapped[i]);
 }
 
 }  // namespace
@@ -337,6 +348,7 @@ void FindGameScreen() {
     elDraw::ClearScreen();
     elDraw::Blit(0, 0, titleBackImage, 0, 0, 640, 480);
     DrawLettersCentred(320, 104, Size, OnlineHeader());
+    problemLines = WrapLetters(find.problem, WrapWidth, Size, wrapped, ProblemLines);
     if (find.codeOpen) {
         DrawCodeField();
     } else {
@@ -348,8 +360,9 @@ void FindGameScreen() {
         DrawLetters(TextLeft, FieldTop, Size, field);
         DrawList();
     }
-    DrawWrapped(ProblemTop, find.problem);
-    DrawWrapped(StepTop, find.codeOpen ? "Enter: join with the code \xC2\xB7 Escape: back to the list"
-                                       : OnlineNextStep());
+    DrawWrapped(StepTop - 8, find.problem, ProblemLines);
+    DrawWrapped(
+        StepTop + 2 * Line,
+        find.codeOpen ? "Enter: join with the code \xC2\xB7 Escape: back to the list" : OnlineNextStep(), 2);
     elDraw::Present();
 }
