@@ -95,9 +95,9 @@ type_text red-fox
 type_key Return
 wait_for 30 "machine 3 to be refused the wrong code typed" lab_log_has 3 "the host wants another code"
 kill -0 "$GAME_3" 2>/dev/null || fail "machine 3 ended after a wrong code"
+type_text "$CODE"
 still 300
 import -display "$LAB_DISPLAY_3" -window "$(lab_window 3)" "$LAB_DIR/online_find_wrong_code.png" 2>/dev/null
-type_text "$CODE"
 type_key Return
 wait_for 30 "machine 3 to join lab-host with the code typed" lab_log_has 3 "joined the session as machine 3"
 [ "$(head -1 "$LAB_DIR/run3/recent-hosts.txt" 2>/dev/null)" = lab-host ] || fail "lab-host is not first among machine 3's recent addresses"
