@@ -7,9 +7,9 @@
 # right code joins; a machine started with --join alone lists the host on
 # its find-a-game screen within 2 s and joins it with Down and Enter (with
 # the code given on its command line). Typed on the screen: a host name (in
-# the machine's own hosts file) joins after the code is asked for, a wrong
-# code brings the screen back with the refusal and the field, the right one
-# joins; a host chosen in the list that wants a code asks for it before any
+# the machine's own hosts file) joins after the code is asked for (left
+# there, the game ends with exit code 2), a wrong code brings the screen
+# back with the refusal and the field, the right one joins; a host chosen in the list that wants a code asks for it before any
 # join (the host found and its recent address are one entry). The code is in
 # no line any machine writes, nor in the recent addresses.
 # usage: sh online_find_code.sh <folder of the built programs> <scratch folder>
@@ -85,7 +85,19 @@ type_text() { # TEXT: each letter typed on the find-a-game screen
 kill -TERM "$GAME_3"
 wait_exit 20 "machine 3 on SIGTERM"
 mkdir -p "$NAMES" && printf '127.0.0.1 localhost\n%s lab-host\n' "$HOST" >"$NAMES/hosts" || fail "no hosts file for machine 3"
+# Refused for the code and left from the screen: exit code 2, as any refusal.
 lab_game 3 "$BIN" --join || fail "no game 3 to type a host name"
+lab_use 3
+wait_window "$TITLE"
+type_text lab-host
+type_key Return
+wait_for 30 "machine 3 to be asked for the code of lab-host" lab_log_has 3 "the host wants a code"
+type_key Escape
+kill -0 "$GAME_3" 2>/dev/null || fail "Escape in the code field ended the game (it goes back to the list)"
+hold Escape "machine 3 to end on Escape from the list" e2e_ended
+wait_exit 20 "machine 3 after Escape"
+[ "$STATUS" = 2 ] || fail "a machine refused for its code on the screen ends with exit code 2, not $STATUS"
+lab_game 3 "$BIN" --join || fail "no game 3 to type a host name again"
 lab_use 3
 wait_window "$TITLE"
 type_text lab-host
