@@ -146,7 +146,7 @@ void Look() {
     // Each host once on standard error as it is first listed.
     if (FoundGameCount() < logged) logged = FoundGameCount();
     for (; logged < FoundGameCount(); ++logged) {
-        char where[64];
+        char where[RecentHostSize];
         net::FormatAddress(FoundGame(logged)->address, where, sizeof where);
         LogOnline("found a host at %s (%s)", where, FoundGame(logged)->machineName);
     }
