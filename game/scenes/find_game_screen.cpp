@@ -85,7 +85,7 @@ bool Pushed(const std::uint8_t* now, int code) {
 // text cut to at most letters (plain ASCII: addresses and machine names):
 // an address keeps its start and its end (the port), a name its start.
 void Fit(const char* text, int letters, bool keepEnd, char* out, std::size_t size) {
-    const int length = static_cast<int>(strnlen(text, size - 1));
+    const int length = static_cast<int>(strnlen(text, RecentHostSize));
     if (length <= letters || letters < 5) {
         std::snprintf(out, size, "%.*s", letters < length ? letters : length, text);
         return;
