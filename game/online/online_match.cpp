@@ -296,7 +296,8 @@ void TellOnlineSeats() {
     for (int m = 1; m < net::MaxMachines; ++m)
         if (session.Present(m)) machines = static_cast<std::uint8_t>(machines | 1u << m);
     // A machine that came in hears them, whether they changed or not.
-    const bool same = toldSeats.known && toldSeats.machines == machines && toldSeats.seats.playerCount == now.playerCount &&
+    const bool same = toldSeats.known && toldSeats.machines == machines &&
+                      toldSeats.seats.playerCount == now.playerCount &&
                       std::memcmp(toldSeats.seats.seatOwner, now.seatOwner, sizeof now.seatOwner) == 0;
     if (same) return;
     toldSeats.known = true;
