@@ -261,8 +261,9 @@ void DrawOverMatch() {
         }
     }
     if (OnlineMessageAge() < MatchMessageMs) {
-        const int count = WrapLetters(OnlineScreenMessage(), 624, LetterSize::Small, messageLines, 2);
-        for (int i = 0; i < count; ++i) DrawLetters(8, 8 + 16 * i, LetterSize::Small, messageLines[i]);
+        const int count = WrapLetters(OnlineScreenMessage(), 612, LetterSize::Menu, messageLines, 2);
+        for (int i = 0; i < count; ++i)
+            DrawLetters(14, 8 + LetterLineHeight(LetterSize::Menu) * i, LetterSize::Menu, messageLines[i]);
     }
 }
 

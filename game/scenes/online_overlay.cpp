@@ -37,6 +37,15 @@ int DrawWrapped(int y, const char* text, int maxLines, int bottom = FieldBottom)
     return y + Line * count;
 }
 
+// The same for a text shown whole or not at all (what the log and the
+// other screens have too): nothing when its lines do not fit.
+int DrawWhole(int y, const char* text, int maxLines, int bottom = FieldBottom) {
+    const int room = (bottom - y) / Line;
+    if (maxLines > room) maxLines = room;
+    if (maxLines <= 0 || WrapLetters(text, FieldWidth, LetterSize::Menu, lines, 6) > maxLines) return y;
+    return DrawWrapped(y, text, maxLines, bottom);
+}
+
 const char* RecentMessage() { return OnlineMessageAge() < MessageShownMs ? OnlineScreenMessage() : ""; }
 
 // The host's own seats in the next match, each in its colour.
@@ -57,7 +66,7 @@ void DrawHostTitleStatus() {
     constexpr int ItemsTop = 236;
     int y = DrawWrapped(136, OnlineJoinScreenText(), 2, ItemsTop);
     y = DrawWrapped(y, OnlineJoinedNames(), 2, ItemsTop);
-    DrawWrapped(y, PortMappingStatus(), 2, ItemsTop);  // the outside address, or what to forward
+    DrawWhole(y, PortMappingStatus(), 2, ItemsTop);  // the outside address, or what to forward
     // Under the items (to y 384): the message for a while, else the host's seats.
     const char* message = RecentMessage();
     if (message[0] != '\0')
@@ -70,10 +79,10 @@ void DrawHostKindsStatus(int rows) {
     // Under the last row, down to the bottom of the plain field, as room allows.
     int y = DrawWrapped(128 + 64 * rows, OnlineJoinScreenText(), 2);
     const int count = OnlineRosterLines(roster, 4);
-    if (count == 0) y = DrawWrapped(y, OnlineJoinedNames(), 1);
-    for (int i = 0; i < count; ++i) y = DrawWrapped(y, roster[i], 2);
+    if (count == 0) y = DrawWhole(y, OnlineJoinedNames(), 1);
+    for (int i = 0; i < count; ++i) y = DrawWhole(y, roster[i], 2);
     y = DrawWrapped(y, RecentMessage(), 3);
-    DrawWrapped(y, PortMappingStatus(), 2);
+    DrawWhole(y, PortMappingStatus(), 2);
 }
 
 void DrawHostCountStatus() { DrawWrapped(368, RecentMessage(), 3); }
