@@ -151,7 +151,11 @@ int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines) {
     const int self = session.SelfIndex();
     int n = 0;
     for (int m = 0; m < net::MaxMachines && n < maxLines; ++m) {
-        if (!session.Present(m) || m == self) continue;
+        if (!session.Present(m)) continue;
+        if (m == self) {
+            if (m != 0) std::snprintf(lines[n++], OnlineLineSize, "machine %d: this one", m + 1);
+            continue;
+        }
         char address[48] = "";
         net::FormatAddress(session.MachineAddress(m), address, sizeof address);
         // The machines it reaches only through the host.
@@ -172,8 +176,6 @@ int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines) {
             std::snprintf(lines[n++], OnlineLineSize, "machine %d: %s%s", m + 1,
                           session.Linked(m) ? address : "linking ...", relayed);
     }
-    if (!session.IsHost() && n < maxLines)
-        std::snprintf(lines[n++], OnlineLineSize, "machine %d: this one", self + 1);
     return n;
 }
 
