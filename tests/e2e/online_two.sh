@@ -61,7 +61,6 @@ wait_for 30 "machine 3 to be told it was refused" lab_log_has 3 "the host refuse
 wait_for 10 "the host to say it refused machine 3" lab_log_has 1 "refused the machine at $(lab_address 3)"
 lab_use 3
 wait_window "$TITLE"
-import -display "$LAB_DISPLAY_3" -window "$(lab_window 3)" "$LAB_DIR/online_refused.png" 2>/dev/null
 hold Escape "the refused machine to end on Escape" e2e_ended
 wait_exit 20 "the refused machine after Escape"
 [ "$STATUS" = 2 ] || fail "a refused machine ends with exit code 2, not $STATUS"
