@@ -192,7 +192,7 @@ const char* OnlineJoinedNames() {
         used += std::snprintf(joinedNames + used, sizeof joinedNames - used, "%s%s",
                               used == 0 ? "joined: " : ", ", name[0] != '\0' ? name : unnamed);
     }
-    if (used == 0) std::snprintf(joinedNames, sizeof joinedNames, "no machine has joined yet");
+    if (used == 0) std::snprintf(joinedNames, sizeof joinedNames, "waiting for machines to join");
     return joinedNames;
 }
 

@@ -37,7 +37,7 @@ constexpr int OnlineLineSize = 96;
 // 10.0.0.1:47800", "machine 2: this one". Returns how many lines.
 int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines);
 // Host: the joined machines by name in one text ("joined: den-pc, lab-2"),
-// or that none has joined; else "".
+// or that it waits for machines to join; else "".
 const char* OnlineJoinedNames();
 
 // A line of the seats this machine plays and the seat whose colour it is
