@@ -28,6 +28,7 @@ void Walk(Io& io, P& p) {
     case PacketType::Hello:
         io.U16(p.hello.protocol);
         ProgramFields(io, p.hello.program);
+        io.Text(p.hello.machineName, MachineNameSize);
         return;
     case PacketType::Welcome:
         io.U32(p.welcome.session);

@@ -21,7 +21,7 @@ namespace net {
 
 constexpr int MaxMachines = 4;
 // Bumped whenever a packet's layout or meaning changes.
-constexpr std::uint16_t ProtocolVersion = 4;
+constexpr std::uint16_t ProtocolVersion = 5;
 constexpr std::uint8_t PacketMagic = 0xA7;
 constexpr std::size_t VersionTextSize = 16;
 // No packet is longer than this; the transport drops longer datagrams.
@@ -33,7 +33,7 @@ constexpr std::size_t MaxPayloadSize = MaxPacketSize - 4;
 // Discovery packets carry this after their type ("find"), so that nothing
 // else that reaches the session port is taken for one.
 constexpr std::uint32_t DiscoveryTag = 0x646E6966;
-// The machine name a host's discovery answer carries.
+// The machine name a host's discovery answer and a joining machine's hello carry.
 constexpr std::size_t MachineNameSize = 32;
 // Sizes of the code handshake's fields.
 constexpr std::size_t SaltSize = 16;
@@ -77,6 +77,7 @@ struct ProgramIdentity {
 struct HelloPacket {
     std::uint16_t protocol = ProtocolVersion;
     ProgramIdentity program;
+    char machineName[MachineNameSize + 1] = {};  // the joining machine's, for the host's screens
 };
 struct WelcomePacket {
     std::uint32_t session = 0;

@@ -36,6 +36,8 @@ bool Elapsed(std::uint32_t now, std::uint32_t since, std::uint32_t limit) { retu
 bool Session::Open(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize) {
     Close();
     self_ = self;
+    // Read once: the hello a code's proof covers is the hello that was sent.
+    ThisMachineName(selfName_, sizeof selfName_);
     return link_->Open(port, error, errorSize);
 }
 
@@ -87,6 +89,7 @@ Packet Session::OwnHello() const {
     Packet hello;
     hello.type = PacketType::Hello;
     hello.hello.program = self_;
+    std::memcpy(hello.hello.machineName, selfName_, sizeof selfName_);
     return hello;
 }
 
@@ -124,7 +127,7 @@ bool Session::ConnectToHost() {
     peers_[peer] = PeerSlot{};
     peers_[peer].role = PeerRole::Host;
     peers_[peer].machine = 0;
-    members_[0] = {true, hostAddress_, peer, 0};
+    members_[0] = {true, hostAddress_, peer, 0, {}};
     return true;
 }
 
@@ -200,6 +203,10 @@ int Session::JoinOrder(int order[MaxMachines - 1]) const {
 
 Address Session::MachineAddress(int machine) const {
     return Present(machine) ? members_[machine].address : Address{};
+}
+
+const char* Session::MachineName(int machine) const {
+    return host_ && machine > 0 && Present(machine) ? members_[machine].name : "";
 }
 
 bool Session::RelayedPair(int a, int b) const {
@@ -447,7 +454,9 @@ bool Session::TakeHello(int peer, const HelloPacket& hello, SessionEvent& event)
     } else if (free < 0) {
         Refuse(peer, RefuseReason::Full, hello.program, event);
     } else {
-        members_[free] = {true, link_->PeerAddress(peer), peer, ++joinSerial_};
+        members_[free] = {true, link_->PeerAddress(peer), peer, ++joinSerial_, {}};
+        // The decoder let only printable ASCII through; copied as a text all the same.
+        SetFieldText(members_[free].name, MachineNameSize, hello.machineName);
         slot.role = PeerRole::Machine;
         slot.machine = free;
         Packet welcome;

@@ -18,6 +18,7 @@ net::Packet Make(net::PacketType type) {
     net::SetVersionText(p.hello.program, "1.0.0");
     p.hello.program.dataHash = 0x0123456789ABCDEFull;
     p.hello.program.messages = 0x0304;
+    net::SetFieldText(p.hello.machineName, net::MachineNameSize, "lab-2");
     p.welcome = {0xDEADBEEF, 2};
     p.refuse.reason = net::RefuseReason::Data;
     p.refuse.host = p.hello.program;
@@ -72,7 +73,7 @@ struct SizeCase {
 };
 // Every session type has one size; a game packet is as long as its payload.
 const SizeCase sizes[] = {
-    {net::PacketType::Hello, 30},        {net::PacketType::Welcome, 7},
+    {net::PacketType::Hello, 62},        {net::PacketType::Welcome, 7},
     {net::PacketType::Refuse, 29},       {net::PacketType::Roster, 34},
     {net::PacketType::PeerHello, 35},    {net::PacketType::Game, 42},
     {net::PacketType::Relay, 44},        {net::PacketType::Routes, 3},
@@ -97,6 +98,7 @@ TEST(Packet, FieldsComeBackAsSent) {
     EXPECT_STREQ(back.hello.program.version, "1.0.0");
     EXPECT_EQ(back.hello.program.dataHash, 0x0123456789ABCDEFull);
     EXPECT_EQ(back.hello.program.messages, 0x0304);
+    EXPECT_STREQ(back.hello.machineName, "lab-2");
     ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Roster)), back));
     EXPECT_TRUE(back.roster.machine[2].present);
     EXPECT_FALSE(back.roster.machine[1].present);
@@ -210,6 +212,9 @@ const BadCase badCases[] = {
     {"version text with a control byte", net::PacketType::Hello, 5, 0x07},
     {"version text with a high byte", net::PacketType::Hello, 4, 0xC3},
     {"text after the padding", net::PacketType::Hello, 19, 'x'},
+    {"hello from a machine with a control byte in its name", net::PacketType::Hello, 31, 0x1B},
+    {"hello from a machine with a high byte in its name", net::PacketType::Hello, 32, 0xFF},
+    {"hello with a name after its padding", net::PacketType::Hello, 61, 'x'},
     {"welcome for the host's own index", net::PacketType::Welcome, 6, 0},
     {"welcome for a fifth machine", net::PacketType::Welcome, 6, 4},
     {"refusal without a reason", net::PacketType::Refuse, 2, 0},

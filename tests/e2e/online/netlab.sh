@@ -219,7 +219,9 @@ lab_game() {
     eval "display=\$LAB_DISPLAY_$i"
     # The picture before, to tell when the game has drawn its own.
     eval "LAB_BEFORE_$i=\$(DISPLAY=\$display \"\$XPICTURE\" sum)"
-    ip netns exec "${LAB}m$i" env DISPLAY="$display" XDG_RUNTIME_DIR="$run/runtime" XDG_DATA_HOME="$run/share" \
+    # Each machine has a name of its own (lab-machine-I), in a namespace of its own.
+    ip netns exec "${LAB}m$i" unshare --uts sh -c 'hostname "$0" && exec "$@"' "lab-machine-$i" \
+        env DISPLAY="$display" XDG_RUNTIME_DIR="$run/runtime" XDG_DATA_HOME="$run/share" \
         SDL_AUDIODRIVER=dummy "$run/game" --window --frame-stats "$@" --online-pictures "$run/pictures" </dev/null >"$run/out.log" 2>"$run/game.log" &
     eval "GAME_$i=$!"
     LAB_PIDS="$LAB_PIDS $!"
@@ -300,6 +302,33 @@ lab_same_pictures() {
 # as the built letter sheet holds it, as ImageMagick writes a colour.
 lab_label_colour() {
     convert "$BIN/data/letters.bmp" -format "%[pixel:p{322,$((40 * $1 + 2))}]" info:
+}
+
+# lab_seat_colour SEAT: the colour of the letters in seat SEAT's colour (0 to
+# 3), as the built letter sheet holds them (the stem of its L); lab_ink_colour:
+# the letters' own colour.
+lab_seat_colour() {
+    convert "$BIN/data/letters.bmp" -format "%[pixel:p{199,$((257 + 24 * $1))}]" info:
+}
+lab_ink_colour() {
+    convert "$BIN/data/letters.bmp" -format "%[pixel:p{217,49}]" info:
+}
+
+# lab_seat_shown I SEAT GEOMETRY: a picture of machine I's window shows, in
+# its region GEOMETRY (WxH+X+Y), letters in SEAT's colour and no other
+# seat's; SEAT "none": letters, none of them in a seat's colour. The picture
+# is kept as $LAB_DIR/seat$I.png.
+lab_seat_shown() {
+    shot="$LAB_DIR/seat$1.png"
+    import -display "$(eval "echo \$LAB_DISPLAY_$1")" -window "$(lab_window "$1")" "$shot" 2>/dev/null || return 1
+    convert "$shot" -crop "$3" +repage "$LAB_DIR/seat$1-region.png" || return 1
+    if [ "$2" = none ]; then
+        [ "$(lab_colour_count "$LAB_DIR/seat$1-region.png" "$(lab_ink_colour)")" -gt 50 ] || return 1
+    fi
+    for seat in 0 1 2 3; do
+        seen=$(lab_colour_count "$LAB_DIR/seat$1-region.png" "$(lab_seat_colour $seat)")
+        if [ "$seat" = "$2" ]; then [ "$seen" -gt 50 ] || return 1; else [ "$seen" -eq 0 ] || return 1; fi
+    done
 }
 
 # lab_colour_count FILE COLOUR: how many pixels of FILE have exactly COLOUR.
