@@ -16,7 +16,7 @@
 
 namespace net {
 
-bool AnswerLimit::Allow(std::uint32_t ip, std::uint32_t nowMs) {
+bool AnswerLimit::Allow(const Address& to, std::uint32_t nowMs) {
     if (!allStarted_ || nowMs - allSince_ >= AnswerWindowMs) {
         allStarted_ = true;
         allSince_ = nowMs;
@@ -26,7 +26,7 @@ bool AnswerLimit::Allow(std::uint32_t ip, std::uint32_t nowMs) {
     Entry* entry = nullptr;
     Entry* stale = nullptr;
     for (Entry& e : entries_) {
-        if (e.used && e.ip == ip) {
+        if (e.used && SameHost(e.to, to)) {
             entry = &e;
             break;
         }
@@ -36,7 +36,7 @@ bool AnswerLimit::Allow(std::uint32_t ip, std::uint32_t nowMs) {
         // Every slot is busy in its window: a flood of addresses, answered by none.
         if (stale == nullptr) return false;
         entry = stale;
-        *entry = Entry{ip, nowMs, 0, true};
+        *entry = Entry{to, nowMs, 0, true};
     }
     if (nowMs - entry->since >= AnswerWindowMs) {
         entry->since = nowMs;
@@ -52,7 +52,7 @@ bool HostAnswers::Answer(const Address& from, const std::uint8_t* data, std::siz
                          std::uint8_t* reply, std::size_t& replySize) {
     replySize = 0;
     if (!DecodePacket(data, size, packet_) || packet_.type != PacketType::DiscoveryAsk) return false;
-    if (!limit_.Allow(from.ip, nowMs)) return false;
+    if (!limit_.Allow(from, nowMs)) return false;
     const DiscoveryAskPacket ask = packet_.ask;
     Packet answer;
     answer.type = PacketType::DiscoveryAnswer;

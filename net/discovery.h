@@ -24,13 +24,13 @@ constexpr std::uint32_t AnswerWindowMs = 1000;
 // clock is the caller's.
 class AnswerLimit {
 public:
-    // True when one more answer to ip may go at nowMs (and counts it).
-    bool Allow(std::uint32_t ip, std::uint32_t nowMs);
+    // True when one more answer to `to` (its port aside) may go at nowMs (and counts it).
+    bool Allow(const Address& to, std::uint32_t nowMs);
 
 private:
     static constexpr int Tracked = 32;
     struct Entry {
-        std::uint32_t ip = 0;
+        Address to;
         std::uint32_t since = 0;
         int count = 0;
         bool used = false;

@@ -136,7 +136,7 @@ int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines) {
     int n = 0;
     for (int m = 0; m < net::MaxMachines && n < maxLines; ++m) {
         if (!session.Present(m)) continue;
-        char address[48] = "";
+        char address[net::AddressTextSize] = "";
         if (m != self) net::FormatAddress(session.MachineAddress(m), address, sizeof address);
         // The machines it reaches only through the host.
         char relayed[24] = "";

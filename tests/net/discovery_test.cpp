@@ -61,17 +61,18 @@ TEST(AnswerLimit, AFewAnswersASecondPerAddressOnAFakeClock) {
         {"", a, 2003, true},
         {"then none", a, 2004, false},
     };
-    for (const Step& s : steps) EXPECT_EQ(limit.Allow(s.ip, s.at), s.allowed) << s.what << " at " << s.at;
+    for (const Step& s : steps)
+        EXPECT_EQ(limit.Allow(net::Address{s.ip, 0}, s.at), s.allowed) << s.what << " at " << s.at;
 }
 
 TEST(AnswerLimit, AFloodOfAddressesGetsNoMoreThanTheWholeLimit) {
     net::AnswerLimit limit;
     int answered = 0;
-    for (std::uint32_t ip = 1; ip <= 1000; ++ip) answered += limit.Allow(ip, 5000) ? 1 : 0;
+    for (std::uint32_t ip = 1; ip <= 1000; ++ip) answered += limit.Allow(net::Address{ip, 0}, 5000) ? 1 : 0;
     EXPECT_LE(answered, net::AnswersInAll);
     EXPECT_GT(answered, 0);
     // A second later the limit is back.
-    EXPECT_TRUE(limit.Allow(2000, 6000));
+    EXPECT_TRUE(limit.Allow(net::Address{2000, 0}, 6000));
 }
 
 TEST(HostAnswers, AnswersAnAskWithWhatMatchesNeverLongerThanIt) {
