@@ -129,15 +129,17 @@ Ipv6Bridge::Slot* Ipv6Bridge::Find(const Address& remote) {
 }
 
 // A free slot for remote, or the one quiet longest if it has been quiet
-// for ReuseAfterMs; what its socket still holds for the one before is dropped.
-Ipv6Bridge::Slot* Ipv6Bridge::Take(const Address& remote, std::uint32_t nowMs) {
+// for ReuseAfterMs; for a connect also one that only a discovery ask
+// opened, however lately. What its socket still holds for the one before
+// is dropped.
+Ipv6Bridge::Slot* Ipv6Bridge::Take(const Address& remote, std::uint32_t nowMs, bool connect) {
     Slot* place = nullptr;
     // A free slot first, one with its socket open before one without.
     for (Slot& slot : slots_)
         if (!slot.used && (place == nullptr || (place->socket < 0 && slot.socket >= 0))) place = &slot;
     for (Slot& slot : slots_) {
         if (place != nullptr && !place->used) break;
-        if (nowMs - slot.lastMs < ReuseAfterMs) continue;
+        if (nowMs - slot.lastMs < ReuseAfterMs && !(connect && slot.askOnly)) continue;
         if (place == nullptr || nowMs - slot.lastMs > nowMs - place->lastMs) place = &slot;
     }
     if (place == nullptr || !OpenSlotSocket(*place)) return nullptr;
@@ -147,6 +149,7 @@ Ipv6Bridge::Slot* Ipv6Bridge::Take(const Address& remote, std::uint32_t nowMs) {
         for (int n = 0; n < PerPump && recv(place->socket, stale, sizeof stale, 0) >= 0; ++n) {}
     }
     place->used = true;
+    place->askOnly = !connect;
     place->remote = remote;
     place->lastMs = nowMs;
     return place;
@@ -155,9 +158,10 @@ Ipv6Bridge::Slot* Ipv6Bridge::Take(const Address& remote, std::uint32_t nowMs) {
 bool Ipv6Bridge::Stand(const Address& remote, std::uint32_t nowMs, std::uint32_t& ip, std::uint16_t& port) {
     if (socket6_ < 0 || !remote.v6) return false;
     Slot* slot = Find(remote);
-    if (slot == nullptr) slot = Take(remote, nowMs);
+    if (slot == nullptr) slot = Take(remote, nowMs, true);
     if (slot == nullptr) return false;
     slot->lastMs = nowMs;
+    slot->askOnly = false;
     ip = standIp_;
     port = slot->port;
     return true;
@@ -207,10 +211,12 @@ void Ipv6Bridge::PumpIn(std::uint32_t nowMs) {
                                            IN6_IS_ADDR_LINKLOCAL(&from.sin6_addr) ? from.sin6_scope_id : 0);
         Slot* slot = Find(remote);
         // Only what may open a conversation gets a slot: anything else from
-        // an unknown machine ENet would drop anyway.
-        if (slot == nullptr && (ConnectGuard::Classify(data, size) == ConnectGuard::Kind::Connect ||
-                                LooksLikeDiscovery(data, size)))
-            slot = Take(remote, nowMs);
+        // an unknown machine ENet would drop anyway. A discovery ask's slot
+        // goes to the first connect that needs one.
+        const bool connect = ConnectGuard::Classify(data, size) == ConnectGuard::Kind::Connect;
+        if (slot == nullptr && (connect || LooksLikeDiscovery(data, size)))
+            slot = Take(remote, nowMs, connect);
+        if (slot != nullptr && connect) slot->askOnly = false;
         if (slot == nullptr) {
             ++counts_.dropped;
             continue;

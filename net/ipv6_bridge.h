@@ -10,7 +10,8 @@
 //
 // Slots are few and fixed: a machine gets one with its first connect (or
 // discovery ask), keeps it while ENet has a peer at its address, and loses
-// it to a newcomer once it has been quiet for ReuseAfterMs. Nothing else
+// it to a newcomer once it has been quiet for ReuseAfterMs (a slot of asks
+// alone, to a newcomer's connect at once). Nothing else
 // from an unknown IPv6 address goes on; every datagram is size-checked; all
 // sockets are non-blocking and moved by Pump, a bounded number at a time.
 #pragma once
@@ -69,12 +70,13 @@ private:
         int socket = -1;
         std::uint16_t port = 0;  // the loopback port it stands at
         bool used = false;
+        bool askOnly = false;  // opened by a discovery ask, no connect since
         Address remote;
         std::uint32_t lastMs = 0;
     };
     bool OpenSlotSocket(Slot& slot);
     Slot* Find(const Address& remote);
-    Slot* Take(const Address& remote, std::uint32_t nowMs);
+    Slot* Take(const Address& remote, std::uint32_t nowMs, bool connect);
     void PumpIn(std::uint32_t nowMs);
 
     int socket6_ = -1;

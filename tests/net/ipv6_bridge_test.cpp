@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "net/link.h"
+#include "net/packet.h"
 #include "net/session.h"
 
 namespace {
@@ -194,6 +195,32 @@ TEST(Ipv6Bridge, OnlyAConnectOpensASlotAndTheSlotsAreBounded) {
     ASSERT_TRUE(rig.bridge.Remote(ip, port, held));
     EXPECT_TRUE(held == Loopback6(machines[0]->port)) << "the held slot kept its machine";
     for (Socket* m : machines) delete m;
+}
+
+// Discovery asks from many machines fill every slot; a connect still gets
+// one at once, and an ask over the slots gets none.
+TEST(Ipv6Bridge, AConnectTakesTheSlotOfAsksAlone) {
+    BridgeRig rig;
+    SKIP_WITHOUT_IPV6(rig);
+    Bytes ask(net::DiscoveryPacketSize, 0);
+    ask[0] = net::PacketMagic;
+    ask[1] = static_cast<std::uint8_t>(net::PacketType::DiscoveryAsk);
+    for (int i = 0; i < 4; ++i) ask[2 + i] = static_cast<std::uint8_t>(net::DiscoveryTag >> (8 * i));
+    ASSERT_TRUE(net::LooksLikeDiscovery(ask.data(), ask.size()));
+    std::vector<Socket*> askers;
+    for (int i = 0; i < net::Ipv6Bridge::Slots + 1; ++i) askers.push_back(new Socket(AF_INET6));
+    for (Socket* a : askers) a->SendTo6(rig.bridge.Port(), ask);
+    int through = 0;
+    sockaddr_in from{};
+    while (!rig.AtEnet(200, &from).empty()) ++through;
+    EXPECT_EQ(through, net::Ipv6Bridge::Slots);
+    Socket player(AF_INET6);
+    player.SendTo6(rig.bridge.Port(), EnetConnect());
+    EXPECT_EQ(rig.AtEnet(1000, &from), EnetConnect()) << "well within ReuseAfterMs";
+    net::Address remote;
+    ASSERT_TRUE(rig.bridge.Remote(from.sin_addr.s_addr, ntohs(from.sin_port), remote));
+    EXPECT_TRUE(remote == Loopback6(player.port));
+    for (Socket* a : askers) delete a;
 }
 
 // Sessions of real endpoints on loopback and the wall clock.
