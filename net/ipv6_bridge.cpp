@@ -21,7 +21,10 @@ namespace {
 // Where the slots stand: a loopback address no real machine talks from
 // (127.0.0.1 when this one cannot be had).
 constexpr std::uint32_t StandAddress = 0x7F400001;  // 127.64.0.1
+// Room for what arrives between two frames even under a flood; a slot
+// carries one machine's datagrams only.
 constexpr int ReceiveBufferBytes = 2 * 1024 * 1024;
+constexpr int SlotBufferBytes = 256 * 1024;
 // Loopback carries a datagram at once; this is for a loaded machine.
 constexpr int ProbeWaitMs = 200;
 
@@ -109,7 +112,7 @@ bool Ipv6Bridge::OpenSlotSocket(Slot& slot) {
     if (slot.socket >= 0) return true;
     const int s = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (s < 0) return false;
-    setsockopt(s, SOL_SOCKET, SO_RCVBUF, &ReceiveBufferBytes, sizeof ReceiveBufferBytes);
+    setsockopt(s, SOL_SOCKET, SO_RCVBUF, &SlotBufferBytes, sizeof SlotBufferBytes);
     sockaddr_in at = Loopback(standIp_, 0);
     socklen_t size = sizeof at;
     if (bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 ||
