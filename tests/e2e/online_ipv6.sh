@@ -5,7 +5,9 @@
 # otherwise). The host says where to join at its IPv6 address; --join
 # [ADDRESS]:PORT is taken in and a match of MATCH_SECONDS (20 unless given)
 # runs with identical pictures on both machines; then, started again, the
-# joiner joins by a name that resolves to the host's IPv6 address alone.
+# joiner joins by a name that resolves to the host's IPv6 address alone, and
+# from the find-a-game screen, where the host is found at its IPv6 address
+# and the address typed joins.
 # Prints the join times and each machine's rollback figures.
 # usage: sh online_ipv6.sh <folder of the built programs> <scratch folder>
 set -u
@@ -71,9 +73,29 @@ wait_for 20 "the host to see machine 2 leave" lab_log_has 1 "machine 2 left"
 join "$NAME"
 JOIN_NAME=$JOIN_MS
 lab_log_has 2 "cannot join" && fail "machine 2: $(grep "cannot join" "$LAB_DIR/run2/game.log")"
+
+# The find-a-game screen (--join alone): the recent addresses (the IPv6
+# address and the name) are asked over IPv6 and the host is listed at its
+# IPv6 address; the address typed joins.
+kill -TERM "$GAME_2"
+lab_use 2
+wait_exit 20 "machine 2 on SIGTERM again"
+type_key() {
+    tap "$1" "typing on the find-a-game screen"
+    frames_run "$PID" "$E2E_LOG" $(($(last_frames "$E2E_LOG") + 2)) || fail "the game stopped after $1"
+}
+lab_game 2 "$BIN" --join || fail "no game to find a host"
+lab_use 2
+wait_window "$TITLE"
+wait_for 10 "the host to be found at its IPv6 address" lab_log_has 2 "found a host at \[$HOST\]:47800"
+for c in $(echo "[$HOST]:47800" | sed 's/./& /g'); do
+    case $c in '[') type_key bracketleft ;; ']') type_key bracketright ;; :) type_key colon ;; *) type_key "$c" ;; esac
+done
+type_key Return
+wait_for 30 "the IPv6 address typed to join" lab_log_has 2 "joined the session as machine 2"
 kill -TERM "$GAME_2" "$GAME_1"
 for i in 1 2; do
     lab_use $i
     wait_exit 20 "machine $i on SIGTERM"
 done
-echo "online_ipv6: passed (joined at [$HOST]:47800 in $JOIN_LITERAL ms and as $NAME in $JOIN_NAME ms; $SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $DUP % duplicated, $ORDER_NOTE)"
+echo "online_ipv6: passed (joined at [$HOST]:47800 in $JOIN_LITERAL ms and as $NAME in $JOIN_NAME ms, found and typed on the find-a-game screen; $SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $DUP % duplicated, $ORDER_NOTE)"
