@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "net/address.h"
+
 namespace net {
 
 constexpr int MaxMachines = 4;
@@ -87,10 +89,13 @@ struct RefusePacket {
     RefuseReason reason = RefuseReason::Version;
     ProgramIdentity host;  // what the host runs, for the refused machine's message
 };
+// A machine of the roster at the address the host sees it at, IPv4 or
+// IPv6. On the wire: present, whether IPv6, 16 bytes of address (an IPv4
+// one in the first 4, the rest zero), the port; never a scope, which names
+// an interface of the host alone.
 struct RosterEntry {
     bool present = false;
-    std::uint32_t ip = 0;  // IPv4, in network order as ENet keeps it
-    std::uint16_t port = 0;
+    Address address;
 };
 struct RosterPacket {
     std::uint32_t session = 0;

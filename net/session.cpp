@@ -119,11 +119,20 @@ bool Session::Join(const AddressList& hosts, std::uint16_t localPort, const Prog
     return true;
 }
 
+// Connects to the host's address hostTried_, or the next one that this
+// endpoint can connect to at all (an IPv6 one cannot when IPv6 is down).
 bool Session::ConnectToHost() {
-    hostAddress_ = hosts_.address[hostTried_];
     proofSent_ = false;
-    const int peer = link_->Connect(hostAddress_);
-    if (peer < 0) return false;
+    int peer = -1;
+    for (; hostTried_ < hosts_.count; ++hostTried_) {
+        hostAddress_ = hosts_.address[hostTried_];
+        peer = link_->Connect(hostAddress_);
+        if (peer >= 0) break;
+    }
+    if (peer < 0) {
+        hostTried_ = hosts_.count - 1;
+        return false;
+    }
     peers_[peer] = PeerSlot{};
     peers_[peer].role = PeerRole::Host;
     peers_[peer].machine = 0;
@@ -145,7 +154,7 @@ bool Session::TryNextHost(std::uint32_t nowMs) {
 }
 
 void Session::NoAnswer(SessionEvent& event) {
-    char where[32];
+    char where[AddressTextSize];
     FormatAddress(hostAddress_, where, sizeof where);
     ended_ = true;
     event.kind = SessionEventKind::HostLeft;
@@ -162,7 +171,7 @@ void Session::Close() {
     ForgetCodeKey(hostKey_);
     ForgetCodeKey(joinKey_);
     freeNetSeats_ = MaxMachines - 1;
-    host_ = inMatch_ = ended_ = started_ = false;
+    host_ = inMatch_ = ended_ = started_ = warned_ = false;
     selfIndex_ = -1;
     session_ = joinSerial_ = startMs_ = 0;
     hosts_ = AddressList{};
@@ -249,6 +258,15 @@ bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
     event.kind = SessionEventKind::None;
     event.machine = -1;
     event.message[0] = '\0';
+    if (!warned_) {
+        warned_ = true;
+        const char* warning = link_->Warning();
+        if (warning != nullptr && warning[0] != '\0') {
+            event.kind = SessionEventKind::Notice;
+            std::snprintf(event.message, sizeof event.message, "%s", warning);
+            return true;
+        }
+    }
     if (host_) UpdateDiscovery();
     if (DueWork(nowMs, event)) return true;
     while (link_->Poll(linkEvent_)) {
@@ -315,7 +333,7 @@ void Session::Refuse(int peer, RefuseReason reason, const ProgramIdentity& their
     link_->SendPacket(peer, refuse, true);
     link_->Disconnect(peer);
     peers_[peer] = PeerSlot{};
-    char where[32];
+    char where[AddressTextSize];
     FormatAddress(link_->PeerAddress(peer), where, sizeof where);
     event.kind = SessionEventKind::Notice;
     if (reason == RefuseReason::Version || reason == RefuseReason::Data) {
@@ -540,7 +558,7 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
                 if (m == selfIndex_) continue;
                 const RosterEntry& e = packet.roster.machine[m];
                 Member& member = members_[m];
-                const Address address{e.ip, e.port};
+                const Address& address = e.address;
                 if (member.present && (!e.present || !(member.address == address)) && member.peer >= 0) {
                     link_->Reset(member.peer);
                     peers_[member.peer] = PeerSlot{};
@@ -615,7 +633,7 @@ bool Session::HandleClosed(int peer, std::uint32_t nowMs, SessionEvent& event) {
     }
     if (host_ && slot.role == PeerRole::Unverified && slot.challenged) {
         // It was asked for the code and left without proving it (it has none).
-        char where[32];
+        char where[AddressTextSize];
         FormatAddress(link_->PeerAddress(peer), where, sizeof where);
         event.kind = SessionEventKind::Notice;
         std::snprintf(event.message, sizeof event.message, "the machine at %s left without giving the code",
@@ -640,7 +658,7 @@ void Session::SendRoster() {
     roster.type = PacketType::Roster;
     roster.roster.session = session_;
     for (int m = 0; m < MaxMachines; ++m) {
-        roster.roster.machine[m] = {members_[m].present, members_[m].address.ip, members_[m].address.port};
+        roster.roster.machine[m] = {members_[m].present, members_[m].address};
     }
     roster.roster.machine[0].present = true;
     for (int m = 1; m < MaxMachines; ++m) {

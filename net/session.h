@@ -152,6 +152,7 @@ private:
     bool inMatch_ = false;
     bool ended_ = false;
     bool started_ = false;
+    bool warned_ = false;  // the endpoint's warning, if any, went out as a notice
     std::uint32_t startMs_ = 0;
     int selfIndex_ = -1;
     std::uint32_t session_ = 0;

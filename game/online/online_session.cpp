@@ -114,7 +114,7 @@ void HandleEvent(const net::SessionEvent& e) {
         break;
     case net::SessionEventKind::RosterChanged:
         if (service.role == Role::Host && e.machine > 0 && service.session.Present(e.machine)) {
-            char address[48];
+            char address[net::AddressTextSize];
             net::FormatAddress(service.session.MachineAddress(e.machine), address, sizeof address);
             const char* name = service.session.MachineName(e.machine);
             std::snprintf(text, sizeof text, "machine %d joined from %s - %s", e.machine + 1, address,

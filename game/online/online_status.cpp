@@ -156,7 +156,7 @@ int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines) {
             if (m != 0) std::snprintf(lines[n++], OnlineLineSize, "machine %d: this one", m + 1);
             continue;
         }
-        char address[48] = "";
+        char address[net::AddressTextSize] = "";
         net::FormatAddress(session.MachineAddress(m), address, sizeof address);
         // The machines it reaches only through the host.
         char relayed[24] = "";

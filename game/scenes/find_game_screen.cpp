@@ -74,7 +74,7 @@ void Look() {
     static int logged = 0;
     if (FoundGameCount() < logged) logged = FoundGameCount();
     for (; logged < FoundGameCount(); ++logged) {
-        char where[32];
+        char where[net::AddressTextSize];
         net::FormatAddress(FoundGame(logged)->address, where, sizeof where);
         LogOnline("found a host at %s (%s)", where, FoundGame(logged)->machineName);
     }
@@ -86,7 +86,7 @@ int FoundShown() { return FoundGameCount() < MaxFoundShown ? FoundGameCount() : 
 void JoinFound(int i) {
     const net::FoundHost* host = FoundGame(i);
     if (host == nullptr) return;
-    char where[32];
+    char where[net::AddressTextSize];
     net::FormatAddress(host->address, where, sizeof where);
     if (!FoundGameJoinable(*host)) {
         FoundGameLine(*host, find.problem, sizeof find.problem);
@@ -140,7 +140,7 @@ void DrawRow(int row, int y, const char* text, LetterSize size = LetterSize::Men
 // A host found, in one short row: name, address, machines, a code wanted,
 // and why it cannot be joined.
 void FoundRow(const net::FoundHost& host, char* out, std::size_t size) {
-    char where[32];
+    char where[net::AddressTextSize];
     net::FormatAddress(host.address, where, sizeof where);
     const char* why = FoundGameProblem(host);
     std::snprintf(out, size, "%.10s %s %d/%d%s%s%s", host.machineName, where, host.machines, net::MaxMachines,

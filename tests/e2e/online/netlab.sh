@@ -15,6 +15,11 @@ LAB_MACHINES=0
 LAB_DIR=""
 LAB_PIDS=""
 LAB_SUBNET="10.231.$(( $$ % 200 + 20 ))"
+# LAB_FAMILY=6 before lab_ready: the machines' links carry IPv6 alone (a
+# unique local address each in LAB_SUBNET6, no IPv4 address at all).
+LAB_FAMILY=${LAB_FAMILY:-4}
+LAB_SUBNET6="fd7a:$(printf %x $(( $$ % 60000 + 1 )))::"
+LAB_HOSTS_DIRS=""
 
 lab_log() { echo "online-e2e: $*" >&2; }
 
@@ -115,7 +120,12 @@ lab_network() {
         ip link add "${LAB}v$i" type veth peer name "${LAB}p$i" || return 1
         ip link set "${LAB}v$i" netns "${LAB}m$i" && ip link set "${LAB}p$i" netns "${LAB}h" || return 1
         ip -n "${LAB}m$i" link set "${LAB}v$i" name eth0 || return 1
-        ip -n "${LAB}m$i" addr add "$LAB_SUBNET.$i/24" dev eth0 || return 1
+        if [ "$LAB_FAMILY" = 6 ]; then
+            # nodad: the address is usable at once, not after duplicate detection.
+            ip -n "${LAB}m$i" addr add "$(lab_address "$i")/64" dev eth0 nodad || return 1
+        else
+            ip -n "${LAB}m$i" addr add "$LAB_SUBNET.$i/24" dev eth0 || return 1
+        fi
         ip -n "${LAB}m$i" link set eth0 up && ip -n "${LAB}m$i" link set lo up || return 1
         ip -n "${LAB}h" link set "${LAB}p$i" up || return 1
         if [ "$delay" -gt 0 ]; then
@@ -146,7 +156,7 @@ lab_network() {
 table inet ${LAB}loss {
     chain out {
         type filter hook output priority 0;
-        meta l4proto udp numgen random mod 100 < $loss drop
+        oifname != "lo" meta l4proto udp numgen random mod 100 < $loss drop
     }
 }
 NFT
@@ -159,7 +169,7 @@ NFT
         j=1
         while [ "$j" -le "$count" ]; do
             if [ "$i" != "$j" ]; then
-                poll 30 lab_quiet ip netns exec "${LAB}m$i" ping -c 1 -W 1 "$LAB_SUBNET.$j" ||
+                poll 30 lab_quiet ip netns exec "${LAB}m$i" ping -c 1 -W 1 "$(lab_address "$j")" ||
                     { lab_log "machine $i does not reach machine $j"; return 1; }
             fi
             j=$((j + 1))
@@ -168,7 +178,20 @@ NFT
     done
 }
 
-lab_address() { echo "$LAB_SUBNET.$1"; }
+lab_address() {
+    if [ "$LAB_FAMILY" = 6 ]; then echo "$LAB_SUBNET6$1"; else echo "$LAB_SUBNET.$1"; fi
+}
+
+# lab_hosts I NAME ADDRESS: on machine I, NAME resolves to ADDRESS (through
+# /etc/netns/<namespace>/hosts, which ip netns exec puts over /etc/hosts);
+# removed by lab_cleanup.
+lab_hosts() {
+    d="/etc/netns/${LAB}m$1"
+    [ -d /etc/netns ] || { mkdir /etc/netns && LAB_NETNS_MADE=1; } || return 1
+    mkdir -p "$d" || return 1
+    LAB_HOSTS_DIRS="$LAB_HOSTS_DIRS $d"
+    printf '127.0.0.1 localhost\n::1 localhost\n%s %s\n' "$3" "$2" >>"$d/hosts"
+}
 
 # lab_order I J COUNT GAP_MS: sends COUNT numbered datagrams GAP_MS apart from
 # machine I to machine J; sets LAB_LATE to how many came after a higher
@@ -389,5 +412,9 @@ lab_cleanup() {
         i=$((i + 1))
     done
     ip netns del "${LAB}h" 2>/dev/null
+    for d in $LAB_HOSTS_DIRS; do
+        case $d in /etc/netns/"$LAB"m*) rm -f "$d/hosts" && rmdir "$d" 2>/dev/null ;; esac
+    done
+    [ "${LAB_NETNS_MADE:-0}" = 1 ] && rmdir /etc/netns 2>/dev/null
     return 0
 }
