@@ -118,7 +118,7 @@ private:
 
     _ENetHost* host_ = nullptr;
     Ipv6Bridge bridge_;
-    char warning_[160] = {};
+    char warning_[192] = {};
     ConnectGuard guard_;
     bool outgoing_[MaxPeers] = {};  // this side connected
     bool trusted_[MaxPeers] = {};

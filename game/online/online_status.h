@@ -31,7 +31,7 @@ const char* OnlineJoinText();
 // 10.0.0.1, fd00::1"; else "".
 const char* OnlineJoinScreenText();
 
-constexpr int OnlineLineSize = 96;
+constexpr int OnlineLineSize = 160;
 // Who is in the session, a line a machine: on the host "machine 2: den-pc
 // (10.0.0.2:47800)" (the name its hello gave), on a joined machine "host:
 // 10.0.0.1:47800", "machine 2: this one". Returns how many lines.
