@@ -2,6 +2,7 @@
 #include "net/address.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -67,6 +68,51 @@ AddressProblem SplitHostPort(const char* text, std::uint16_t defaultPort, char* 
     return ReadPort(colon + 1, port);
 }
 
+namespace {
+
+// One resolved address, IPv4 mapped into IPv6 taken as IPv4; false for
+// anything that is neither.
+bool FromSockaddr(const sockaddr* sa, socklen_t length, std::uint16_t port, Address& out) {
+    if (sa == nullptr) return false;
+    if (sa->sa_family == AF_INET && length >= static_cast<socklen_t>(sizeof(sockaddr_in))) {
+        sockaddr_in in{};
+        std::memcpy(&in, sa, sizeof in);
+        out = Address{in.sin_addr.s_addr, port};
+        return true;
+    }
+    if (sa->sa_family != AF_INET6 || length < static_cast<socklen_t>(sizeof(sockaddr_in6))) return false;
+    sockaddr_in6 in6{};
+    std::memcpy(&in6, sa, sizeof in6);
+    if (IN6_IS_ADDR_V4MAPPED(&in6.sin6_addr)) {
+        std::uint32_t ip = 0;
+        std::memcpy(&ip, in6.sin6_addr.s6_addr + 12, sizeof ip);
+        out = Address{ip, port};
+        return true;
+    }
+    std::uint8_t bytes[16];
+    std::memcpy(bytes, in6.sin6_addr.s6_addr, sizeof bytes);
+    // A scope means something for a link-local address only.
+    out = Ipv6Address(bytes, port, IN6_IS_ADDR_LINKLOCAL(&in6.sin6_addr) ? in6.sin6_scope_id : 0);
+    return true;
+}
+
+}  // namespace
+
+Address Ipv6Address(const std::uint8_t (&bytes)[16], std::uint16_t port, std::uint32_t scope) {
+    Address a;
+    a.v6 = true;
+    std::memcpy(a.ip6, bytes, sizeof a.ip6);
+    a.port = port;
+    a.scope = scope;
+    return a;
+}
+
+bool SameHost(const Address& a, const Address& b) {
+    if (a.v6 != b.v6) return false;
+    if (!a.v6) return a.ip == b.ip;
+    return a.scope == b.scope && std::memcmp(a.ip6, b.ip6, sizeof a.ip6) == 0;
+}
+
 AddressProblem ResolveAddress(const char* text, std::uint16_t defaultPort, AddressList& out) {
     out = AddressList{};
     char host[MaxHostText + 1];
@@ -74,31 +120,33 @@ AddressProblem ResolveAddress(const char* text, std::uint16_t defaultPort, Addre
     bool bracketed = false;
     const AddressProblem split = SplitHostPort(text, defaultPort, host, sizeof host, port, bracketed);
     if (split != AddressProblem::None) return split;
-    in6_addr six{};
-    if (inet_pton(AF_INET6, host, &six) == 1) return AddressProblem::Ipv6;
-    if (bracketed) {
-        in_addr four{};
-        if (inet_pton(AF_INET, host, &four) != 1) return AddressProblem::BadBrackets;
-    }
+    const bool zoned = std::strchr(host, '%') != nullptr;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
+    // Brackets hold an address, never a name; so does a text with a zone.
+    if (bracketed || zoned) hints.ai_flags = AI_NUMERICHOST;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr)
-        return AddressProblem::NoSuchHost;
-    bool sawIpv6 = false;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
+        if (zoned) return AddressProblem::BadZone;
+        return text[0] == '[' ? AddressProblem::BadBrackets : AddressProblem::NoSuchHost;
+    }
+    // A link-local address is on every link at once: without its interface
+    // it cannot be reached, so it is left out.
+    bool unzoned = false;
     for (const addrinfo* a = found; a != nullptr && out.count < MaxResolved; a = a->ai_next) {
-        if (a->ai_family == AF_INET6) sawIpv6 = true;
-        if (a->ai_family != AF_INET || a->ai_addr == nullptr || a->ai_addrlen < sizeof(sockaddr_in)) continue;
-        sockaddr_in in{};
-        std::memcpy(&in, a->ai_addr, sizeof in);
-        const Address address{in.sin_addr.s_addr, port};
+        Address address;
+        if (!FromSockaddr(a->ai_addr, a->ai_addrlen, port, address)) continue;
+        if (address.v6 && address.scope == 0 && address.ip6[0] == 0xFE && (address.ip6[1] & 0xC0) == 0x80) {
+            unzoned = true;
+            continue;
+        }
         bool seen = false;
         for (int i = 0; i < out.count; ++i) seen = seen || out.address[i] == address;
         if (!seen) out.address[out.count++] = address;
     }
     freeaddrinfo(found);
-    if (out.count == 0) return sawIpv6 ? AddressProblem::OnlyIpv6Host : AddressProblem::NoSuchHost;
+    if (out.count == 0) return unzoned ? AddressProblem::BadZone : AddressProblem::NoSuchHost;
     return AddressProblem::None;
 }
 
@@ -108,12 +156,11 @@ const char* AddressProblemText(AddressProblem problem) {
     case AddressProblem::Empty: return "no host given (ADDRESS, ADDRESS:PORT, NAME:PORT or [IPV6]:PORT)";
     case AddressProblem::TooLong: return "the host is longer than a host name can be";
     case AddressProblem::BadPort: return "the port is not a number from 1 to 65535";
-    case AddressProblem::BadBrackets: return "brackets go around an IPv6 address alone, as in [ADDRESS]:PORT";
-    case AddressProblem::Ipv6:
-        return "IPv6 addresses cannot be reached: this build's network library speaks IPv4 only";
+    case AddressProblem::BadBrackets:
+        return "brackets go around an IP address alone, as in [2001:db8::7]:PORT";
     case AddressProblem::NoSuchHost: return "no such host";
-    case AddressProblem::OnlyIpv6Host:
-        return "the host has only IPv6 addresses, and this build's network library speaks IPv4 only";
+    case AddressProblem::BadZone:
+        return "a link-local IPv6 address goes with an interface of this machine, as in [fe80::1%eth0]:PORT";
     }
     return "unknown problem";
 }
@@ -126,8 +173,26 @@ bool ParseAddress(const char* text, std::uint16_t defaultPort, Address& out) {
 }
 
 void FormatAddress(const Address& address, char* out, std::size_t size) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(&address.ip);
-    std::snprintf(out, size, "%u.%u.%u.%u:%u", b[0], b[1], b[2], b[3], static_cast<unsigned>(address.port));
+    if (out == nullptr || size == 0) return;
+    if (!address.v6) {
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(&address.ip);
+        std::snprintf(out, size, "%u.%u.%u.%u:%u", b[0], b[1], b[2], b[3],
+                      static_cast<unsigned>(address.port));
+        return;
+    }
+    in6_addr six{};
+    std::memcpy(six.s6_addr, address.ip6, sizeof address.ip6);
+    char text[INET6_ADDRSTRLEN] = {};
+    if (inet_ntop(AF_INET6, &six, text, sizeof text) == nullptr) std::snprintf(text, sizeof text, "?");
+    char zone[IF_NAMESIZE + 2] = {};
+    if (address.scope != 0) {
+        char name[IF_NAMESIZE] = {};
+        if (if_indextoname(address.scope, name) != nullptr)
+            std::snprintf(zone, sizeof zone, "%%%s", name);
+        else
+            std::snprintf(zone, sizeof zone, "%%%u", static_cast<unsigned>(address.scope % 100000000u));
+    }
+    std::snprintf(out, size, "[%s%s]:%u", text, zone, static_cast<unsigned>(address.port));
 }
 
 }  // namespace net

@@ -28,16 +28,16 @@ ConnectGuard::Kind ConnectGuard::Classify(const std::uint8_t* data, std::size_t 
     return (data[header] & CommandMask) == ConnectCommand ? Kind::Connect : Kind::Junk;
 }
 
-ConnectGuard::Entry* ConnectGuard::Find(std::uint32_t ip) {
+ConnectGuard::Entry* ConnectGuard::Find(const Address& from) {
     for (Entry& e : entries_)
-        if (e.used && e.ip == ip) return &e;
+        if (e.used && SameHost(e.from, from)) return &e;
     return nullptr;
 }
 
-// The entry of ip, made new in a free place or in place of the one heard
+// The entry of from, made new in a free place or in place of the one heard
 // from least lately that has no connect in progress.
-ConnectGuard::Entry& ConnectGuard::Take(std::uint32_t ip, std::uint32_t nowMs) {
-    if (Entry* e = Find(ip)) return *e;
+ConnectGuard::Entry& ConnectGuard::Take(const Address& from, std::uint32_t nowMs) {
+    if (Entry* e = Find(from)) return *e;
     Entry* place = nullptr;
     for (Entry& e : entries_) {
         if (!e.used) {
@@ -51,7 +51,8 @@ ConnectGuard::Entry& ConnectGuard::Take(std::uint32_t ip, std::uint32_t nowMs) {
     if (place == nullptr) place = &entries_[0];
     *place = Entry{};
     place->used = true;
-    place->ip = ip;
+    place->from = from;
+    place->from.port = 0;
     place->refilledAt = nowMs;
     return *place;
 }
@@ -71,7 +72,8 @@ int ConnectGuard::InProgress(std::uint32_t nowMs) const {
     return count;
 }
 
-bool ConnectGuard::Admit(std::uint32_t ip, const std::uint8_t* data, std::size_t size, std::uint32_t nowMs) {
+bool ConnectGuard::Admit(const Address& from, const std::uint8_t* data, std::size_t size,
+                         std::uint32_t nowMs) {
     const Kind kind = Classify(data, size);
     if (kind == Kind::Other) return true;
     if (kind == Kind::Junk) {
@@ -80,7 +82,7 @@ bool ConnectGuard::Admit(std::uint32_t ip, const std::uint8_t* data, std::size_t
     }
     ++counts_.connects;
     Expire(nowMs);
-    Entry& e = Take(ip, nowMs);
+    Entry& e = Take(from, nowMs);
     e.lastSeen = nowMs;
     const std::uint32_t refills = (nowMs - e.refilledAt) / RefillMs;
     if (refills > 0) {
@@ -103,26 +105,26 @@ bool ConnectGuard::Admit(std::uint32_t ip, const std::uint8_t* data, std::size_t
     return true;
 }
 
-void ConnectGuard::Verified(std::uint32_t ip) {
-    if (Entry* e = Find(ip)) {
+void ConnectGuard::Verified(const Address& from) {
+    if (Entry* e = Find(from)) {
         e->inProgress = false;
         e->failed = false;
     }
 }
 
-void ConnectGuard::Failed(std::uint32_t ip, std::uint32_t nowMs) {
-    Entry& e = Take(ip, nowMs);
+void ConnectGuard::Failed(const Address& from, std::uint32_t nowMs) {
+    Entry& e = Take(from, nowMs);
     e.inProgress = false;
     e.failed = true;
     e.failedAt = nowMs;
 }
 
-void ConnectGuard::Settle(const std::uint32_t* holding, int count, std::uint32_t nowMs) {
+void ConnectGuard::Settle(const Address* holding, int count, std::uint32_t nowMs) {
     for (Entry& e : entries_) {
         if (!e.inProgress) continue;
         bool held = false;
-        for (int i = 0; i < count && !held; ++i) held = holding[i] == e.ip;
-        if (!held) Failed(e.ip, nowMs);
+        for (int i = 0; i < count && !held; ++i) held = SameHost(holding[i], e.from);
+        if (!held) Failed(e.from, nowMs);
     }
 }
 

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "net/address.h"
+
 namespace net {
 
 // How long a stranger has to finish its connect, and then to say who it is.
@@ -41,15 +43,15 @@ public:
     };
 
     void Reset() { *this = ConnectGuard{}; }
-    // A datagram from ip (network order) arrived: true when ENet may have it.
-    bool Admit(std::uint32_t ip, const std::uint8_t* data, std::size_t size, std::uint32_t nowMs);
-    // The connect in progress from ip ended with a peer that said who it is.
-    void Verified(std::uint32_t ip);
+    // A datagram from `from` (its port aside) arrived: true when ENet may have it.
+    bool Admit(const Address& from, const std::uint8_t* data, std::size_t size, std::uint32_t nowMs);
+    // The connect in progress from `from` ended with a peer that said who it is.
+    void Verified(const Address& from);
     // It ended without: it timed out or closed first.
-    void Failed(std::uint32_t ip, std::uint32_t nowMs);
+    void Failed(const Address& from, std::uint32_t nowMs);
     // The addresses that hold a stranger's peer now: a connect in progress
     // from any other address took no slot (ENet turned it down), and failed.
-    void Settle(const std::uint32_t* holding, int count, std::uint32_t nowMs);
+    void Settle(const Address* holding, int count, std::uint32_t nowMs);
     // Connects in progress now.
     int InProgress(std::uint32_t nowMs) const;
     const Counts& Seen() const { return counts_; }
@@ -62,7 +64,7 @@ public:
 
 private:
     struct Entry {
-        std::uint32_t ip = 0;
+        Address from;  // the port left zero
         bool used = false;
         bool inProgress = false;
         bool suspect = false;  // counted as a suspect's connect while in progress
@@ -73,8 +75,8 @@ private:
         std::uint32_t failedAt = 0;
         bool failed = false;
     };
-    Entry* Find(std::uint32_t ip);
-    Entry& Take(std::uint32_t ip, std::uint32_t nowMs);
+    Entry* Find(const Address& from);
+    Entry& Take(const Address& from, std::uint32_t nowMs);
     bool Suspect(const Entry& e, std::uint32_t nowMs) const;
     void Expire(std::uint32_t nowMs);
 

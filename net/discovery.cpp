@@ -16,7 +16,7 @@
 
 namespace net {
 
-bool AnswerLimit::Allow(std::uint32_t ip, std::uint32_t nowMs) {
+bool AnswerLimit::Allow(const Address& to, std::uint32_t nowMs) {
     if (!allStarted_ || nowMs - allSince_ >= AnswerWindowMs) {
         allStarted_ = true;
         allSince_ = nowMs;
@@ -26,7 +26,7 @@ bool AnswerLimit::Allow(std::uint32_t ip, std::uint32_t nowMs) {
     Entry* entry = nullptr;
     Entry* stale = nullptr;
     for (Entry& e : entries_) {
-        if (e.used && e.ip == ip) {
+        if (e.used && SameHost(e.to, to)) {
             entry = &e;
             break;
         }
@@ -36,7 +36,7 @@ bool AnswerLimit::Allow(std::uint32_t ip, std::uint32_t nowMs) {
         // Every slot is busy in its window: a flood of addresses, answered by none.
         if (stale == nullptr) return false;
         entry = stale;
-        *entry = Entry{ip, nowMs, 0, true};
+        *entry = Entry{to, nowMs, 0, true};
     }
     if (nowMs - entry->since >= AnswerWindowMs) {
         entry->since = nowMs;
@@ -52,7 +52,7 @@ bool HostAnswers::Answer(const Address& from, const std::uint8_t* data, std::siz
                          std::uint8_t* reply, std::size_t& replySize) {
     replySize = 0;
     if (!DecodePacket(data, size, packet_) || packet_.type != PacketType::DiscoveryAsk) return false;
-    if (!limit_.Allow(from.ip, nowMs)) return false;
+    if (!limit_.Allow(from, nowMs)) return false;
     const DiscoveryAskPacket ask = packet_.ask;
     Packet answer;
     answer.type = PacketType::DiscoveryAnswer;
@@ -107,6 +107,18 @@ bool HostFinder::Open(std::uint16_t sessionPort, const ProgramIdentity& self, ch
         return false;
     }
     socket_ = s;
+    // IPv6 hosts are asked only at addresses given; without IPv6, none are.
+    const int s6 = socket(AF_INET6, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s6 >= 0) {
+        setsockopt(s6, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+        sockaddr_in6 any6{};
+        any6.sin6_family = AF_INET6;
+        any6.sin6_addr = in6addr_any;
+        if (bind(s6, reinterpret_cast<const sockaddr*>(&any6), sizeof any6) == 0)
+            socket6_ = s6;
+        else
+            close(s6);
+    }
     sessionPort_ = sessionPort;
     self_ = self;
     asked_ = false;
@@ -118,7 +130,8 @@ bool HostFinder::Open(std::uint16_t sessionPort, const ProgramIdentity& self, ch
 
 void HostFinder::Close() {
     if (socket_ >= 0) close(socket_);
-    socket_ = -1;
+    if (socket6_ >= 0) close(socket6_);
+    socket_ = socket6_ = -1;
     count_ = 0;
     extraCount_ = 0;
 }
@@ -168,7 +181,19 @@ void HostFinder::SendAsks() {
             freeifaddrs(list);
         }
     }
-    for (int i = 0; i < extraCount_; ++i) send(extra_[i].ip, extra_[i].port);
+    for (int i = 0; i < extraCount_; ++i) {
+        const Address& a = extra_[i];
+        if (!a.v6) {
+            send(a.ip, a.port);
+        } else if (socket6_ >= 0) {
+            sockaddr_in6 to{};
+            to.sin6_family = AF_INET6;
+            std::memcpy(to.sin6_addr.s6_addr, a.ip6, sizeof a.ip6);
+            to.sin6_port = htons(a.port);
+            to.sin6_scope_id = a.scope;
+            sendto(socket6_, buffer, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        }
+    }
 }
 
 void HostFinder::Take(const Address& from, const std::uint8_t* data, std::size_t size, std::uint32_t nowMs) {
@@ -215,6 +240,20 @@ void HostFinder::Poll(std::uint32_t nowMs) {
         if (got < 0) break;
         if (fromSize < sizeof from || from.sin_family != AF_INET) continue;
         Take({from.sin_addr.s_addr, ntohs(from.sin_port)}, data, static_cast<std::size_t>(got), nowMs);
+    }
+    for (int n = 0; n < 64 && socket6_ >= 0; ++n) {
+        std::uint8_t data[MaxPacketSize + 1];
+        sockaddr_in6 from{};
+        socklen_t fromSize = sizeof from;
+        const ssize_t got =
+            recvfrom(socket6_, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+        if (got < 0) break;
+        if (fromSize < sizeof from || from.sin6_family != AF_INET6) continue;
+        std::uint8_t bytes[16];
+        std::memcpy(bytes, from.sin6_addr.s6_addr, sizeof bytes);
+        Take(Ipv6Address(bytes, ntohs(from.sin6_port),
+                         IN6_IS_ADDR_LINKLOCAL(&from.sin6_addr) ? from.sin6_scope_id : 0),
+             data, static_cast<std::size_t>(got), nowMs);
     }
     int kept = 0;
     for (int i = 0; i < count_; ++i) {

@@ -1,7 +1,7 @@
 // Finding hosts on the local network. A machine that looks for games sends
 // a discovery ask about once a second to the session port: broadcast to
 // 255.255.255.255 and to each interface's broadcast address, and to any
-// addresses it was given. Every host answers from its session socket
+// addresses it was given (IPv4 or IPv6). Every host answers from its session socket
 // (HostAnswers, run by the endpoint on each discovery datagram) with its
 // machine name, port, machines, free NET seats, whether the asker's version
 // and data match and whether it wants a code. A host answers at most a few
@@ -24,13 +24,13 @@ constexpr std::uint32_t AnswerWindowMs = 1000;
 // clock is the caller's.
 class AnswerLimit {
 public:
-    // True when one more answer to ip may go at nowMs (and counts it).
-    bool Allow(std::uint32_t ip, std::uint32_t nowMs);
+    // True when one more answer to `to` (its port aside) may go at nowMs (and counts it).
+    bool Allow(const Address& to, std::uint32_t nowMs);
 
 private:
     static constexpr int Tracked = 32;
     struct Entry {
-        std::uint32_t ip = 0;
+        Address to;
         std::uint32_t since = 0;
         int count = 0;
         bool used = false;
@@ -128,6 +128,7 @@ private:
     void Take(const Address& from, const std::uint8_t* data, std::size_t size, std::uint32_t nowMs);
 
     int socket_ = -1;
+    int socket6_ = -1;  // for IPv6 addresses given, where this machine has IPv6
     std::uint16_t sessionPort_ = DefaultPort;
     bool broadcast_ = true;
     bool asked_ = false;

@@ -75,7 +75,7 @@ std::uint32_t NowMs() {
 
 bool Link::TakeDiscovery() {
     if (discovery_ == nullptr) return false;
-    const Address from{host_->receivedAddress.host, host_->receivedAddress.port};
+    const Address from = Real(host_->receivedAddress.host, host_->receivedAddress.port);
     std::uint8_t reply[MaxPacketSize];
     std::size_t size = 0;
     if (!discovery_->Answer(from, host_->receivedData, host_->receivedDataLength, NowMs(), reply, size))
@@ -112,7 +112,21 @@ bool Link::Open(std::uint16_t port, char* error, std::size_t errorSize) {
     for (int p = 0; p < MaxPeers; ++p) Forget(p, false);
     Register(host_, this);
     host_->intercept = &Link::Intercept;
+    // IPv6 on the same port where it is free; a joining machine's any port.
+    const std::uint16_t bound = Port();
+    char why[120] = {};
+    warning_[0] = '\0';
+    if (!bridge_.Open(bound, bound, why, sizeof why) &&
+        (port != 0 || !bridge_.Open(0, bound, why, sizeof why)))
+        std::snprintf(warning_, sizeof warning_,
+                      "IPv6 cannot be used: %s; this machine is reached over IPv4 only", why);
     return true;
+}
+
+Address Link::Real(std::uint32_t ip, std::uint16_t port) const {
+    Address remote;
+    if (bridge_.Remote(ip, port, remote)) return remote;
+    return Address{ip, port};
 }
 
 void Link::Close() {
@@ -121,6 +135,8 @@ void Link::Close() {
         if (host_->peers[i].state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_now(&host_->peers[i], 0);
     }
     enet_host_flush(host_);
+    bridge_.PumpOut();
+    bridge_.Close();
     Unregister(host_);
     enet_host_destroy(host_);
     host_ = nullptr;
@@ -138,6 +154,7 @@ int Link::Connect(const Address& to) {
     ENetAddress address{};
     address.host = to.ip;
     address.port = to.port;
+    if (to.v6 && !bridge_.Stand(to, NowMs(), address.host, address.port)) return -1;
     ENetPeer* peer = enet_host_connect(host_, &address, ChannelCount, ProtocolVersion);
     if (peer == nullptr) return -1;
     enet_peer_timeout(peer, 32, SilentLimitMs, SilentLimitMs);
@@ -159,15 +176,15 @@ int Link::Intercept(_ENetHost* host, _ENetEvent* event) {
         link->TakeDiscovery();  // answered or not, it is nothing for ENet
         return 1;
     }
-    const bool admit = link->guard_.Admit(host->receivedAddress.host, host->receivedData,
-                                          host->receivedDataLength, enet_time_get());
+    const bool admit = link->guard_.Admit(link->Real(host->receivedAddress.host, host->receivedAddress.port),
+                                          host->receivedData, host->receivedDataLength, enet_time_get());
     return admit ? 0 : 1;  // 1: taken here, so ENet never sees it
 }
 
 void Link::Forget(int peer, bool failed) {
     if (peer < 0 || peer >= MaxPeers) return;
     if (failed && !outgoing_[peer] && !trusted_[peer] && host_ != nullptr)
-        guard_.Failed(host_->peers[peer].address.host, enet_time_get());
+        guard_.Failed(PeerAddress(peer), enet_time_get());
     outgoing_[peer] = trusted_[peer] = false;
     halfOpenSince_[peer] = 0;
 }
@@ -175,17 +192,20 @@ void Link::Forget(int peer, bool failed) {
 void Link::Trusted(int peer) {
     if (!ValidPeer(host_, peer) || peer >= MaxPeers || outgoing_[peer]) return;
     trusted_[peer] = true;
-    guard_.Verified(host_->peers[peer].address.host);
+    guard_.Verified(PeerAddress(peer));
 }
 
 void Link::ExpireHalfOpen() {
     const enet_uint32 now = enet_time_get() | 1u;
-    std::uint32_t holding[MaxPeers];
+    const std::uint32_t bridgeNow = NowMs();
+    Address holding[MaxPeers];
     int held = 0;
     for (int p = 0; p < MaxPeers && static_cast<std::size_t>(p) < host_->peerCount; ++p) {
         ENetPeer& peer = host_->peers[p];
+        if (peer.state != ENET_PEER_STATE_DISCONNECTED)
+            bridge_.Hold(peer.address.host, peer.address.port, bridgeNow);
         if (peer.state != ENET_PEER_STATE_DISCONNECTED && !outgoing_[p] && !trusted_[p])
-            holding[held++] = peer.address.host;
+            holding[held++] = PeerAddress(p);
         if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
             halfOpenSince_[p] = 0;
             continue;
@@ -217,12 +237,15 @@ void DatagramLink::SendPacket(int peer, const Packet& packet, bool reliable) {
 }
 
 void Link::Flush() {
-    if (host_ != nullptr) enet_host_flush(host_);
+    if (host_ == nullptr) return;
+    enet_host_flush(host_);
+    bridge_.PumpOut();
 }
 
 bool Link::Poll(LinkEvent& event) {
     if (host_ == nullptr) return false;
     ExpireHalfOpen();
+    bridge_.Pump(NowMs());
     ENetEvent e;
     for (int round = 0; round < MaxServiceRounds;) {
         const enet_uint32 before = host_->totalReceivedPackets;
@@ -232,8 +255,7 @@ bool Link::Poll(LinkEvent& event) {
             continue;
         }
         event.peer = static_cast<int>(e.peer - host_->peers);
-        event.from.ip = e.peer->address.host;
-        event.from.port = e.peer->address.port;
+        event.from = Real(e.peer->address.host, e.peer->address.port);
         event.size = 0;
         switch (e.type) {
         case ENET_EVENT_TYPE_CONNECT:
@@ -272,7 +294,7 @@ void Link::Reset(int peer) {
 
 Address Link::PeerAddress(int peer) const {
     if (!ValidPeer(host_, peer)) return {};
-    return {host_->peers[peer].address.host, host_->peers[peer].address.port};
+    return Real(host_->peers[peer].address.host, host_->peers[peer].address.port);
 }
 
 std::uint32_t Link::RoundTripMs(int peer) const {

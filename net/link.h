@@ -1,5 +1,6 @@
 // The one UDP endpoint of a machine in an online session, over ENet: a
-// fixed number of peer slots, each a connection to one other machine.
+// fixed number of peer slots, each a connection to one other machine, over
+// IPv4 or (through the IPv6 bridge) IPv6.
 // Datagrams longer than MaxPacketSize are dropped here; everything that
 // comes in is still unchecked bytes for the caller's decoder.
 #pragma once
@@ -9,6 +10,7 @@
 #include "net/address.h"
 #include "net/connect_guard.h"
 #include "net/discovery.h"
+#include "net/ipv6_bridge.h"
 #include "net/packet.h"
 
 struct _ENetHost;
@@ -68,6 +70,9 @@ public:
 
     // Encodes packet and sends it.
     void SendPacket(int peer, const Packet& packet, bool reliable);
+    // What the endpoint could not open besides what Open reports (IPv6), for
+    // one line on standard error; empty when nothing.
+    virtual const char* Warning() const { return ""; }
     // Discovery asks that reach the endpoint's port are answered by answers
     // (which outlives the endpoint's use of it; nullptr: none answered).
     virtual void SetDiscovery(HostAnswers* answers) { (void)answers; }
@@ -80,7 +85,8 @@ public:
     Link& operator=(const Link&) = delete;
     ~Link() override;
 
-    // Opens the endpoint on every IPv4 address at port.
+    // Opens the endpoint on every IPv4 address at port, and on every IPv6
+    // address at port when it can (else Warning says why).
     bool Open(std::uint16_t port, char* error, std::size_t errorSize) override;
     void Close() override;
     bool IsOpen() const override { return host_ != nullptr; }
@@ -96,6 +102,8 @@ public:
     void Trusted(int peer) override;
     const ConnectGuard& Guard() const { return guard_; }
     void SetDiscovery(HostAnswers* answers) override { discovery_ = answers; }
+    const char* Warning() const override { return warning_; }
+    const Ipv6Bridge& Bridge() const { return bridge_; }
 
 private:
     // ENet's hook for every datagram it reads, before it reads it.
@@ -104,7 +112,13 @@ private:
     void ExpireHalfOpen();
     void Forget(int peer, bool failed);
 
+    // The machine at an address ENet knows: the IPv6 one a bridge slot
+    // stands for, or the IPv4 address itself.
+    Address Real(std::uint32_t ip, std::uint16_t port) const;
+
     _ENetHost* host_ = nullptr;
+    Ipv6Bridge bridge_;
+    char warning_[192] = {};
     ConnectGuard guard_;
     bool outgoing_[MaxPeers] = {};  // this side connected
     bool trusted_[MaxPeers] = {};

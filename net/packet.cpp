@@ -3,6 +3,7 @@
 #include "net/packet.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "net/wire.h"
 
@@ -20,6 +21,33 @@ void ProgramFields(Io& io, P& p) {
     io.U16(p.messages);
 }
 
+// An address of the roster: IPv6 or not, 16 bytes, the port. An IPv4
+// address is its first 4 bytes, the others zero; no scope travels.
+template <typename Io, typename A>
+void AddressFields(Io& io, A& a) {
+    io.Bool(a.v6);
+    std::uint8_t bytes[16] = {};
+    if constexpr (std::is_const_v<A>) {
+        if (a.v6)
+            std::memcpy(bytes, a.ip6, sizeof bytes);
+        else
+            std::memcpy(bytes, &a.ip, sizeof a.ip);
+        io.Bytes(bytes, sizeof bytes);
+    } else {
+        io.Bytes(bytes, sizeof bytes);
+        a.ip = 0;
+        a.scope = 0;
+        std::memset(a.ip6, 0, sizeof a.ip6);
+        if (a.v6) {
+            std::memcpy(a.ip6, bytes, sizeof bytes);
+        } else {
+            std::memcpy(&a.ip, bytes, sizeof a.ip);
+            for (std::size_t i = sizeof a.ip; i < sizeof bytes; ++i) io.Require(bytes[i] == 0);
+        }
+    }
+    io.U16(a.port);
+}
+
 // The fields after the magic and the type, in their order, each with its
 // range. P is Packet, const for writing.
 template <typename Io, typename P>
@@ -28,6 +56,7 @@ void Walk(Io& io, P& p) {
     case PacketType::Hello:
         io.U16(p.hello.protocol);
         ProgramFields(io, p.hello.program);
+        io.Text(p.hello.machineName, MachineNameSize);
         return;
     case PacketType::Welcome:
         io.U32(p.welcome.session);
@@ -41,8 +70,7 @@ void Walk(Io& io, P& p) {
         io.U32(p.roster.session);
         for (auto& e : p.roster.machine) {
             io.Bool(e.present);
-            io.U32(e.ip);
-            io.U16(e.port);
+            AddressFields(io, e.address);
         }
         io.Require(p.roster.machine[0].present);
         return;

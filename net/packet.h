@@ -17,11 +17,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "net/address.h"
+
 namespace net {
 
 constexpr int MaxMachines = 4;
 // Bumped whenever a packet's layout or meaning changes.
-constexpr std::uint16_t ProtocolVersion = 4;
+constexpr std::uint16_t ProtocolVersion = 5;
 constexpr std::uint8_t PacketMagic = 0xA7;
 constexpr std::size_t VersionTextSize = 16;
 // No packet is longer than this; the transport drops longer datagrams.
@@ -33,7 +35,7 @@ constexpr std::size_t MaxPayloadSize = MaxPacketSize - 4;
 // Discovery packets carry this after their type ("find"), so that nothing
 // else that reaches the session port is taken for one.
 constexpr std::uint32_t DiscoveryTag = 0x646E6966;
-// The machine name a host's discovery answer carries.
+// The machine name a host's discovery answer and a joining machine's hello carry.
 constexpr std::size_t MachineNameSize = 32;
 // Sizes of the code handshake's fields.
 constexpr std::size_t SaltSize = 16;
@@ -77,6 +79,7 @@ struct ProgramIdentity {
 struct HelloPacket {
     std::uint16_t protocol = ProtocolVersion;
     ProgramIdentity program;
+    char machineName[MachineNameSize + 1] = {};  // the joining machine's, for the host's screens
 };
 struct WelcomePacket {
     std::uint32_t session = 0;
@@ -86,10 +89,13 @@ struct RefusePacket {
     RefuseReason reason = RefuseReason::Version;
     ProgramIdentity host;  // what the host runs, for the refused machine's message
 };
+// A machine of the roster at the address the host sees it at, IPv4 or
+// IPv6. On the wire: present, whether IPv6, 16 bytes of address (an IPv4
+// one in the first 4, the rest zero), the port; never a scope, which names
+// an interface of the host alone.
 struct RosterEntry {
     bool present = false;
-    std::uint32_t ip = 0;  // IPv4, in network order as ENet keeps it
-    std::uint16_t port = 0;
+    Address address;
 };
 struct RosterPacket {
     std::uint32_t session = 0;

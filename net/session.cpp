@@ -36,6 +36,8 @@ bool Elapsed(std::uint32_t now, std::uint32_t since, std::uint32_t limit) { retu
 bool Session::Open(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize) {
     Close();
     self_ = self;
+    // Read once: the hello a code's proof covers is the hello that was sent.
+    ThisMachineName(selfName_, sizeof selfName_);
     return link_->Open(port, error, errorSize);
 }
 
@@ -87,6 +89,7 @@ Packet Session::OwnHello() const {
     Packet hello;
     hello.type = PacketType::Hello;
     hello.hello.program = self_;
+    std::memcpy(hello.hello.machineName, selfName_, sizeof selfName_);
     return hello;
 }
 
@@ -116,15 +119,24 @@ bool Session::Join(const AddressList& hosts, std::uint16_t localPort, const Prog
     return true;
 }
 
+// Connects to the host's address hostTried_, or the next one that this
+// endpoint can connect to at all (an IPv6 one cannot when IPv6 is down).
 bool Session::ConnectToHost() {
-    hostAddress_ = hosts_.address[hostTried_];
     proofSent_ = false;
-    const int peer = link_->Connect(hostAddress_);
-    if (peer < 0) return false;
+    int peer = -1;
+    for (; hostTried_ < hosts_.count; ++hostTried_) {
+        hostAddress_ = hosts_.address[hostTried_];
+        peer = link_->Connect(hostAddress_);
+        if (peer >= 0) break;
+    }
+    if (peer < 0) {
+        hostTried_ = hosts_.count - 1;
+        return false;
+    }
     peers_[peer] = PeerSlot{};
     peers_[peer].role = PeerRole::Host;
     peers_[peer].machine = 0;
-    members_[0] = {true, hostAddress_, peer, 0};
+    members_[0] = {true, hostAddress_, peer, 0, {}};
     return true;
 }
 
@@ -142,7 +154,7 @@ bool Session::TryNextHost(std::uint32_t nowMs) {
 }
 
 void Session::NoAnswer(SessionEvent& event) {
-    char where[32];
+    char where[AddressTextSize];
     FormatAddress(hostAddress_, where, sizeof where);
     ended_ = true;
     event.kind = SessionEventKind::HostLeft;
@@ -159,7 +171,7 @@ void Session::Close() {
     ForgetCodeKey(hostKey_);
     ForgetCodeKey(joinKey_);
     freeNetSeats_ = MaxMachines - 1;
-    host_ = inMatch_ = ended_ = started_ = false;
+    host_ = inMatch_ = ended_ = started_ = warned_ = false;
     selfIndex_ = -1;
     session_ = joinSerial_ = startMs_ = 0;
     hosts_ = AddressList{};
@@ -200,6 +212,10 @@ int Session::JoinOrder(int order[MaxMachines - 1]) const {
 
 Address Session::MachineAddress(int machine) const {
     return Present(machine) ? members_[machine].address : Address{};
+}
+
+const char* Session::MachineName(int machine) const {
+    return host_ && machine > 0 && Present(machine) ? members_[machine].name : "";
 }
 
 bool Session::RelayedPair(int a, int b) const {
@@ -243,6 +259,15 @@ bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
     event.machine = -1;
     event.forCode = false;
     event.message[0] = '\0';
+    if (!warned_) {
+        warned_ = true;
+        const char* warning = link_->Warning();
+        if (warning != nullptr && warning[0] != '\0') {
+            event.kind = SessionEventKind::Notice;
+            std::snprintf(event.message, sizeof event.message, "%s", warning);
+            return true;
+        }
+    }
     if (host_) UpdateDiscovery();
     if (DueWork(nowMs, event)) return true;
     while (link_->Poll(linkEvent_)) {
@@ -309,7 +334,7 @@ void Session::Refuse(int peer, RefuseReason reason, const ProgramIdentity& their
     link_->SendPacket(peer, refuse, true);
     link_->Disconnect(peer);
     peers_[peer] = PeerSlot{};
-    char where[32];
+    char where[AddressTextSize];
     FormatAddress(link_->PeerAddress(peer), where, sizeof where);
     event.kind = SessionEventKind::Notice;
     if (reason == RefuseReason::Version || reason == RefuseReason::Data) {
@@ -448,7 +473,9 @@ bool Session::TakeHello(int peer, const HelloPacket& hello, SessionEvent& event)
     } else if (free < 0) {
         Refuse(peer, RefuseReason::Full, hello.program, event);
     } else {
-        members_[free] = {true, link_->PeerAddress(peer), peer, ++joinSerial_};
+        members_[free] = {true, link_->PeerAddress(peer), peer, ++joinSerial_, {}};
+        // The decoder let only printable ASCII through; copied as a text all the same.
+        SetFieldText(members_[free].name, MachineNameSize, hello.machineName);
         slot.role = PeerRole::Machine;
         slot.machine = free;
         Packet welcome;
@@ -534,7 +561,7 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
                 if (m == selfIndex_) continue;
                 const RosterEntry& e = packet.roster.machine[m];
                 Member& member = members_[m];
-                const Address address{e.ip, e.port};
+                const Address& address = e.address;
                 if (member.present && (!e.present || !(member.address == address)) && member.peer >= 0) {
                     link_->Reset(member.peer);
                     peers_[member.peer] = PeerSlot{};
@@ -609,7 +636,7 @@ bool Session::HandleClosed(int peer, std::uint32_t nowMs, SessionEvent& event) {
     }
     if (host_ && slot.role == PeerRole::Unverified && slot.challenged) {
         // It was asked for the code and left without proving it (it has none).
-        char where[32];
+        char where[AddressTextSize];
         FormatAddress(link_->PeerAddress(peer), where, sizeof where);
         event.kind = SessionEventKind::Notice;
         std::snprintf(event.message, sizeof event.message, "the machine at %s left without giving the code",
@@ -634,7 +661,7 @@ void Session::SendRoster() {
     roster.type = PacketType::Roster;
     roster.roster.session = session_;
     for (int m = 0; m < MaxMachines; ++m) {
-        roster.roster.machine[m] = {members_[m].present, members_[m].address.ip, members_[m].address.port};
+        roster.roster.machine[m] = {members_[m].present, members_[m].address};
     }
     roster.roster.machine[0].present = true;
     for (int m = 1; m < MaxMachines; ++m) {

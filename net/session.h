@@ -80,6 +80,9 @@ public:
     // Joined machines in the order they joined: fills order, returns how many.
     int JoinOrder(int order[MaxMachines - 1]) const;
     Address MachineAddress(int machine) const;
+    // The host: the name a joined machine gave in its hello (printable ASCII,
+    // possibly empty); "" for any other machine or on a joined machine.
+    const char* MachineName(int machine) const;
     // Machines a and b exchange their packets through the host: on the host,
     // as the joined machines report it; on a joined machine, for itself.
     bool RelayedPair(int a, int b) const;
@@ -115,6 +118,7 @@ private:
         Address address;
         int peer = -1;
         std::uint32_t joinSerial = 0;
+        char name[MachineNameSize + 1] = {};  // the host: as the machine's hello gave it
     };
 
     bool Open(std::uint16_t port, const ProgramIdentity& self, char* error, std::size_t errorSize);
@@ -144,10 +148,12 @@ private:
     LinkEvent linkEvent_;
     Packet packet_;
     ProgramIdentity self_;
+    char selfName_[MachineNameSize + 1] = {};  // this machine's, for its hello
     bool host_ = false;
     bool inMatch_ = false;
     bool ended_ = false;
     bool started_ = false;
+    bool warned_ = false;  // the endpoint's warning, if any, went out as a notice
     std::uint32_t startMs_ = 0;
     int selfIndex_ = -1;
     std::uint32_t session_ = 0;

@@ -40,16 +40,44 @@ int LetterCount(const char* text) {
     return count;
 }
 
-void DrawLetters(int x, int y, LetterSize size, const char* text) {
+namespace {
+
+// Draws text; seat 0 to 3 takes its letters from that seat's coloured row.
+void DrawSheetLetters(int x, int y, LetterSize size, int seat, const char* text) {
     const int image = Sheet();
     if (image == 0) return;
     const int advance = LetterAdvance(size), height = LetterLineHeight(size);
     const int top = size == LetterSize::Menu ? 0 : 144;
+    const bool coloured = size == LetterSize::Menu && seat >= 0 && seat < 4;
     for (int bytes = 0; *text != '\0'; text += bytes, x += advance) {
-        const int slot = NextLetter(text, bytes) - 32;
+        const int c = NextLetter(text, bytes);
+        const int slot = c - 32;
         if (slot == 0 || x >= elDraw::ScreenWidth) continue;
+        if (coloured && c >= 'A' && c <= 'Z') {
+            const int left = (c - 'A') * advance, row = 256 + 24 * seat;
+            elDraw::Blit(x, y, image, left, row, left + advance, row + height);
+            continue;
+        }
         const int left = slot % 16 * advance, row = top + slot / 16 * height;
         elDraw::Blit(x, y, image, left, row, left + advance, row + height);
+    }
+}
+
+}  // namespace
+
+void DrawLetters(int x, int y, LetterSize size, const char* text) { DrawSheetLetters(x, y, size, -1, text); }
+
+void DrawSeatLetters(int x, int y, int seat, const char* text) {
+    DrawSheetLetters(x, y, LetterSize::Menu, seat, text);
+}
+
+const char* SeatColourName(int seat) {
+    switch (seat) {
+    case 0: return "orange";
+    case 1: return "sky blue";
+    case 2: return "yellow";
+    case 3: return "reddish purple";
+    default: return "";
     }
 }
 

@@ -27,3 +27,11 @@ int WrapLetters(const char* text, int width, LetterSize size, char (*lines)[Lett
 constexpr int YouLabelWidth = 72;
 constexpr int YouLabelHeight = 40;
 void DrawYouLabel(int x, int y, int seat);
+
+// The name of seat's colour (0 to 3: "orange", "sky blue", "yellow",
+// "reddish purple", as assets/sprites/players.txt colours the figures); "" for
+// any other.
+const char* SeatColourName(int seat);
+// Draws text as DrawLetters does at the menus' size, its letters in seat's
+// colour (other characters as always).
+void DrawSeatLetters(int x, int y, int seat, const char* text);

@@ -6,6 +6,14 @@
 
 namespace {
 
+template <typename Io, typename S>
+void SeatOwners(Io& io, S& owners) {
+    for (auto& owner : owners) {
+        io.U8(owner);
+        io.Require(owner < net::MaxMachines || owner == ComputerSeat);
+    }
+}
+
 template <typename Io, typename In>
 void InputFields(Io& io, In& in) {
     for (auto& pad : in.pad) io.U8(pad);
@@ -22,10 +30,7 @@ void Walk(Io& io, M& m) {
         io.U16(s.match);
         io.U32(s.seed);
         io.U8(s.playerCount, 2, MaxPlayers);
-        for (auto& owner : s.seatOwner) {
-            io.U8(owner);
-            io.Require(owner < net::MaxMachines || owner == ComputerSeat);
-        }
+        SeatOwners(io, s.seatOwner);
         io.U8(s.mapChoice, 0, MapRandom);
         for (auto& wins : s.wins) io.U32(wins);
         return;
@@ -75,6 +80,13 @@ void Walk(Io& io, M& m) {
         io.U16(m.watched.match);
         io.U32(m.watched.known);
         return;
+    case GameMessageType::Seats:
+        io.U8(m.seats.playerCount, 2, MaxPlayers);
+        SeatOwners(io, m.seats.seatOwner);
+        // A seat past the player count is nobody's.
+        for (int s = 0; s < MaxPlayers; ++s)
+            io.Require(s < m.seats.playerCount || m.seats.seatOwner[s] == ComputerSeat);
+        return;
     }
     io.Require(false);
 }
@@ -85,7 +97,7 @@ bool DecodeGameMessage(const std::uint8_t* data, std::size_t size, GameMessage& 
     if (data == nullptr || size < 1 || size > net::MaxPayloadSize) return false;
     net::WireReader r(data, size);
     r.Enum(out.type, static_cast<unsigned>(GameMessageType::Start),
-           static_cast<unsigned>(GameMessageType::Watched));
+           static_cast<unsigned>(GameMessageType::Seats));
     if (r.Failed()) return false;
     Walk(r, out);
     return r.Done();
@@ -105,7 +117,8 @@ bool MessageAllowedFrom(int machine, const GameMessage& message) {
     case GameMessageType::Fingerprint: return true;
     case GameMessageType::Start:
     case GameMessageType::Leave:
-    case GameMessageType::Watch: return machine == 0;
+    case GameMessageType::Watch:
+    case GameMessageType::Seats: return machine == 0;
     case GameMessageType::Watched: return machine != 0;
     case GameMessageType::End: return machine == 0 || message.end.reason == EndReason::Desync;
     }

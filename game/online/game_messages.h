@@ -15,7 +15,7 @@
 
 // Bumped whenever a message's layout or meaning changes; machines whose
 // numbers differ are refused at the handshake.
-constexpr std::uint16_t GameMessagesVersion = 2;
+constexpr std::uint16_t GameMessagesVersion = 3;
 // The most frames one inputs message carries (the newest and those before it).
 constexpr int MaxInputFrames = 16;
 // Frames of a leaving machine's input that its announcement carries.
@@ -33,6 +33,7 @@ enum class GameMessageType : std::uint8_t {
     End = 5,      // a match or the session ends
     Watch = 6,    // the host to a machine without a seat: frames all machines confirmed
     Watched = 7,  // a machine without a seat to the host: the frames it holds
+    Seats = 8,    // the host, between matches: who plays which seat in the next match
 };
 
 enum class EndReason : std::uint8_t { HostEnded = 1, HostLeft = 2, Desync = 3 };
@@ -99,6 +100,13 @@ struct WatchedMessage {
     std::uint32_t known = 0;  // frames 0 .. known - 1 came in
 };
 
+// The seats as the next match will give them (as its start will), for the
+// waiting screens; sent again whenever they change.
+struct SeatsMessage {
+    std::uint8_t playerCount = 2;
+    std::uint8_t seatOwner[MaxPlayers] = {};  // machine index, or ComputerSeat
+};
+
 // A decoded message: its type and the one member of that type.
 struct GameMessage {
     GameMessageType type = GameMessageType::Inputs;
@@ -109,6 +117,7 @@ struct GameMessage {
     EndMessage end;
     WatchMessage watch;
     WatchedMessage watched;
+    SeatsMessage seats;
 };
 
 // Decodes one payload. False, with out unspecified, for anything that is not
@@ -121,7 +130,7 @@ bool DecodeGameMessage(const std::uint8_t* data, std::size_t size, GameMessage& 
 // their ranges.
 std::size_t EncodeGameMessage(const GameMessage& message, std::uint8_t* buffer);
 
-// Whether machine may send message: a start, a leave or a watch only from
+// Whether machine may send message: a start, a leave, a watch or the seats only from
 // the host (machine 0), an end from another machine only for a desync, a
 // watched only from another machine.
 bool MessageAllowedFrom(int machine, const GameMessage& message);

@@ -70,7 +70,7 @@ const char* FoundGameProblem(const net::FoundHost& host) {
 bool FoundGameJoinable(const net::FoundHost& host) { return FoundGameProblem(host)[0] == '\0'; }
 
 void FoundGameLine(const net::FoundHost& host, char* out, std::size_t size) {
-    char where[32];
+    char where[net::AddressTextSize];
     net::FormatAddress(host.address, where, sizeof where);
     const char* state = FoundGameProblem(host);
     if (!host.versionMatches) {

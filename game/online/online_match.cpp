@@ -109,31 +109,54 @@ void EndMatch() {
     SwitchScene(SceneTitle);
 }
 
+// The seats of the next match from the host's screens: the host's own,
+// the computer's, and remote seats given to the joined machines in the
+// order they joined (one without a machine is the computer's).
+void HostSeatOwners(int count, std::uint8_t owners[MaxPlayers]) {
+    int order[net::MaxMachines - 1];
+    const int joined = OnlineSessionLink().JoinOrder(order);
+    int next = 0;
+    for (int seat = 0; seat < MaxPlayers; ++seat) {
+        if (seat >= count || playerIsCom[seat] == 1)
+            owners[seat] = ComputerSeat;
+        else if (seatIsRemote[seat] == 1)
+            owners[seat] = next < joined ? static_cast<std::uint8_t>(order[next++]) : ComputerSeat;
+        else
+            owners[seat] = 0;
+    }
+}
+
+std::uint8_t HostPlayerCount() {
+    return static_cast<std::uint8_t>(playerCount < 2            ? 2
+                                     : playerCount > MaxPlayers ? MaxPlayers
+                                                                : playerCount);
+}
+
 // The settings of a match every machine plays, from the host's screens.
 StartMessage HostStartPacket() {
     StartMessage s;
     s.match = ++online.matchNumber;
     s.seed = static_cast<std::uint32_t>(platform::CalendarSeconds()) ^ (platform::Milliseconds() << 8);
-    s.playerCount = static_cast<std::uint8_t>(playerCount < 2            ? 2
-                                              : playerCount > MaxPlayers ? MaxPlayers
-                                                                         : playerCount);
+    s.playerCount = HostPlayerCount();
     s.mapChoice = static_cast<std::uint8_t>(mapChoice >= 0 && mapChoice <= MapRandom ? mapChoice : 0);
     for (int seat = 0; seat < MaxPlayers; ++seat) s.wins[seat] = static_cast<std::uint32_t>(playerWins[seat]);
-    int order[net::MaxMachines - 1];
-    const int joined = OnlineSessionLink().JoinOrder(order);
-    int next = 0;
-    for (int seat = 0; seat < MaxPlayers; ++seat) {
-        if (seat >= s.playerCount || playerIsCom[seat] == 1) {
-            s.seatOwner[seat] = ComputerSeat;
-        } else if (seatIsRemote[seat] == 1) {
-            // Remote seats go to the joined machines in the order they joined;
-            // one without a machine is the computer's.
-            s.seatOwner[seat] = next < joined ? static_cast<std::uint8_t>(order[next++]) : ComputerSeat;
-        } else {
-            s.seatOwner[seat] = 0;
-        }
-    }
+    HostSeatOwners(s.playerCount, s.seatOwner);
     return s;
+}
+
+// The seats as the host last told them (sent by the host, kept by a joined machine).
+struct ToldSeats {
+    bool known = false;
+    SeatsMessage seats;
+    std::uint8_t machines = 0;  // the host: a bit a machine in the session when they were told
+};
+ToldSeats toldSeats;
+
+std::uint8_t SeatsOf(int machine, const SeatsMessage& seats) {
+    std::uint8_t mine = 0;
+    for (int s = 0; s < seats.playerCount && s < MaxPlayers; ++s)
+        if (seats.seatOwner[s] == machine) mine = static_cast<std::uint8_t>(mine | 1u << s);
+    return mine;
 }
 
 void BeginMatch(const StartMessage& start) {
@@ -238,8 +261,9 @@ void DrawOverMatch() {
         }
     }
     if (OnlineMessageAge() < MatchMessageMs) {
-        const int count = WrapLetters(OnlineScreenMessage(), 624, LetterSize::Small, messageLines, 2);
-        for (int i = 0; i < count; ++i) DrawLetters(8, 8 + 16 * i, LetterSize::Small, messageLines[i]);
+        const int count = WrapLetters(OnlineScreenMessage(), 612, LetterSize::Menu, messageLines, 2);
+        for (int i = 0; i < count; ++i)
+            DrawLetters(14, 8 + LetterLineHeight(LetterSize::Menu) * i, LetterSize::Menu, messageLines[i]);
     }
 }
 
@@ -247,13 +271,48 @@ void DrawOverMatch() {
 
 bool OnlineMatchStarting() { return online.starting; }
 
-int OnlineOwnSeat() {
-    if (online.start.match == 0) return OnlineNoMatchYet;
-    const int self = OnlineSessionLink().SelfIndex();
-    for (int s = 0; s < online.start.playerCount && s < MaxPlayers; ++s)
-        if (online.start.seatOwner[s] == self) return s;
-    return OnlineWatching;
+bool OnlineNextSeats(std::uint8_t& seats) {
+    const net::Session& session = OnlineSessionLink();
+    if (!session.InSession()) return false;
+    if (session.IsHost()) {
+        SeatsMessage now;
+        now.playerCount = HostPlayerCount();
+        HostSeatOwners(now.playerCount, now.seatOwner);
+        seats = SeatsOf(0, now);
+        return true;
+    }
+    if (!toldSeats.known) return false;
+    seats = SeatsOf(session.SelfIndex(), toldSeats.seats);
+    return true;
 }
+
+void TellOnlineSeats() {
+    net::Session& session = OnlineSessionLink();
+    // During a match the set-up is the match's: told again after it.
+    if (!session.IsHost() || online.inMatch) return;
+    SeatsMessage now;
+    now.playerCount = HostPlayerCount();
+    HostSeatOwners(now.playerCount, now.seatOwner);
+    std::uint8_t machines = 0;
+    for (int m = 1; m < net::MaxMachines; ++m)
+        if (session.Present(m)) machines = static_cast<std::uint8_t>(machines | 1u << m);
+    // A machine that came in hears them, whether they changed or not.
+    const bool same = toldSeats.known && toldSeats.machines == machines &&
+                      toldSeats.seats.playerCount == now.playerCount &&
+                      std::memcmp(toldSeats.seats.seatOwner, now.seatOwner, sizeof now.seatOwner) == 0;
+    if (same) return;
+    toldSeats.known = true;
+    toldSeats.seats = now;
+    toldSeats.machines = machines;
+    if (machines == 0) return;
+    GameMessage message;
+    message.type = GameMessageType::Seats;
+    message.seats = now;
+    online.transport.SendToAll(message, true);
+}
+
+void ForgetOnlineSeats() { toldSeats = ToldSeats{}; }
+
 const OnlineStats& OnlineTotals() { return online.totals; }
 
 void OnlinePacketArrived(int machine, const net::Payload& payload) {
@@ -262,6 +321,10 @@ void OnlinePacketArrived(int machine, const net::Payload& payload) {
     if (message.type == GameMessageType::Start && OnlineJoined()) {
         online.start = message.start;
         online.starting = true;
+    } else if (message.type == GameMessageType::Seats) {
+        if (!OnlineJoined()) return;
+        toldSeats.known = true;
+        toldSeats.seats = message.seats;
     } else if (online.inMatch) {
         online.engine.Receive(machine, message, platform::Milliseconds());
     }

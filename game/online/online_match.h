@@ -23,11 +23,16 @@ void OnlineMachineClosed(int machine);
 // The host ends a match being played for everyone (the game is closing).
 void EndOnlineMatchByHost();
 
-// The seat this machine played in the last match (0 to 3; its first when it
-// played several), or one of these.
-constexpr int OnlineNoMatchYet = -1;
-constexpr int OnlineWatching = -2;
-int OnlineOwnSeat();
+// The seats this machine plays in the next match, a bit a seat (none: it
+// watches): on the host from its screens as they are now, on a joined
+// machine as the host last told it. False when not known (yet).
+bool OnlineNextSeats(std::uint8_t& seats);
+// The host, between matches: tells every joined machine the seats of the
+// next match when they changed or a machine came or went (reliable). Run
+// by the session service after each poll.
+void TellOnlineSeats();
+// A joined machine entered a session (again): nothing told yet.
+void ForgetOnlineSeats();
 
 // The figures of every match of the session so far.
 const OnlineStats& OnlineTotals();

@@ -121,9 +121,11 @@ void HandleEvent(const net::SessionEvent& e) {
         break;
     case net::SessionEventKind::RosterChanged:
         if (service.role == Role::Host && e.machine > 0 && service.session.Present(e.machine)) {
-            char address[48];
+            char address[net::AddressTextSize];
             net::FormatAddress(service.session.MachineAddress(e.machine), address, sizeof address);
-            std::snprintf(text, sizeof text, "machine %d joined from %s", e.machine + 1, address);
+            const char* name = service.session.MachineName(e.machine);
+            std::snprintf(text, sizeof text, "machine %d joined from %s - %s", e.machine + 1, address,
+                          name[0] != '\0' ? name : "no machine name");
             SetOnlineMessage(text);
         }
         break;
@@ -131,6 +133,7 @@ void HandleEvent(const net::SessionEvent& e) {
         service.answered = true;
         service.refusedLast = false;
         service.state = OnlineState::InSession;
+        ForgetOnlineSeats();
         std::snprintf(text, sizeof text, "joined the session as machine %d", e.machine + 1);
         SetOnlineMessage(text);
         RememberJoined();
@@ -196,6 +199,7 @@ void CloseOnline() {
     if (service.role == Role::Host) EndOnlineMatchByHost();
     service.session.Flush();
     service.session.Close();
+    ForgetOnlineSeats();
     StopPortMapping();
     service.role = Role::None;
     service.state = OnlineState::Off;
@@ -264,6 +268,7 @@ void PumpOnline() {
     if (service.role == Role::Host) service.session.SetFreeNetSeats(FreeNetSeats());
     net::SessionEvent event;
     for (int n = 0; n < 256 && service.session.Poll(platform::Milliseconds(), event); ++n) HandleEvent(event);
+    if (service.role == Role::Host) TellOnlineSeats();
     if (service.state == OnlineState::NoAnswer && !service.asking &&
         static_cast<std::int32_t>(platform::Milliseconds() - service.retryAt) >= 0)
         JoinAgain();

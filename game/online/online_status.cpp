@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/base/letters.h"
+#include "game/match/match_settings.h"
 #include "game/online/online_session.h"
 #include "net/local_addresses.h"
 #include "platform/clock.h"
@@ -17,6 +19,8 @@ std::uint32_t messageAt = 0;
 bool messageSet = false;
 char header[OnlineLineSize] = {};
 char joinText[320] = {};
+char joinScreenText[320] = {};
+char joinedNames[OnlineLineSize * 2] = {};
 char screenMessage[256] = {};
 char addresses[net::MaxLocalAddresses][net::LocalAddressSize];
 bool addressesRead = false;
@@ -108,13 +112,25 @@ const char* OnlineJoinText() {
     const unsigned port = OnlineSessionLink().LocalPort();
     const int count = net::ListLocalAddresses(addresses, net::MaxLocalAddresses);
     int used = std::snprintf(joinText, sizeof joinText, "join at");
+    int usedScreen = std::snprintf(joinScreenText, sizeof joinScreenText, "join at");
     for (int i = 0; i < count && used < static_cast<int>(sizeof joinText); ++i) {
         const bool six = std::strchr(addresses[i], ':') != nullptr;
         used += std::snprintf(joinText + used, sizeof joinText - used, "%s %s%s%s:%u", i > 0 ? "," : "",
                               six ? "[" : "", addresses[i], six ? "]" : "", port);
+        if (usedScreen < static_cast<int>(sizeof joinScreenText))
+            usedScreen += std::snprintf(joinScreenText + usedScreen, sizeof joinScreenText - usedScreen,
+                                        "%s %s", i > 0 ? "," : "", addresses[i]);
     }
-    if (count == 0) std::snprintf(joinText, sizeof joinText, "no network address: join at port %u", port);
+    if (count == 0) {
+        std::snprintf(joinText, sizeof joinText, "no network address: join at port %u", port);
+        std::snprintf(joinScreenText, sizeof joinScreenText, "no network address to join at");
+    }
     return joinText;
+}
+
+const char* OnlineJoinScreenText() {
+    if (OnlineJoinText()[0] == '\0') return "";
+    return joinScreenText;
 }
 
 const char* OnlineScreenMessage() {
@@ -136,8 +152,12 @@ int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines) {
     int n = 0;
     for (int m = 0; m < net::MaxMachines && n < maxLines; ++m) {
         if (!session.Present(m)) continue;
-        char address[48] = "";
-        if (m != self) net::FormatAddress(session.MachineAddress(m), address, sizeof address);
+        if (m == self) {
+            if (m != 0) std::snprintf(lines[n++], OnlineLineSize, "machine %d: this one", m + 1);
+            continue;
+        }
+        char address[net::AddressTextSize] = "";
+        net::FormatAddress(session.MachineAddress(m), address, sizeof address);
         // The machines it reaches only through the host.
         char relayed[24] = "";
         for (int other = 1; other < net::MaxMachines; ++other) {
@@ -146,11 +166,48 @@ int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines) {
             std::snprintf(relayed + used, sizeof relayed - used, "%s%d", used == 0 ? " via host to " : ",",
                           other + 1);
         }
-        std::snprintf(lines[n++], OnlineLineSize, "machine %d%s: %s%s", m + 1, m == 0 ? " (host)" : "",
-                      m == self           ? "this machine"
-                      : session.Linked(m) ? address
-                                          : "linking ...",
-                      relayed);
+        const char* name = session.MachineName(m);
+        if (session.IsHost())
+            std::snprintf(lines[n++], OnlineLineSize, "machine %d: %s (%s)%s", m + 1,
+                          name[0] != '\0' ? name : "no name", address, relayed);
+        else if (m == 0)
+            std::snprintf(lines[n++], OnlineLineSize, "host: %s", address);
+        else
+            std::snprintf(lines[n++], OnlineLineSize, "machine %d: %s%s", m + 1,
+                          session.Linked(m) ? address : "linking ...", relayed);
+    }
+    return n;
+}
+
+const char* OnlineJoinedNames() {
+    const net::Session& session = OnlineSessionLink();
+    joinedNames[0] = '\0';
+    if (!session.IsHost() || !session.InSession()) return joinedNames;
+    int used = 0;
+    for (int m = 1; m < net::MaxMachines && used < static_cast<int>(sizeof joinedNames); ++m) {
+        if (!session.Present(m)) continue;
+        const char* name = session.MachineName(m);
+        char unnamed[24];
+        std::snprintf(unnamed, sizeof unnamed, "machine %d", m + 1);
+        used += std::snprintf(joinedNames + used, sizeof joinedNames - used, "%s%s",
+                              used == 0 ? "joined: " : ", ", name[0] != '\0' ? name : unnamed);
+    }
+    if (used == 0) std::snprintf(joinedNames, sizeof joinedNames, "waiting for machines to join");
+    return joinedNames;
+}
+
+int OnlineSeatLines(std::uint8_t seats, OnlineSeatLine* lines, int maxLines) {
+    if (maxLines < 1) return 0;
+    int n = 0;
+    for (int s = 0; s < MaxPlayers && n < maxLines; ++s) {
+        if ((seats & 1u << s) == 0) continue;
+        std::snprintf(lines[n].text, sizeof lines[n].text, "you play %s", SeatColourName(s));
+        lines[n++].seat = s;
+    }
+    if (n == 0) {
+        std::snprintf(lines[0].text, sizeof lines[0].text, "you watch");
+        lines[0].seat = -1;
+        n = 1;
     }
     return n;
 }

@@ -25,13 +25,30 @@ const char* OnlineHeader();
 // What the player can do now ("Enter: try again · Escape: leave"), or "".
 const char* OnlineNextStep();
 
-// Host: where to join ("join at 10.0.0.1, fd00::1 port 47800"); else "".
+// Host: where to join ("join at 10.0.0.1:47800, [fd00::1]:47800"); else "".
 const char* OnlineJoinText();
+// The same for the screens, whose header names the port already: "join at
+// 10.0.0.1, fd00::1"; else "".
+const char* OnlineJoinScreenText();
 
-constexpr int OnlineLineSize = 96;
-// Who is in the session, a line a machine ("machine 2: 10.0.0.2:47800").
-// Returns how many lines.
+constexpr int OnlineLineSize = 160;
+// Who is in the session, a line a machine: on the host "machine 2: den-pc
+// (10.0.0.2:47800)" (the name its hello gave), on a joined machine "host:
+// 10.0.0.1:47800", "machine 2: this one". Returns how many lines.
 int OnlineRosterLines(char (*lines)[OnlineLineSize], int maxLines);
+// Host: the joined machines by name in one text ("joined: den-pc, lab-2"),
+// or that it waits for machines to join; else "".
+const char* OnlineJoinedNames();
+
+// A line of the seats this machine plays and the seat whose colour it is
+// drawn in (-1: the letters' own).
+struct OnlineSeatLine {
+    char text[OnlineLineSize] = {};
+    int seat = -1;
+};
+// The lines of seats (a bit a seat): "you play orange" for each, in its
+// colour; "you watch" for none. Returns how many lines.
+int OnlineSeatLines(std::uint8_t seats, OnlineSeatLine* lines, int maxLines);
 
 // Copies text, cut to fit size (with its terminating zero).
 void CopyOnlineText(char* to, std::size_t size, const char* text);

@@ -1,5 +1,5 @@
-// A joined machine's screen between matches: the state it is in, the seat
-// the host gave it, who is in the session, the last thing that happened and
+// A joined machine's screen between matches: the state it is in, the seats
+// the host gives it for the next match, who is in the session, the last thing that happened and
 // what the player can do; the match starts when the host starts it.
 #include "game/scenes/waiting_scene.h"
 
@@ -10,6 +10,7 @@
 #include "el/el.h"
 #include "game/base/letters.h"
 #include "game/base/resources.h"
+#include "game/match/match_settings.h"
 #include "game/online/online_match.h"
 #include "game/online/online_session.h"
 #include "game/online/online_status.h"
@@ -22,39 +23,29 @@ namespace {
 // The plain field of the backdrop, where the text goes.
 constexpr int FieldLeft = 48;
 constexpr int FieldWidth = 544;
+constexpr int Line = 24;  // LetterLineHeight(LetterSize::Menu)
 
 char roster[net::MaxMachines][OnlineLineSize];
 char wrapped[4][LetterLineSize];
+OnlineSeatLine seatLines[MaxPlayers];
 
 // Wrapped text in the menus' letter size from y; returns the y after it.
 int DrawWrapped(int y, const char* text, int maxLines) {
     const int count = WrapLetters(text, FieldWidth, LetterSize::Menu, wrapped, maxLines);
-    for (int i = 0; i < count; ++i)
-        DrawLetters(FieldLeft, y + LetterLineHeight(LetterSize::Menu) * i, LetterSize::Menu, wrapped[i]);
-    return y + LetterLineHeight(LetterSize::Menu) * count;
+    for (int i = 0; i < count; ++i) DrawLetters(FieldLeft, y + Line * i, LetterSize::Menu, wrapped[i]);
+    return y + Line * count;
 }
 
-// The seat this machine played in the last match, with its label and the
-// "YOU" label in its colour; before the first match, that the host gives
-// the seats when it starts one.
-void DrawSeat(int y) {
-    const int seat = OnlineOwnSeat();
-    if (seat == OnlineNoMatchYet) {
-        DrawLetters(FieldLeft, y + 12, LetterSize::Small, "the host gives the seats when it starts a match");
-        return;
-    }
-    if (seat == OnlineWatching) {
-        DrawLetters(FieldLeft, y + 12, LetterSize::Small, "no seat from the host: this machine watches");
-        return;
-    }
-    // "YOU", the seat's label, and what they mean.
-    DrawYouLabel(FieldLeft, y, seat);
-    if (BeginFlatPass()) {
-        el4D::Flat::SetAlpha(subFlat, 1.0f, 1.0f, 1.0f, 1.0f);
-        DrawFlatRegion(FieldLeft + YouLabelWidth + 8, y - 4, subFlat, 272, 48 * seat, 336, 48 * seat + 48);
-        EndFlatPass();
-    }
-    DrawLetters(FieldLeft + YouLabelWidth + 84, y + 8, LetterSize::Menu, "this machine's seat");
+// The seats the host gave this machine for the next match, each "YOU PLAY"
+// and its colour's name in that colour, or that it watches; before the host
+// has told them, that it will. Returns the y after them.
+int DrawSeats(int y) {
+    std::uint8_t seats = 0;
+    if (!OnlineNextSeats(seats)) return DrawWrapped(y, "the host tells the seats soon", 1);
+    const int count = OnlineSeatLines(seats, seatLines, MaxPlayers);
+    for (int i = 0; i < count; ++i)
+        DrawSeatLetters(FieldLeft, y + Line * i, seatLines[i].seat, seatLines[i].text);
+    return y + Line * count;
 }
 
 }  // namespace
@@ -81,11 +72,15 @@ void WaitingScene() {
     elDraw::ClearScreen();
     elDraw::Blit(0, 0, titleBackImage, 0, 0, 640, 480);
     DrawLettersCentred(320, 112, LetterSize::Menu, OnlineHeader());
-    const bool inSession = OnlineStateNow() == OnlineState::InSession;
-    if (inSession) DrawSeat(148);
-    const int count = inSession ? OnlineRosterLines(roster, net::MaxMachines) : 0;
-    for (int i = 0; i < count; ++i) DrawLetters(FieldLeft, 200 + 16 * i, LetterSize::Small, roster[i]);
-    DrawWrapped(inSession ? 272 : 168, OnlineScreenMessage(), 4);
+    // Seats, machines and the message share the field down to the next step.
+    int y = 148;
+    if (OnlineStateNow() == OnlineState::InSession) {
+        y = DrawSeats(y) + 8;
+        const int count = OnlineRosterLines(roster, net::MaxMachines);
+        for (int i = 0; i < count && y + Line <= 384; ++i) y = DrawWrapped(y, roster[i], (384 - y) / Line);
+        y += 8;
+    }
+    if (y + Line <= 384) DrawWrapped(y, OnlineScreenMessage(), (384 - y) / Line);
     DrawWrapped(392, OnlineNextStep(), 2);
     elDraw::Present();
 }

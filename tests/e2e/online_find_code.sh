@@ -38,7 +38,8 @@ wait_for 10 "the host to say it hosts a private session" lab_log_has 1 "hosting 
 ip netns exec "${LAB}m3" "$FIND_GAMES" 47800 2 1 >"$LAB_DIR/found.txt" 2>&1 ||
     { cat "$LAB_DIR/found.txt" >&2; fail "machine 3 listed no host within 2 s"; }
 cat "$LAB_DIR/found.txt"
-grep -q "^found $(hostname | cut -c1-32) at $HOST:47800 after [0-9]* ms: machines 1, .*code yes\$" "$LAB_DIR/found.txt" ||
+# The name is the host's own (the lab names machine 1 lab-machine-1).
+grep -q "^found lab-machine-1 at $HOST:47800 after [0-9]* ms: machines 1, .*code yes\$" "$LAB_DIR/found.txt" ||
     fail "the host's answer did not say its name, address, machines and that it wants a code"
 
 refused() { # I TEXT [OPTIONS...]: machine I, joining with OPTIONS, is refused saying TEXT

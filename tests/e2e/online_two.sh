@@ -49,6 +49,8 @@ import -display "$LAB_DISPLAY_1" -window "$(lab_window 1)" "$LAB_DIR/online_host
 lab_game 2 "$BIN" --join "$HOST" || fail "no joined game"
 wait_for 30 "machine 2 to be taken in" lab_log_has 1 "machine 2 joined"
 wait_for 10 "machine 2 to know it joined" lab_log_has 2 "joined the session as machine 2"
+# The host knows the joined machine by the name its hello gave.
+lab_log_has 1 "machine 2 joined from $(lab_address 2):[0-9]* - lab-machine-2" || fail "the host does not name machine 2"
 
 # Another machine with other data files is refused, and both say why.
 mkdir -p "$LAB_DIR/run3/runtime" "$LAB_DIR/run3/share" "$LAB_DIR/run3/pictures" && chmod 700 "$LAB_DIR/run3/runtime"
@@ -71,6 +73,10 @@ import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/waiting.png
 lab_use 1
 for k in Return Return Down Right Right; do press $k "the host's screens"; done
 import -display "$LAB_DISPLAY_1" -window "$(lab_window 1)" "$LAB_DIR/online_host_kinds.png" 2>/dev/null
+# Before the first match the joined machine's waiting screen says the seat
+# the host gives it, in the seat's colour: 2P, sky blue (seat 1).
+wait_for 20 "the joined machine to show its seat before the match" lab_seat_shown 2 1 544x28+48+146
+cp "$LAB_DIR/seat2.png" "$LAB_DIR/online_waiting.png"
 press Return "the host's player kinds"
 # The last Return starts the match: a short press, so that the first second
 # of the round is still to be seen. Each machine marks its own figure: YOU in
@@ -100,7 +106,11 @@ lab_use 2
 still 300
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_waiting_seat.png" 2>/dev/null
 wait_for 20 "the figures from the host" lab_log_has 1 "$FIGURES"
-# The host's title comes back on start: Return opens the player count, the game goes on.
+# The host's title comes back on start, under its items its own seat for
+# the next match: 1P, orange (seat 0) alone (after the message's few seconds).
+wait_for 20 "the host's title to show its own seat" lab_seat_shown 1 0 544x52+48+388
+cp "$LAB_DIR/seat1.png" "$LAB_DIR/online_host_title_seat.png"
+# Return opens the player count, the game goes on.
 lab_use 1
 press Return "the host's title after the match"
 e2e_ended && fail "Return on the host's title after the match ended the game"

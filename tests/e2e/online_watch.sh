@@ -1,7 +1,8 @@
 #!/bin/sh
 # Watching: three real games online, each in its own network namespace; the
 # host gives its one NET seat to the first machine that joined, so the
-# second holds no seat and watches. It runs the match the players confirmed:
+# second holds no seat and watches, as its waiting screen says before the
+# match. It runs the match the players confirmed:
 # never dropped for sending no inputs, ended with the others by the host's
 # Escape, and every picture of a confirmed frame it writes is the host's.
 # usage: sh online_watch.sh <folder of the built programs> <scratch folder>
@@ -25,7 +26,12 @@ done
 
 # The host's screens: start, two players, player 2 a NET seat, map 0, go.
 lab_use 1
-for k in Return Return Down Right Right Return Return; do press $k "the host's screens"; done
+for k in Return Return Down Right Right; do press $k "the host's screens"; done
+# Before the match each joined machine's waiting screen says what the host
+# gives it: machine 2 plays 2P (sky blue), machine 3 watches.
+wait_for 20 "machine 2 to show its seat" lab_seat_shown 2 1 544x28+48+146
+wait_for 20 "machine 3 to show that it watches" lab_seat_shown 3 none 544x28+48+146
+for k in Return Return; do press $k "the host's player kinds and map"; done
 SEATS="seats 1P machine 1 2P machine 2"
 wait_for 20 "the match to start on the host" lab_log_has 1 "match 1 starts as machine 1; $SEATS"
 wait_for 20 "the match to start on machine 2" lab_log_has 2 "match 1 starts as machine 2; $SEATS"

@@ -57,9 +57,9 @@ TEST(ConnectGuard, ReadsEnetConnectsFromTheHeaderAndTheFirstCommand) {
         EXPECT_EQ(net::ConnectGuard::Classify(c.bytes.data(), c.bytes.size()), c.kind) << c.what;
 }
 
-std::uint32_t Ip(int n) { return 0x0A000000u + static_cast<std::uint32_t>(n); }
+net::Address Ip(int n) { return net::Address{0x0A000000u + static_cast<std::uint32_t>(n), 0}; }
 
-bool Admit(net::ConnectGuard& guard, std::uint32_t ip, std::uint32_t now) {
+bool Admit(net::ConnectGuard& guard, const net::Address& ip, std::uint32_t now) {
     const Bytes b = EnetConnect();
     return guard.Admit(ip, b.data(), b.size(), now);
 }
@@ -75,6 +75,28 @@ TEST(ConnectGuard, OneConnectInProgressPerAddress) {
     EXPECT_TRUE(Admit(guard, Ip(1), 40));
     const Bytes forPeer = With(EnetConnect(), 1, 0x02);
     EXPECT_TRUE(guard.Admit(Ip(1), forPeer.data(), forPeer.size(), 50)) << "its other datagrams go on";
+}
+
+// An IPv6 address is one address whatever its port, and no other: not one
+// that differs in its last byte or its interface, nor the IPv4 address of
+// its low bytes.
+TEST(ConnectGuard, OneConnectInProgressPerIpv6Address) {
+    std::uint8_t bytes[16] = {0x20, 0x01, 0x0D, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0, 0, 1};
+    const net::Address one = net::Ipv6Address(bytes, 5000);
+    net::Address onePort = one;
+    onePort.port = 5001;
+    bytes[15] = 2;
+    const net::Address two = net::Ipv6Address(bytes, 5000);
+    net::Address scoped = one;
+    scoped.scope = 3;
+    net::ConnectGuard guard;
+    EXPECT_TRUE(Admit(guard, one, 0));
+    EXPECT_FALSE(Admit(guard, onePort, 10)) << "the same address from another port waits";
+    EXPECT_TRUE(Admit(guard, two, 10));
+    EXPECT_TRUE(Admit(guard, scoped, 10));
+    EXPECT_TRUE(Admit(guard, Ip(1), 10)) << "10.0.0.1 is not ::a00:1";
+    guard.Verified(onePort);
+    EXPECT_TRUE(Admit(guard, one, 20)) << "done, from whichever port it said who it was";
 }
 
 // Connects that are all taken in (each said who it was) still come at most
@@ -107,11 +129,12 @@ TEST(ConnectGuard, AConnectNeverEndedIsForgotten) {
 // their first second.
 TEST(ConnectGuard, AFloodFromTwentyAddressesLeavesRoomForPlayers) {
     net::ConnectGuard guard;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> failing;  // (when, ip)
+    std::vector<std::pair<std::uint32_t, net::Address>> failing;  // (when, address)
     int most = 0;
     int player = 100, playersIn = 0, playersLate = 0;
     struct Player {
-        std::uint32_t ip, first, next;
+        net::Address ip;
+        std::uint32_t first, next;
         int tries;
     };
     std::vector<Player> waiting;

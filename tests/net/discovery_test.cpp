@@ -61,17 +61,18 @@ TEST(AnswerLimit, AFewAnswersASecondPerAddressOnAFakeClock) {
         {"", a, 2003, true},
         {"then none", a, 2004, false},
     };
-    for (const Step& s : steps) EXPECT_EQ(limit.Allow(s.ip, s.at), s.allowed) << s.what << " at " << s.at;
+    for (const Step& s : steps)
+        EXPECT_EQ(limit.Allow(net::Address{s.ip, 0}, s.at), s.allowed) << s.what << " at " << s.at;
 }
 
 TEST(AnswerLimit, AFloodOfAddressesGetsNoMoreThanTheWholeLimit) {
     net::AnswerLimit limit;
     int answered = 0;
-    for (std::uint32_t ip = 1; ip <= 1000; ++ip) answered += limit.Allow(ip, 5000) ? 1 : 0;
+    for (std::uint32_t ip = 1; ip <= 1000; ++ip) answered += limit.Allow(net::Address{ip, 0}, 5000) ? 1 : 0;
     EXPECT_LE(answered, net::AnswersInAll);
     EXPECT_GT(answered, 0);
     // A second later the limit is back.
-    EXPECT_TRUE(limit.Allow(2000, 6000));
+    EXPECT_TRUE(limit.Allow(net::Address{2000, 0}, 6000));
 }
 
 TEST(HostAnswers, AnswersAnAskWithWhatMatchesNeverLongerThanIt) {
@@ -187,6 +188,40 @@ TEST(DiscoveryOnLoopback, AHostAnswersAFinderThatAsksItsAddress) {
         EXPECT_FALSE(other.At(0).dataMatches);
         EXPECT_EQ(finder.Refused(), 0);
     }
+}
+
+// A finder given the host's IPv6 address asks it there and finds it there:
+// the ask crosses the endpoint's IPv6 bridge and the answer comes back
+// through it, within the same limit.
+TEST(DiscoveryOnLoopback, AHostIsFoundAtItsIpv6Address) {
+    {
+        net::Link probe;
+        char error[128];
+        ASSERT_TRUE(probe.Open(0, error, sizeof error)) << error;
+        if (probe.Warning()[0] != '\0') GTEST_SKIP() << probe.Warning();
+    }
+    const net::ProgramIdentity self = Identity("1.0.0", 42);
+    net::Session host;
+    char error[128];
+    ASSERT_TRUE(host.Host(0, self, error, sizeof error)) << error;
+    net::HostFinder finder;
+    ASSERT_TRUE(finder.Open(host.LocalPort(), self, error, sizeof error)) << error;
+    finder.SetBroadcast(false);
+    net::Address at;
+    ASSERT_TRUE(net::ParseAddress("[::1]", host.LocalPort(), at));
+    ASSERT_TRUE(finder.AddAddress(at));
+    const std::uint32_t start = NowMs();
+    while (NowMs() - start < 5000 && finder.Count() == 0) {
+        net::SessionEvent e;
+        while (host.Poll(NowMs(), e)) {}
+        host.Flush();
+        finder.Poll(NowMs());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(finder.Count(), 1);
+    EXPECT_TRUE(finder.At(0).address == at);
+    EXPECT_TRUE(finder.At(0).versionMatches);
+    EXPECT_EQ(finder.Refused(), 0);
 }
 
 // The endpoint's one intercept: a burst of asks from one address is

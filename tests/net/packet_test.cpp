@@ -12,18 +12,23 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// 2001:db8::7, a machine of the roster at an IPv6 address.
+const std::uint8_t roster6[16] = {0x20, 0x01, 0x0D, 0xB8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7};
+
 net::Packet Make(net::PacketType type) {
     net::Packet p;
     p.type = type;
     net::SetVersionText(p.hello.program, "1.0.0");
     p.hello.program.dataHash = 0x0123456789ABCDEFull;
     p.hello.program.messages = 0x0304;
+    net::SetFieldText(p.hello.machineName, net::MachineNameSize, "lab-2");
     p.welcome = {0xDEADBEEF, 2};
     p.refuse.reason = net::RefuseReason::Data;
     p.refuse.host = p.hello.program;
     p.roster.session = 77;
-    p.roster.machine[0] = {true, 0x0100007F, 47800};
-    p.roster.machine[2] = {true, 0x0200007F, 5000};
+    p.roster.machine[0] = {true, net::Address{0x0100007F, 47800}};
+    p.roster.machine[2] = {true, net::Ipv6Address(roster6, 5000)};
+    p.roster.machine[3] = {true, net::Address{0x0200007F, 5001}};
     p.peerHello.session = 77;
     p.peerHello.fromIndex = 3;
     p.peerHello.program = p.hello.program;
@@ -72,8 +77,8 @@ struct SizeCase {
 };
 // Every session type has one size; a game packet is as long as its payload.
 const SizeCase sizes[] = {
-    {net::PacketType::Hello, 30},        {net::PacketType::Welcome, 7},
-    {net::PacketType::Refuse, 29},       {net::PacketType::Roster, 34},
+    {net::PacketType::Hello, 62},        {net::PacketType::Welcome, 7},
+    {net::PacketType::Refuse, 29},       {net::PacketType::Roster, 86},
     {net::PacketType::PeerHello, 35},    {net::PacketType::Game, 42},
     {net::PacketType::Relay, 44},        {net::PacketType::Routes, 3},
     {net::PacketType::DiscoveryAsk, 68}, {net::PacketType::DiscoveryAnswer, 68},
@@ -97,11 +102,13 @@ TEST(Packet, FieldsComeBackAsSent) {
     EXPECT_STREQ(back.hello.program.version, "1.0.0");
     EXPECT_EQ(back.hello.program.dataHash, 0x0123456789ABCDEFull);
     EXPECT_EQ(back.hello.program.messages, 0x0304);
+    EXPECT_STREQ(back.hello.machineName, "lab-2");
     ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Roster)), back));
     EXPECT_TRUE(back.roster.machine[2].present);
     EXPECT_FALSE(back.roster.machine[1].present);
-    EXPECT_EQ(back.roster.machine[2].ip, 0x0200007Fu);
-    EXPECT_EQ(back.roster.machine[2].port, 5000);
+    EXPECT_TRUE(back.roster.machine[2].address == net::Ipv6Address(roster6, 5000));
+    EXPECT_TRUE(back.roster.machine[3].address == (net::Address{0x0200007F, 5001}));
+    EXPECT_TRUE(back.roster.machine[0].address == (net::Address{0x0100007F, 47800}));
     ASSERT_TRUE(Decodes(Encode(Make(net::PacketType::Game)), back));
     EXPECT_EQ(back.game.size, 40u);
     EXPECT_EQ(back.game.bytes[39], static_cast<std::uint8_t>(39 * 7));
@@ -210,12 +217,18 @@ const BadCase badCases[] = {
     {"version text with a control byte", net::PacketType::Hello, 5, 0x07},
     {"version text with a high byte", net::PacketType::Hello, 4, 0xC3},
     {"text after the padding", net::PacketType::Hello, 19, 'x'},
+    {"hello from a machine with a control byte in its name", net::PacketType::Hello, 31, 0x1B},
+    {"hello from a machine with a high byte in its name", net::PacketType::Hello, 32, 0xFF},
+    {"hello with a name after its padding", net::PacketType::Hello, 61, 'x'},
     {"welcome for the host's own index", net::PacketType::Welcome, 6, 0},
     {"welcome for a fifth machine", net::PacketType::Welcome, 6, 4},
     {"refusal without a reason", net::PacketType::Refuse, 2, 0},
     {"refusal for an unknown reason", net::PacketType::Refuse, 2, 7},
     {"roster without its host", net::PacketType::Roster, 6, 0},
-    {"roster presence neither 0 nor 1", net::PacketType::Roster, 13, 2},
+    {"roster presence neither 0 nor 1", net::PacketType::Roster, 26, 2},
+    {"roster address neither IPv4 (0) nor IPv6 (1)", net::PacketType::Roster, 47, 2},
+    {"roster IPv4 address with more than its 4 bytes", net::PacketType::Roster, 12, 1},
+    {"roster IPv4 address with a last byte", net::PacketType::Roster, 83, 9},
     {"peer hello from the host's index", net::PacketType::PeerHello, 6, 0},
     {"peer hello from index 4", net::PacketType::PeerHello, 6, 4},
     {"relay to or from the host", net::PacketType::Relay, 2, 0},

@@ -134,6 +134,14 @@ TEST_F(Virtual, ThreeMachinesJoinInOrderAndLinkWithEachOther) {
         EXPECT_EQ(order[0], 1);
         EXPECT_EQ(order[2], 3);
         for (int m = 1; m <= 3; ++m) EXPECT_TRUE(sessions[0]->Present(m));
+        // The host knows each joined machine by the name its hello gave (here
+        // all are this machine); nobody else hears any name.
+        char name[net::MachineNameSize + 1];
+        net::ThisMachineName(name, sizeof name);
+        ASSERT_NE(name[0], '\0');
+        for (int m = 1; m <= 3; ++m) EXPECT_STREQ(sessions[0]->MachineName(m), name) << m;
+        EXPECT_STREQ(sessions[0]->MachineName(0), "");
+        EXPECT_STREQ(sessions[joined[0]]->MachineName(2), "");
 
         // A game payload from machine 2 to machine 3 comes up as its bytes,
         // from machine 2, straight from it.

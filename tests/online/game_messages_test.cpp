@@ -33,6 +33,7 @@ GameMessage Make(GameMessageType type) {
     m.watch.count = MaxWatchFrames;
     for (int i = 0; i < MaxWatchFrames; ++i) m.watch.input[i] = {{std::uint8_t(i), 0, 0, 9}, 4, 8};
     m.watched = {9, 290};
+    m.seats = {3, {1, 0, 2, ComputerSeat}};
     return m;
 }
 
@@ -48,7 +49,7 @@ bool Decodes(const Bytes& bytes, GameMessage& out) {
 
 const GameMessageType allTypes[] = {
     GameMessageType::Start, GameMessageType::Inputs, GameMessageType::Fingerprint, GameMessageType::Leave,
-    GameMessageType::End,   GameMessageType::Watch,  GameMessageType::Watched};
+    GameMessageType::End,   GameMessageType::Watch,  GameMessageType::Watched,     GameMessageType::Seats};
 
 struct SizeCase {
     GameMessageType type;
@@ -59,7 +60,7 @@ const SizeCase sizes[] = {
     {GameMessageType::Start, 29},       {GameMessageType::Inputs, 17 + 5 * 16},
     {GameMessageType::Fingerprint, 15}, {GameMessageType::Leave, 168},
     {GameMessageType::End, 8},          {GameMessageType::Watch, 8 + 6 * 32},
-    {GameMessageType::Watched, 7},
+    {GameMessageType::Watched, 7},      {GameMessageType::Seats, 6},
 };
 
 TEST(GameMessage, EveryTypeHasItsSizeAndSurvivesARoundTrip) {
@@ -97,6 +98,11 @@ TEST(GameMessage, FieldsComeBackAsSent) {
     ASSERT_TRUE(Decodes(Encode(Make(GameMessageType::End)), back));
     EXPECT_EQ(back.end.reason, EndReason::Desync);
     EXPECT_EQ(back.end.frame, 240u);
+    ASSERT_TRUE(Decodes(Encode(Make(GameMessageType::Seats)), back));
+    EXPECT_EQ(back.seats.playerCount, 3);
+    EXPECT_EQ(back.seats.seatOwner[0], 1);
+    EXPECT_EQ(back.seats.seatOwner[2], 2);
+    EXPECT_EQ(back.seats.seatOwner[3], ComputerSeat);
 }
 
 TEST(GameMessage, EveryCutOrGrownMessageIsNoMessage) {
@@ -122,7 +128,7 @@ struct BadCase {
 // Offsets count from the message's first byte (its type).
 const BadCase badCases[] = {
     {"type zero", GameMessageType::End, 0, 0},
-    {"unknown type", GameMessageType::End, 0, 8},
+    {"unknown type", GameMessageType::End, 0, 9},
     {"start with one player", GameMessageType::Start, 7, 1},
     {"start with five players", GameMessageType::Start, 7, 5},
     {"seat owned by machine 4", GameMessageType::Start, 9, 4},
@@ -136,6 +142,11 @@ const BadCase badCases[] = {
     {"end for an unknown reason", GameMessageType::End, 3, 4},
     {"watch with 33 frames", GameMessageType::Watch, 7, 33},
     {"watch with a fifth computer seat", GameMessageType::Watch, 13, 16},
+    {"seats for one player", GameMessageType::Seats, 1, 1},
+    {"seats for five players", GameMessageType::Seats, 1, 5},
+    {"a seat for machine 4", GameMessageType::Seats, 3, 4},
+    {"a seat for 0xFE", GameMessageType::Seats, 2, 0xFE},
+    {"a seat past the player count for a machine", GameMessageType::Seats, 5, 0},
 };
 
 TEST(GameMessage, BadMessagesAreNoMessages) {
@@ -229,6 +240,8 @@ const SenderCase senders[] = {
     {"a joined machine sends frames to watch", GameMessageType::Watch, EndReason::HostEnded, 1, false},
     {"a watching machine says what it holds", GameMessageType::Watched, EndReason::HostEnded, 3, true},
     {"the host says it watches", GameMessageType::Watched, EndReason::HostEnded, 0, false},
+    {"the host tells the seats", GameMessageType::Seats, EndReason::HostEnded, 0, true},
+    {"a joined machine tells seats", GameMessageType::Seats, EndReason::HostEnded, 2, false},
 };
 
 TEST(GameMessage, OnlyTheHostStartsLeavesAndEnds) {

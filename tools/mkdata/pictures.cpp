@@ -229,9 +229,11 @@ void BuildTitle(const std::string& out, const Font& font, const Palette& palette
 // transparent): every printable character and the middle dot (slot 127) at
 // the menus' letter size (scale 3, cells of 18 x 24 from the top left, 16 a
 // row) and at scale 2 (cells of 12 x 16 from y 144), each with a shadow;
-// then the "YOU" label of each seat in its colour, 72 x 40 at x 320, y 40 p.
+// then the "YOU" label of each seat in its colour, 72 x 40 at x 320, y 40 p;
+// then the capitals A to Z at the menus' size in each seat's colour, a row
+// of 18 x 24 cells a seat from y 256 (the waiting screens' "YOU PLAY ...").
 void BuildLetters(const std::string& out, const Font& font, const Palette& palette) {
-    Image image(512, 256, KeyGreen);
+    Image image(512, 352, KeyGreen);
     const Rgb ink{236, 238, 250};
     const Rgb shadow{10, 12, 26};
     for (const auto& [scale, top] : {std::pair<int, int>{3, 0}, std::pair<int, int>{2, 144}}) {
@@ -246,6 +248,14 @@ void BuildLetters(const std::string& out, const Font& font, const Palette& palet
     for (int p = 0; p < 4; ++p)
         DrawLabel(image, font, 320, 40 * p, 392, 40 * p + 40, 2, PanelPlace::Whole, 0, palette.player[p],
                   "YOU", "letters.bmp");
+    for (int p = 0; p < 4; ++p) {
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            const std::string glyph(1, c);
+            const int x = (c - 'A') * 18, y = 256 + 24 * p;
+            font.Draw(image, x + 2, y + 2, glyph, 3, shadow);
+            font.Draw(image, x, y, glyph, 3, palette.player[p]);
+        }
+    }
     WriteBmp(image, out + "/letters.bmp");
 }
 

@@ -15,6 +15,11 @@ LAB_MACHINES=0
 LAB_DIR=""
 LAB_PIDS=""
 LAB_SUBNET="10.231.$(( $$ % 200 + 20 ))"
+# LAB_FAMILY=6 before lab_ready: the machines' links carry IPv6 alone (a
+# unique local address each in LAB_SUBNET6, no IPv4 address at all).
+LAB_FAMILY=${LAB_FAMILY:-4}
+LAB_SUBNET6="fd7a:$(printf %x $(( $$ % 60000 + 1 )))::"
+LAB_HOSTS_DIRS=""
 
 lab_log() { echo "online-e2e: $*" >&2; }
 
@@ -115,7 +120,12 @@ lab_network() {
         ip link add "${LAB}v$i" type veth peer name "${LAB}p$i" || return 1
         ip link set "${LAB}v$i" netns "${LAB}m$i" && ip link set "${LAB}p$i" netns "${LAB}h" || return 1
         ip -n "${LAB}m$i" link set "${LAB}v$i" name eth0 || return 1
-        ip -n "${LAB}m$i" addr add "$LAB_SUBNET.$i/24" dev eth0 || return 1
+        if [ "$LAB_FAMILY" = 6 ]; then
+            # nodad: the address is usable at once, not after duplicate detection.
+            ip -n "${LAB}m$i" addr add "$(lab_address "$i")/64" dev eth0 nodad || return 1
+        else
+            ip -n "${LAB}m$i" addr add "$LAB_SUBNET.$i/24" dev eth0 || return 1
+        fi
         ip -n "${LAB}m$i" link set eth0 up && ip -n "${LAB}m$i" link set lo up || return 1
         ip -n "${LAB}h" link set "${LAB}p$i" up || return 1
         if [ "$delay" -gt 0 ]; then
@@ -146,7 +156,7 @@ lab_network() {
 table inet ${LAB}loss {
     chain out {
         type filter hook output priority 0;
-        meta l4proto udp numgen random mod 100 < $loss drop
+        oifname != "lo" meta l4proto udp numgen random mod 100 < $loss drop
     }
 }
 NFT
@@ -159,7 +169,7 @@ NFT
         j=1
         while [ "$j" -le "$count" ]; do
             if [ "$i" != "$j" ]; then
-                poll 30 lab_quiet ip netns exec "${LAB}m$i" ping -c 1 -W 1 "$LAB_SUBNET.$j" ||
+                poll 30 lab_quiet ip netns exec "${LAB}m$i" ping -c 1 -W 1 "$(lab_address "$j")" ||
                     { lab_log "machine $i does not reach machine $j"; return 1; }
             fi
             j=$((j + 1))
@@ -168,7 +178,20 @@ NFT
     done
 }
 
-lab_address() { echo "$LAB_SUBNET.$1"; }
+lab_address() {
+    if [ "$LAB_FAMILY" = 6 ]; then echo "$LAB_SUBNET6$1"; else echo "$LAB_SUBNET.$1"; fi
+}
+
+# lab_hosts I NAME ADDRESS: on machine I, NAME resolves to ADDRESS (through
+# /etc/netns/<namespace>/hosts, which ip netns exec puts over /etc/hosts);
+# removed by lab_cleanup.
+lab_hosts() {
+    d="/etc/netns/${LAB}m$1"
+    [ -d /etc/netns ] || { mkdir /etc/netns && LAB_NETNS_MADE=1; } || return 1
+    mkdir -p "$d" || return 1
+    LAB_HOSTS_DIRS="$LAB_HOSTS_DIRS $d"
+    printf '127.0.0.1 localhost\n::1 localhost\n%s %s\n' "$3" "$2" >>"$d/hosts"
+}
 
 # lab_order I J COUNT GAP_MS: sends COUNT numbered datagrams GAP_MS apart from
 # machine I to machine J; sets LAB_LATE to how many came after a higher
@@ -219,7 +242,9 @@ lab_game() {
     eval "display=\$LAB_DISPLAY_$i"
     # The picture before, to tell when the game has drawn its own.
     eval "LAB_BEFORE_$i=\$(DISPLAY=\$display \"\$XPICTURE\" sum)"
-    ip netns exec "${LAB}m$i" env DISPLAY="$display" XDG_RUNTIME_DIR="$run/runtime" XDG_DATA_HOME="$run/share" \
+    # Each machine has a name of its own (lab-machine-I), in a namespace of its own.
+    ip netns exec "${LAB}m$i" unshare --uts sh -c 'hostname "$0" && exec "$@"' "lab-machine-$i" \
+        env DISPLAY="$display" XDG_RUNTIME_DIR="$run/runtime" XDG_DATA_HOME="$run/share" \
         SDL_AUDIODRIVER=dummy "$run/game" --window --frame-stats "$@" --online-pictures "$run/pictures" </dev/null >"$run/out.log" 2>"$run/game.log" &
     eval "GAME_$i=$!"
     LAB_PIDS="$LAB_PIDS $!"
@@ -302,6 +327,33 @@ lab_label_colour() {
     convert "$BIN/data/letters.bmp" -format "%[pixel:p{322,$((40 * $1 + 2))}]" info:
 }
 
+# lab_seat_colour SEAT: the colour of the letters in seat SEAT's colour (0 to
+# 3), as the built letter sheet holds them (the stem of its L); lab_ink_colour:
+# the letters' own colour.
+lab_seat_colour() {
+    convert "$BIN/data/letters.bmp" -format "%[pixel:p{199,$((257 + 24 * $1))}]" info:
+}
+lab_ink_colour() {
+    convert "$BIN/data/letters.bmp" -format "%[pixel:p{217,49}]" info:
+}
+
+# lab_seat_shown I SEAT GEOMETRY: a picture of machine I's window shows, in
+# its region GEOMETRY (WxH+X+Y), letters in SEAT's colour and no other
+# seat's; SEAT "none": letters, none of them in a seat's colour. The picture
+# is kept as $LAB_DIR/seat$I.png.
+lab_seat_shown() {
+    shot="$LAB_DIR/seat$1.png"
+    import -display "$(eval "echo \$LAB_DISPLAY_$1")" -window "$(lab_window "$1")" "$shot" 2>/dev/null || return 1
+    convert "$shot" -crop "$3" +repage "$LAB_DIR/seat$1-region.png" || return 1
+    if [ "$2" = none ]; then
+        [ "$(lab_colour_count "$LAB_DIR/seat$1-region.png" "$(lab_ink_colour)")" -gt 50 ] || return 1
+    fi
+    for seat in 0 1 2 3; do
+        seen=$(lab_colour_count "$LAB_DIR/seat$1-region.png" "$(lab_seat_colour $seat)")
+        if [ "$seat" = "$2" ]; then [ "$seen" -gt 50 ] || return 1; else [ "$seen" -eq 0 ] || return 1; fi
+    done
+}
+
 # lab_colour_count FILE COLOUR: how many pixels of FILE have exactly COLOUR.
 lab_colour_count() {
     convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format "%[fx:round(mean*w*h)]" info:
@@ -360,5 +412,9 @@ lab_cleanup() {
         i=$((i + 1))
     done
     ip netns del "${LAB}h" 2>/dev/null
+    for d in $LAB_HOSTS_DIRS; do
+        case $d in /etc/netns/"$LAB"m*) rm -f "$d/hosts" && rmdir "$d" 2>/dev/null ;; esac
+    done
+    [ "${LAB_NETNS_MADE:-0}" = 1 ] && rmdir /etc/netns 2>/dev/null
     return 0
 }

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
             if (printed[i]) continue;
             printed[i] = true;
             const net::FoundHost& h = finder.At(i);
-            char where[32];
+            char where[net::AddressTextSize];
             net::FormatAddress(h.address, where, sizeof where);
             std::printf("found %s at %s after %u ms: machines %d, free NET seats %d, code %s\n",
                         h.machineName, where, static_cast<unsigned>(NowMs() - start), h.machines,

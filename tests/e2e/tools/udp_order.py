@@ -7,7 +7,7 @@
       duplicated D": O counts the first copies of numbers that came after a
       higher number had come
   udp_order.py send ADDRESS PORT COUNT GAP_MS   sends datagrams 0..COUNT-1,
-      GAP_MS apart
+      GAP_MS apart (ADDRESS IPv4 or IPv6)
 """
 import socket
 import sys
@@ -15,8 +15,14 @@ import time
 
 
 def receive(port, count, ready):
-    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    sock.bind(("0.0.0.0", port))
+    # IPv6 and IPv4 on one socket where the machine has IPv6, else IPv4.
+    try:
+        sock = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
+        sock.setsockopt(socket.IPPROTO_IPV6, socket.IPV6_V6ONLY, 0)
+        sock.bind(("::", port))
+    except OSError:
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        sock.bind(("0.0.0.0", port))
     open(ready, "w").close()
     seen = set()
     highest = -1
@@ -48,7 +54,8 @@ def receive(port, count, ready):
 
 
 def send(address, port, count, gap_ms):
-    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    family = socket.AF_INET6 if ":" in address else socket.AF_INET
+    sock = socket.socket(family, socket.SOCK_DGRAM)
     start = time.monotonic()
     for number in range(count):
         wait = start + number * gap_ms / 1000 - time.monotonic()
