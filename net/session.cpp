@@ -257,6 +257,7 @@ bool Session::Poll(std::uint32_t nowMs, SessionEvent& event) {
     }
     event.kind = SessionEventKind::None;
     event.machine = -1;
+    event.forCode = false;
     event.message[0] = '\0';
     if (!warned_) {
         warned_ = true;
@@ -495,6 +496,7 @@ bool Session::AnswerChallenge(int peer, const ChallengePacket& challenge, Sessio
         ended_ = true;
         link_->Disconnect(peer);
         event.kind = SessionEventKind::Refused;
+        event.forCode = true;
         std::snprintf(event.message, sizeof event.message,
                       "the host wants a code: this session is private (--code WORD)");
         return true;
@@ -538,6 +540,7 @@ bool Session::HandleJoinedPacket(int peer, const Packet& packet, std::uint32_t n
             ended_ = true;
             event.kind = SessionEventKind::Refused;
             if (r.reason == RefuseReason::Code) {
+                event.forCode = true;
                 std::snprintf(event.message, sizeof event.message, "the host wants another code");
             } else if (r.reason == RefuseReason::Version || r.reason == RefuseReason::Data) {
                 std::snprintf(

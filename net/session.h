@@ -30,7 +30,8 @@ enum class SessionEventKind {
 struct SessionEvent {
     SessionEventKind kind = SessionEventKind::None;
     int machine = -1;
-    Payload payload;  // Received: the game's bytes, for the game's own decoder
+    Payload payload;       // Received: the game's bytes, for the game's own decoder
+    bool forCode = false;  // Refused: for the code (the host wants one, or another)
     char message[256] = {};
 };
 

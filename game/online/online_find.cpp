@@ -7,11 +7,13 @@
 namespace {
 
 net::HostFinder finder;
+bool broadcast = true;
 
 }  // namespace
 
 bool StartFindingGames(std::uint16_t port, std::FILE* errors) {
     char error[160];
+    finder.SetBroadcast(broadcast);
     if (!finder.Open(port, ThisProgramIdentity(), error, sizeof error)) {
         std::fprintf(errors, "trail-arena: cannot look for games: %s\n", error);
         return false;
@@ -19,18 +21,43 @@ bool StartFindingGames(std::uint16_t port, std::FILE* errors) {
     return true;
 }
 
-bool AskAlsoAt(const char* address) {
-    net::Address at;
-    if (!finder.IsOpen() || !net::ParseAddress(address, net::DefaultPort, at)) return false;
-    return finder.AddAddress(at);
+bool AskAlsoAt(const net::AddressList& addresses) {
+    bool added = false;
+    for (int i = 0; finder.IsOpen() && i < addresses.count && i < net::MaxResolved; ++i)
+        added = finder.AddAddress(addresses.address[i]) || added;
+    return added;
 }
 
 void StopFindingGames() { finder.Close(); }
+void SetFindingBroadcast(bool on) { broadcast = on; }
 bool FindingGames() { return finder.IsOpen(); }
 void PumpFindingGames() { finder.Poll(platform::Milliseconds()); }
 int FoundGameCount() { return finder.Count(); }
 
 const net::FoundHost* FoundGame(int i) { return i >= 0 && i < finder.Count() ? &finder.At(i) : nullptr; }
+
+int ListFindEntries(const net::AddressList* recentResolved, int recentCount, const net::FoundHost* found,
+                    int foundCount, FindEntry* entries, int maxEntries) {
+    bool taken[net::MaxFoundHosts] = {};
+    if (foundCount > net::MaxFoundHosts) foundCount = net::MaxFoundHosts;
+    int n = 0;
+    for (int r = 0; r < recentCount && n < maxEntries; ++r) {
+        FindEntry& entry = entries[n++];
+        entry = FindEntry{r, -1};
+        const net::AddressList& list = recentResolved[r];
+        for (int f = 0; f < foundCount && entry.found < 0; ++f) {
+            for (int a = 0; a < list.count && a < net::MaxResolved && !taken[f]; ++a) {
+                if (list.address[a] == found[f].address) {
+                    entry.found = f;
+                    taken[f] = true;
+                }
+            }
+        }
+    }
+    for (int f = 0; f < foundCount && n < maxEntries; ++f)
+        if (!taken[f]) entries[n++] = FindEntry{-1, f};
+    return n;
+}
 
 const char* FoundGameProblem(const net::FoundHost& host) {
     return !host.versionMatches                ? "other version"

@@ -19,10 +19,13 @@
 // options' port, net::DefaultPort unless given). False after one line on
 // errors when no socket can be had.
 bool StartFindingGames(std::uint16_t port, std::FILE* errors);
-// Also asks address (ADDRESS[:PORT] as --join takes it; IPv4 or a name)
-// besides the broadcasts; false when it is no address.
-bool AskAlsoAt(const char* address);
+// Also asks the addresses one text resolved to (as ResolveAddress gives
+// them) besides the broadcasts; false when none could be added.
+bool AskAlsoAt(const net::AddressList& addresses);
 void StopFindingGames();
+// Whether the asks also go to the broadcast addresses (on unless set off;
+// a test keeps them on loopback). Taken as the finder opens.
+void SetFindingBroadcast(bool on);
 bool FindingGames();
 // Sends the ask when due and takes the answers; once a frame.
 void PumpFindingGames();
@@ -37,6 +40,21 @@ void FoundGameLine(const net::FoundHost& host, char* out, std::size_t size);
 // Whether the host can be joined from here: same version and data, not
 // full, not in a match.
 bool FoundGameJoinable(const net::FoundHost& host);
+// One entry of the find-a-game screen's list: a recent address (recent >=
+// 0), a host found (found >= 0), or both when the host found answered from
+// an address the recent one resolved to: then it is listed once, where the
+// recent address is, with what the host said of itself.
+struct FindEntry {
+    int recent = -1;
+    int found = -1;
+};
+constexpr int MaxFindEntries = 5 + net::MaxFoundHosts;
+// The list: the recent addresses in their order (each with the first host
+// found at one of its resolved addresses, matched by address and port),
+// then the hosts found that no recent address names. Returns how many
+// entries were filled (at most maxEntries).
+int ListFindEntries(const net::AddressList* recentResolved, int recentCount, const net::FoundHost* found,
+                    int foundCount, FindEntry* entries, int maxEntries);
 // Why a host cannot be joined ("other version", "other data files", "in a
 // match", "full"); "" when it can.
 const char* FoundGameProblem(const net::FoundHost& host);

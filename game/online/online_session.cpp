@@ -32,6 +32,9 @@ struct Service {
     bool asking = false;    // a join is under way (else, with no answer, the next comes at retryAt)
     std::uint32_t retryAt = 0;
     int tries = 0;
+    bool fromScreen = false;   // the join was started on the find-a-game screen
+    bool refusedLast = false;  // the last answer of a host was a refusal
+    bool codeRefused = false;  // back on the find-a-game screen for the code, not yet taken
     RecentHosts recent;
     char recentPath[1024] = {};
 };
@@ -86,7 +89,11 @@ void HandleEvent(const net::SessionEvent& e) {
     switch (e.kind) {
     case net::SessionEventKind::Refused:
         service.answered = true;
-        service.state = OnlineState::Refused;
+        service.refusedLast = true;
+        // Refused for the code of a host chosen on the find-a-game screen: back
+        // there, where the player types the code.
+        service.state = e.forCode && service.fromScreen ? OnlineState::Finding : OnlineState::Refused;
+        service.codeRefused = service.state == OnlineState::Finding;
         SetOnlineMessage(e.message);
         break;
     case net::SessionEventKind::HostLeft:
@@ -124,6 +131,7 @@ void HandleEvent(const net::SessionEvent& e) {
         break;
     case net::SessionEventKind::Entered:
         service.answered = true;
+        service.refusedLast = false;
         service.state = OnlineState::InSession;
         ForgetOnlineSeats();
         std::snprintf(text, sizeof text, "joined the session as machine %d", e.machine + 1);
@@ -141,6 +149,9 @@ bool OpenOnline(const OnlineOptions& options, std::FILE* errors) {
     service.options = options;
     service.answered = false;
     service.tries = 0;
+    service.fromScreen = false;
+    service.refusedLast = false;
+    service.codeRefused = false;
     const char* name = platform::ThisProgramName();
     if (!options.host && !options.join) return true;
     char error[160];
@@ -213,13 +224,19 @@ const RecentHosts& OnlineRecentHosts() { return service.recent; }
 
 bool JoinOnlineAt(const char* address, char* error, std::size_t errorSize) {
     if (service.state != OnlineState::Finding) return false;
-    if (!LooksLikeAddress(address) ||
-        net::ResolveAddress(address, net::DefaultPort, service.host) != net::AddressProblem::None) {
-        std::snprintf(error, errorSize, "'%.60s' is no address of a host (ADDRESS or ADDRESS:PORT)", address);
+    if (!LooksLikeAddress(address)) {
+        std::snprintf(error, errorSize, "no address of a host: ADDRESS, ADDRESS:PORT or [IPv6]:PORT");
+        return false;
+    }
+    const net::AddressProblem problem = net::ResolveAddress(address, net::DefaultPort, service.host);
+    if (problem != net::AddressProblem::None) {
+        std::snprintf(error, errorSize, "%s", net::AddressProblemText(problem));
         return false;
     }
     CopyOnlineText(service.options.joinAddress, sizeof service.options.joinAddress, address);
     if (!StartJoin(error, errorSize)) return false;
+    service.fromScreen = true;
+    service.codeRefused = false;
     service.state = OnlineState::Joining;
     LogOnline("joining %s", address);
     return true;
@@ -230,9 +247,15 @@ void SetOnlineJoinCode(const char* code) {
     service.session.SetCode(service.options.code);
 }
 
+bool TakeOnlineCodeRefusal() {
+    const bool refused = service.codeRefused && service.state == OnlineState::Finding;
+    service.codeRefused = false;
+    return refused;
+}
+
 int OnlineExitCode(int gameExit) {
     if (service.role != Role::Joined || gameExit != 0 || service.tries == 0) return gameExit;
-    if (service.state == OnlineState::Refused) return 2;
+    if (service.state == OnlineState::Refused || (service.fromScreen && service.refusedLast)) return 2;
     return service.answered ? gameExit : 3;
 }
 net::Session& OnlineSessionLink() { return service.session; }

@@ -34,16 +34,22 @@ bool OnlineRefused();
 void RetryOnlineJoin();
 // Joins asked so far (the first one included).
 int OnlineJoinTries();
-// Finding a game: joins the host at address (ADDRESS[:PORT]); false with
-// why in error when it is no address or the port cannot be had.
+// Finding a game: joins the host at address (ADDRESS[:PORT], [IPv6]:PORT,
+// a host name); false with why in error (the address layer's words, without
+// the address) when it is no address or the port cannot be had.
 bool JoinOnlineAt(const char* address, char* error, std::size_t errorSize);
 // The code the next join proves (a private session's; empty: none), as the
 // find-a-game screen takes it from the player. Never written anywhere.
 void SetOnlineJoinCode(const char* code);
+// The host refused the join started on the find-a-game screen for its code
+// (it wants one, or another): the state is Finding again, with the refusal
+// as the message. True once after each such refusal.
+bool TakeOnlineCodeRefusal();
 // The addresses joined lately (read when the session opened).
 const RecentHosts& OnlineRecentHosts();
-// The game's exit code after a session: 2 when the last answer was a
-// refusal, 3 when no host ever answered, else gameExit.
+// The game's exit code after a session: 2 when the last answer of a host
+// was a refusal (also one that brought the player back to find a game), 3 when no host ever answered, else
+// gameExit.
 int OnlineExitCode(int gameExit);
 
 // Takes what came in; run once a frame by every scene of a session.
