@@ -217,10 +217,11 @@ TEST_F(FrameWait, ClockWrapAroundKeepsThePeriod) {
 }
 
 TEST(FrameWaitRealClock, WaitsAboutOnePeriod) {
-    elSystem::UseRealClock();
+    // The schedule starts after begin, so two waits end at least two periods
+    // after it however late this process is scheduled in between.
     elSystem::SetFramePeriod(16);
-    elSystem::FrameWait();
     std::uint32_t begin = SDL_GetTicks();
+    elSystem::UseRealClock();
     elSystem::FrameWait();
     elSystem::FrameWait();
     std::uint32_t took = SDL_GetTicks() - begin;
