@@ -64,25 +64,16 @@ wait_for 30 "machine 2 to be taken in with the right code" lab_log_has 1 "machin
 wait_for 10 "machine 2 to know it joined" lab_log_has 2 "joined the session as machine 2"
 
 # The find-a-game screen: no address, the host listed and joined with Enter.
-type_key() {
-    tap "$1" "keys on the find-a-game screen"
-    frames_run "$PID" "$E2E_LOG" $(($(last_frames "$E2E_LOG") + 2)) || fail "the game stopped after $1"
-}
 lab_game 3 "$BIN" --join --code "$CODE" || fail "no game 3 to find the host"
 lab_use 3
 wait_window "$TITLE"
 wait_for 2 "machine 3's screen to list the host" lab_log_has 3 "found a host at $HOST:47800"
-type_key Down
-type_key Return
+lab_key Down
+lab_key Return
 wait_for 30 "machine 3 to join the host it listed" lab_log_has 3 "joined the session as machine 3"
 wait_for 10 "the host to take machine 3 in" lab_log_has 1 "machine 3 joined"
 
 # Typed on the screen: a host name, then the code the host asks for.
-type_text() { # TEXT: each letter typed on the find-a-game screen
-    for c in $(echo "$1" | sed 's/./& /g'); do
-        case $c in .) type_key period ;; -) type_key minus ;; *) type_key "$c" ;; esac
-    done
-}
 kill -TERM "$GAME_3"
 wait_exit 20 "machine 3 on SIGTERM"
 mkdir -p "$NAMES" && printf '127.0.0.1 localhost\n%s lab-host\n' "$HOST" >"$NAMES/hosts" || fail "no hosts file for machine 3"
@@ -90,10 +81,10 @@ mkdir -p "$NAMES" && printf '127.0.0.1 localhost\n%s lab-host\n' "$HOST" >"$NAME
 lab_game 3 "$BIN" --join || fail "no game 3 to type a host name"
 lab_use 3
 wait_window "$TITLE"
-type_text lab-host
-type_key Return
+lab_type lab-host
+lab_key Return
 wait_for 30 "machine 3 to be asked for the code of lab-host" lab_log_has 3 "the host wants a code"
-type_key Escape
+lab_key Escape
 kill -0 "$GAME_3" 2>/dev/null || fail "Escape in the code field ended the game (it goes back to the list)"
 hold Escape "machine 3 to end on Escape from the list" e2e_ended
 wait_exit 20 "machine 3 after Escape"
@@ -101,17 +92,17 @@ wait_exit 20 "machine 3 after Escape"
 lab_game 3 "$BIN" --join || fail "no game 3 to type a host name again"
 lab_use 3
 wait_window "$TITLE"
-type_text lab-host
-type_key Return
+lab_type lab-host
+lab_key Return
 wait_for 30 "machine 3 to be asked for the code of lab-host" lab_log_has 3 "the host wants a code"
-type_text red-fox
-type_key Return
+lab_type red-fox
+lab_key Return
 wait_for 30 "machine 3 to be refused the wrong code typed" lab_log_has 3 "the host wants another code"
 kill -0 "$GAME_3" 2>/dev/null || fail "machine 3 ended after a wrong code"
-type_text "$CODE"
+lab_type "$CODE"
 still 300
 import -display "$LAB_DISPLAY_3" -window "$(lab_window 3)" "$LAB_DIR/online_find_wrong_code.png" 2>/dev/null
-type_key Return
+lab_key Return
 wait_for 30 "machine 3 to join lab-host with the code typed" lab_log_has 3 "joined the session as machine 3"
 [ "$(head -1 "$LAB_DIR/run3/recent-hosts.txt" 2>/dev/null)" = lab-host ] || fail "lab-host is not first among machine 3's recent addresses"
 
@@ -124,16 +115,16 @@ lab_game 2 "$BIN" --join || fail "no game 2 to find the host"
 lab_use 2
 wait_window "$TITLE"
 wait_for 2 "machine 2's screen to list the host" lab_log_has 2 "found a host at $HOST:47800"
-type_text 10.0
+lab_type 10.0
 still 300
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_find_game.png" 2>/dev/null
-type_key Down
-type_key Return
-type_text "$CODE"
+lab_key Down
+lab_key Return
+lab_type "$CODE"
 still 300
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_find_code.png" 2>/dev/null
 lab_log_has 2 "joining" && fail "machine 2 joined before its code was typed (the host listed twice?)"
-type_key Return
+lab_key Return
 wait_for 30 "machine 2 to join with the code typed" lab_log_has 2 "joined the session as machine 2"
 
 for f in "$LAB_DIR"/run*/game.log "$LAB_DIR"/run*/out.log "$LAB_DIR/wrong-code.log" "$LAB_DIR"/run*/recent-hosts.txt; do

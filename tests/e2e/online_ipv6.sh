@@ -80,18 +80,12 @@ lab_log_has 2 "cannot join" && fail "machine 2: $(grep "cannot join" "$LAB_DIR/r
 kill -TERM "$GAME_2"
 lab_use 2
 wait_exit 20 "machine 2 on SIGTERM again"
-type_key() {
-    tap "$1" "typing on the find-a-game screen"
-    frames_run "$PID" "$E2E_LOG" $(($(last_frames "$E2E_LOG") + 2)) || fail "the game stopped after $1"
-}
 lab_game 2 "$BIN" --join || fail "no game to find a host"
 lab_use 2
 wait_window "$TITLE"
 wait_for 10 "the host to be found at its IPv6 address" lab_log_has 2 "found a host at \[$HOST\]:47800"
-for c in $(echo "[$HOST]:47800" | sed 's/./& /g'); do
-    case $c in '[') type_key bracketleft ;; ']') type_key bracketright ;; :) type_key colon ;; *) type_key "$c" ;; esac
-done
-type_key Return
+lab_type "[$HOST]:47800"
+lab_key Return
 wait_for 30 "the IPv6 address typed to join" lab_log_has 2 "joined the session as machine 2"
 kill -TERM "$GAME_2" "$GAME_1"
 for i in 1 2; do

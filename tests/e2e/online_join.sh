@@ -42,27 +42,20 @@ leave 2 0 "a session joined and left"
 
 # --- Found from the find-a-game screen (--join alone): the address typed,
 # then, started again, picked from the last addresses joined.
-# type_key KEY: a press the game reads, and its release before the next one.
-type_key() {
-    tap "$1" "typing on the find-a-game screen"
-    frames_run "$PID" "$E2E_LOG" $(($(last_frames "$E2E_LOG") + 2)) || fail "the game stopped after $1"
-}
 lab_game 2 "$BIN" --join || fail "no game to find a host"
 lab_use 2
 wait_window "$TITLE"
-for c in $(echo "$HOST" | sed 's/./& /g'); do
-    case $c in .) type_key period ;; *) type_key "$c" ;; esac
-done
+lab_type "$HOST"
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_find_game.png" 2>/dev/null
-type_key Return
+lab_key Return
 wait_for 30 "the typed address to join" lab_log_has 2 "joined the session as machine 2"
 [ "$(head -1 "$LAB_DIR/run2/recent-hosts.txt" 2>/dev/null)" = "$HOST" ] || fail "the address joined is not first among the recent ones"
 leave 2 0 "a session found and left"
 lab_game 2 "$BIN" --join || fail "no game to find a host again"
 lab_use 2
 wait_window "$TITLE"
-type_key Down
-type_key Return
+lab_key Down
+lab_key Return
 wait_for 30 "the recent address to join" lab_log_has 2 "joined the session as machine 2"
 leave 2 0 "a session joined from the recent addresses"
 

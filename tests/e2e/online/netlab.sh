@@ -299,6 +299,22 @@ lab_play() {
     done
 }
 
+# lab_key KEY: a press on the machine in use that its game reads, and its
+# release, before the next one.
+lab_key() {
+    tap "$1" "keys on the find-a-game screen"
+    frames_run "$PID" "$E2E_LOG" $(($(last_frames "$E2E_LOG") + 2)) || fail "the game stopped after $1"
+}
+# lab_type TEXT: TEXT typed on the machine in use, a key a letter.
+lab_type() {
+    for lab_c in $(echo "$1" | sed 's/./& /g'); do
+        case $lab_c in
+        .) lab_key period ;; -) lab_key minus ;; :) lab_key colon ;;
+        '[') lab_key bracketleft ;; ']') lab_key bracketright ;; *) lab_key "$lab_c" ;;
+        esac
+    done
+}
+
 lab_log_has() { # I TEXT: machine I's standard error says TEXT
     grep -q -- "$2" "$LAB_DIR/run$1/game.log" 2>/dev/null
 }
