@@ -68,35 +68,30 @@ AddressProblem SplitHostPort(const char* text, std::uint16_t defaultPort, char* 
     return ReadPort(colon + 1, port);
 }
 
-namespace {
-
-// One resolved address, IPv4 mapped into IPv6 taken as IPv4; false for
-// anything that is neither.
-bool FromSockaddr(const sockaddr* sa, socklen_t length, std::uint16_t port, Address& out) {
+bool FromSocketAddress(const sockaddr* sa, std::size_t length, Address& out) {
     if (sa == nullptr) return false;
-    if (sa->sa_family == AF_INET && length >= static_cast<socklen_t>(sizeof(sockaddr_in))) {
+    if (sa->sa_family == AF_INET && length >= sizeof(sockaddr_in)) {
         sockaddr_in in{};
         std::memcpy(&in, sa, sizeof in);
-        out = Address{in.sin_addr.s_addr, port};
+        out = Address{in.sin_addr.s_addr, ntohs(in.sin_port)};
         return true;
     }
-    if (sa->sa_family != AF_INET6 || length < static_cast<socklen_t>(sizeof(sockaddr_in6))) return false;
+    if (sa->sa_family != AF_INET6 || length < sizeof(sockaddr_in6)) return false;
     sockaddr_in6 in6{};
     std::memcpy(&in6, sa, sizeof in6);
     if (IN6_IS_ADDR_V4MAPPED(&in6.sin6_addr)) {
         std::uint32_t ip = 0;
         std::memcpy(&ip, in6.sin6_addr.s6_addr + 12, sizeof ip);
-        out = Address{ip, port};
+        out = Address{ip, ntohs(in6.sin6_port)};
         return true;
     }
     std::uint8_t bytes[16];
     std::memcpy(bytes, in6.sin6_addr.s6_addr, sizeof bytes);
     // A scope means something for a link-local address only.
-    out = Ipv6Address(bytes, port, IN6_IS_ADDR_LINKLOCAL(&in6.sin6_addr) ? in6.sin6_scope_id : 0);
+    out = Ipv6Address(bytes, ntohs(in6.sin6_port),
+                      IN6_IS_ADDR_LINKLOCAL(&in6.sin6_addr) ? in6.sin6_scope_id : 0);
     return true;
 }
-
-}  // namespace
 
 Address Ipv6Address(const std::uint8_t (&bytes)[16], std::uint16_t port, std::uint32_t scope) {
     Address a;
@@ -136,7 +131,8 @@ AddressProblem ResolveAddress(const char* text, std::uint16_t defaultPort, Addre
     bool unzoned = false;
     for (const addrinfo* a = found; a != nullptr && out.count < MaxResolved; a = a->ai_next) {
         Address address;
-        if (!FromSockaddr(a->ai_addr, a->ai_addrlen, port, address)) continue;
+        if (!FromSocketAddress(a->ai_addr, a->ai_addrlen, address)) continue;
+        address.port = port;
         if (address.v6 && address.scope == 0 && address.ip6[0] == 0xFE && (address.ip6[1] & 0xC0) == 0x80) {
             unzoned = true;
             continue;

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct sockaddr;
+
 namespace net {
 
 constexpr std::uint16_t DefaultPort = 47800;
@@ -29,6 +31,10 @@ struct Address {
 Address Ipv6Address(const std::uint8_t (&bytes)[16], std::uint16_t port, std::uint32_t scope = 0);
 // The same machine (address and scope, whatever the port).
 bool SameHost(const Address& a, const Address& b);
+// A socket's address (a sockaddr_in or sockaddr_in6 of length bytes) with
+// its own port; an IPv4 address mapped into IPv6 is taken as IPv4. False for
+// anything else.
+bool FromSocketAddress(const sockaddr* sa, std::size_t length, Address& out);
 
 // The addresses a name resolved to, in the resolver's order.
 constexpr int MaxResolved = 8;

@@ -230,30 +230,20 @@ void HostFinder::Poll(std::uint32_t nowMs) {
         lastAskMs_ = nowMs;
         SendAsks();
     }
-    // At most a bounded number a frame: a flood cannot hold the frame up.
-    for (int n = 0; n < 64; ++n) {
-        std::uint8_t data[MaxPacketSize + 1];
-        sockaddr_in from{};
-        socklen_t fromSize = sizeof from;
-        const ssize_t got =
-            recvfrom(socket_, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
-        if (got < 0) break;
-        if (fromSize < sizeof from || from.sin_family != AF_INET) continue;
-        Take({from.sin_addr.s_addr, ntohs(from.sin_port)}, data, static_cast<std::size_t>(got), nowMs);
-    }
-    for (int n = 0; n < 64 && socket6_ >= 0; ++n) {
-        std::uint8_t data[MaxPacketSize + 1];
-        sockaddr_in6 from{};
-        socklen_t fromSize = sizeof from;
-        const ssize_t got =
-            recvfrom(socket6_, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
-        if (got < 0) break;
-        if (fromSize < sizeof from || from.sin6_family != AF_INET6) continue;
-        std::uint8_t bytes[16];
-        std::memcpy(bytes, from.sin6_addr.s6_addr, sizeof bytes);
-        Take(Ipv6Address(bytes, ntohs(from.sin6_port),
-                         IN6_IS_ADDR_LINKLOCAL(&from.sin6_addr) ? from.sin6_scope_id : 0),
-             data, static_cast<std::size_t>(got), nowMs);
+    // At most a bounded number a frame from each socket: a flood cannot hold
+    // the frame up.
+    for (const int socket : {socket_, socket6_}) {
+        for (int n = 0; n < 64 && socket >= 0; ++n) {
+            std::uint8_t data[MaxPacketSize + 1];
+            sockaddr_storage from{};
+            socklen_t fromSize = sizeof from;
+            const ssize_t got =
+                recvfrom(socket, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+            if (got < 0) break;
+            Address sender;
+            if (!FromSocketAddress(reinterpret_cast<const sockaddr*>(&from), fromSize, sender)) continue;
+            Take(sender, data, static_cast<std::size_t>(got), nowMs);
+        }
     }
     int kept = 0;
     for (int i = 0; i < count_; ++i) {

@@ -203,15 +203,12 @@ void Ipv6Bridge::PumpIn(std::uint32_t nowMs) {
             recvfrom(socket6_, data, sizeof data, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
         if (got < 0) break;
         const std::size_t size = static_cast<std::size_t>(got);
-        if (fromSize < sizeof from || from.sin6_family != AF_INET6 || size == 0 || size > MaxDatagram ||
-            IN6_IS_ADDR_V4MAPPED(&from.sin6_addr)) {
+        Address remote;
+        if (!FromSocketAddress(reinterpret_cast<const sockaddr*>(&from), fromSize, remote) || !remote.v6 ||
+            size == 0 || size > MaxDatagram) {
             ++counts_.dropped;
             continue;
         }
-        std::uint8_t bytes[16];
-        std::memcpy(bytes, from.sin6_addr.s6_addr, sizeof bytes);
-        const Address remote = Ipv6Address(bytes, ntohs(from.sin6_port),
-                                           IN6_IS_ADDR_LINKLOCAL(&from.sin6_addr) ? from.sin6_scope_id : 0);
         Slot* slot = Find(remote);
         // Only what may open a conversation gets a slot: anything else from
         // an unknown machine ENet would drop anyway. A discovery ask's slot
