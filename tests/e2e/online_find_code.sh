@@ -68,8 +68,8 @@ lab_game 3 "$BIN" --join --code "$CODE" || fail "no game 3 to find the host"
 lab_use 3
 wait_window "$TITLE"
 wait_for 2 "machine 3's screen to list the host" lab_log_has 3 "found a host at $HOST:47800"
-lab_key Down
-lab_key Return
+lab_tap Down
+lab_tap Return
 wait_for 30 "machine 3 to join the host it listed" lab_log_has 3 "joined the session as machine 3"
 wait_for 10 "the host to take machine 3 in" lab_log_has 1 "machine 3 joined"
 
@@ -82,9 +82,9 @@ lab_game 3 "$BIN" --join || fail "no game 3 to type a host name"
 lab_use 3
 wait_window "$TITLE"
 lab_type lab-host
-lab_key Return
+lab_tap Return
 wait_for 30 "machine 3 to be asked for the code of lab-host" lab_log_has 3 "the host wants a code"
-lab_key Escape
+lab_tap Escape
 kill -0 "$GAME_3" 2>/dev/null || fail "Escape in the code field ended the game (it goes back to the list)"
 hold Escape "machine 3 to end on Escape from the list" e2e_ended
 wait_exit 20 "machine 3 after Escape"
@@ -93,16 +93,16 @@ lab_game 3 "$BIN" --join || fail "no game 3 to type a host name again"
 lab_use 3
 wait_window "$TITLE"
 lab_type lab-host
-lab_key Return
+lab_tap Return
 wait_for 30 "machine 3 to be asked for the code of lab-host" lab_log_has 3 "the host wants a code"
 lab_type red-fox
-lab_key Return
+lab_tap Return
 wait_for 30 "machine 3 to be refused the wrong code typed" lab_log_has 3 "the host wants another code"
 kill -0 "$GAME_3" 2>/dev/null || fail "machine 3 ended after a wrong code"
 lab_type "$CODE"
 still 300
 import -display "$LAB_DISPLAY_3" -window "$(lab_window 3)" "$LAB_DIR/online_find_wrong_code.png" 2>/dev/null
-lab_key Return
+lab_tap Return
 wait_for 30 "machine 3 to join lab-host with the code typed" lab_log_has 3 "joined the session as machine 3"
 [ "$(head -1 "$LAB_DIR/run3/recent-hosts.txt" 2>/dev/null)" = lab-host ] || fail "lab-host is not first among machine 3's recent addresses"
 
@@ -118,13 +118,13 @@ wait_for 2 "machine 2's screen to list the host" lab_log_has 2 "found a host at 
 lab_type 10.0
 still 300
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_find_game.png" 2>/dev/null
-lab_key Down
-lab_key Return
+lab_tap Down
+lab_tap Return
 lab_type "$CODE"
 still 300
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_find_code.png" 2>/dev/null
 lab_log_has 2 "joining" && fail "machine 2 joined before its code was typed (the host listed twice?)"
-lab_key Return
+lab_tap Return
 wait_for 30 "machine 2 to join with the code typed" lab_log_has 2 "joined the session as machine 2"
 
 for f in "$LAB_DIR"/run*/game.log "$LAB_DIR"/run*/out.log "$LAB_DIR/wrong-code.log" "$LAB_DIR"/run*/recent-hosts.txt; do

@@ -85,7 +85,7 @@ lab_use 2
 wait_window "$TITLE"
 wait_for 10 "the host to be found at its IPv6 address" lab_log_has 2 "found a host at \[$HOST\]:47800"
 lab_type "[$HOST]:47800"
-lab_key Return
+lab_tap Return
 wait_for 30 "the IPv6 address typed to join" lab_log_has 2 "joined the session as machine 2"
 kill -TERM "$GAME_2" "$GAME_1"
 for i in 1 2; do

@@ -47,15 +47,15 @@ lab_use 2
 wait_window "$TITLE"
 lab_type "$HOST"
 import -display "$LAB_DISPLAY_2" -window "$(lab_window 2)" "$LAB_DIR/online_find_game.png" 2>/dev/null
-lab_key Return
+lab_tap Return
 wait_for 30 "the typed address to join" lab_log_has 2 "joined the session as machine 2"
 [ "$(head -1 "$LAB_DIR/run2/recent-hosts.txt" 2>/dev/null)" = "$HOST" ] || fail "the address joined is not first among the recent ones"
 leave 2 0 "a session found and left"
 lab_game 2 "$BIN" --join || fail "no game to find a host again"
 lab_use 2
 wait_window "$TITLE"
-lab_key Down
-lab_key Return
+lab_tap Down
+lab_tap Return
 wait_for 30 "the recent address to join" lab_log_has 2 "joined the session as machine 2"
 leave 2 0 "a session joined from the recent addresses"
 

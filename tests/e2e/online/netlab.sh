@@ -299,9 +299,9 @@ lab_play() {
     done
 }
 
-# lab_key KEY: a press on the machine in use that its game reads, and its
-# release, before the next one.
-lab_key() {
+# lab_tap KEY: a press on the machine in use that its game reads, and its
+# release, before the next one (on a menu or the find-a-game screen).
+lab_tap() {
     tap "$1" "keys on the find-a-game screen"
     frames_run "$PID" "$E2E_LOG" $(($(last_frames "$E2E_LOG") + 2)) || fail "the game stopped after $1"
 }
@@ -309,8 +309,8 @@ lab_key() {
 lab_type() {
     for lab_c in $(echo "$1" | sed 's/./& /g'); do
         case $lab_c in
-        .) lab_key period ;; -) lab_key minus ;; :) lab_key colon ;;
-        '[') lab_key bracketleft ;; ']') lab_key bracketright ;; *) lab_key "$lab_c" ;;
+        .) lab_tap period ;; -) lab_tap minus ;; :) lab_tap colon ;;
+        '[') lab_tap bracketleft ;; ']') lab_tap bracketright ;; *) lab_tap "$lab_c" ;;
         esac
     done
 }
