@@ -130,9 +130,5 @@ wait_for 30 "machine 2 to join with the code typed" lab_log_has 2 "joined the se
 for f in "$LAB_DIR"/run*/game.log "$LAB_DIR"/run*/out.log "$LAB_DIR/wrong-code.log" "$LAB_DIR"/run*/recent-hosts.txt; do
     if grep -q -e "$CODE" -e red-fox "$f"; then fail "a code is written in $f"; fi
 done
-kill -TERM "$GAME_3" "$GAME_2" "$GAME_1"
-for i in 1 2 3; do
-    lab_use $i
-    wait_exit 20 "machine $i on SIGTERM"
-done
+lab_end 3 2 1
 echo "online_find_code: passed ($(sed -n 's/.* after \([0-9]*\) ms.*/\1/p' "$LAB_DIR/found.txt") ms to list the host; a wrong code and none refused, the right one joined, also from the find-a-game screen; a host name and codes typed on it)"

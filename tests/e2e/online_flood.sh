@@ -90,11 +90,7 @@ done
 SAME=$(lab_same_pictures 1 2 3 4) || fail "the machines drew a confirmed frame differently"
 [ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"
 CONNECTS=$(counted 1) NOISE=$(counted 2)
-kill -TERM "$GAME_4" "$GAME_3" "$GAME_2" "$GAME_1"
-for i in 1 2 3 4; do
-    lab_use $i
-    wait_exit 20 "machine $i on SIGTERM"
-done
+lab_end 4 3 2 1
 for i in 1 2 3 4; do
     echo "machine $i: $(grep '^online: [0-9]* frames' "$LAB_DIR/run$i/game.log" | head -1)"
 done

@@ -21,11 +21,7 @@ FIGURES="[^ ]*: [0-9]* frames, [0-9]* rollbacks"
 lab_game 1 "$BIN" --host || fail "no host"
 lab_use 1
 wait_window "$TITLE"
-for i in 2 3 4; do
-    lab_game $i "$BIN" --join "$HOST" || fail "no game $i"
-    wait_for 30 "machine $i to be taken in" lab_log_has 1 "machine $i joined"
-    wait_for 10 "machine $i to know it joined" lab_log_has $i "joined the session as machine $i"
-done
+lab_join 2 3 4
 lab_game 5 "$BIN" --join "$HOST" || fail "no fifth game"
 wait_for 30 "a fifth machine to be refused" lab_log_has 5 "the host refused this machine: the session is full"
 lab_use 5
@@ -66,11 +62,7 @@ FRAMES=$(sed -n 's/^[^ ]*: \([0-9]*\) frames, [0-9]* rollbacks.*/\1/p' "$LAB_DIR
 [ "$FRAMES" -gt $((FROM + 120)) ] || fail "the match did not go on after machine 4 left ($FRAMES frames, left at $FROM)"
 SAME=$(lab_same_pictures 1 2 3) || fail "the machines drew a confirmed frame differently"
 [ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"
-kill -TERM "$GAME_3" "$GAME_2" "$GAME_1"
-for i in 1 2 3; do
-    lab_use $i
-    wait_exit 20 "machine $i on SIGTERM"
-done
+lab_end 3 2 1
 for i in 1 2 3; do
     echo "machine $i: $(grep "^$FIGURES" "$LAB_DIR/run$i/game.log" | head -1)"
     echo "machine $i: $(grep '^frame-stats' "$LAB_DIR/run$i/game.log" | tail -1)"

@@ -87,9 +87,5 @@ wait_for 10 "the host to be found at its IPv6 address" lab_log_has 2 "found a ho
 lab_type "[$HOST]:47800"
 lab_tap Return
 wait_for 30 "the IPv6 address typed to join" lab_log_has 2 "joined the session as machine 2"
-kill -TERM "$GAME_2" "$GAME_1"
-for i in 1 2; do
-    lab_use $i
-    wait_exit 20 "machine $i on SIGTERM"
-done
+lab_end 2 1
 echo "online_ipv6: passed (joined at [$HOST]:47800 in $JOIN_LITERAL ms and as $NAME in $JOIN_NAME ms, found and typed on the find-a-game screen; $SAME pictures of confirmed frames identical; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss, $DUP % duplicated, $ORDER_NOTE)"

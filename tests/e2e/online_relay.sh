@@ -39,11 +39,7 @@ ip netns exec "${LAB}m2" ping -c 1 -W 1 "$(lab_address 3)" >/dev/null 2>&1 ||
 lab_game 1 "$BIN" --host || fail "no host"
 lab_use 1
 wait_window "$TITLE"
-for i in 2 3; do
-    lab_game $i "$BIN" --join "$HOST" || fail "no game $i"
-    wait_for 30 "machine $i to be taken in" lab_log_has 1 "machine $i joined"
-    wait_for 10 "machine $i to know it joined" lab_log_has $i "joined the session as machine $i"
-done
+lab_join 2 3
 wait_for 20 "the host to relay between machines 2 and 3" \
     lab_log_has 1 "machines 2 and 3 have no link of their own: this machine relays between them"
 wait_for 10 "machine 2 to go through the host" lab_log_has 2 "no link to machine 3: its packets go through the host"
@@ -82,11 +78,7 @@ wait_for 20 "machines 2 and 3 to link directly" lab_log_has 1 "machines 2 and 3 
 for i in 2 3; do
     wait_for 10 "machine $i to link directly" lab_log_has $i "linked to machine $((5 - i)) directly again"
 done
-kill -TERM "$GAME_3" "$GAME_2" "$GAME_1"
-for i in 1 2 3; do
-    lab_use $i
-    wait_exit 20 "machine $i on SIGTERM"
-done
+lab_end 3 2 1
 for i in 1 2 3; do
     echo "machine $i: $(grep '^online: [0-9]* frames' "$LAB_DIR/run$i/game.log" | head -1)"
     echo "machine $i: $(grep '^frame-stats' "$LAB_DIR/run$i/game.log" | tail -1)"

@@ -124,11 +124,7 @@ for i in 1 2; do
     cp "$(replay_of $i)" "$LAB_DIR/match1-$i.replay" || fail "no replay of match 1 on machine $i"
 done
 
-kill -TERM "$GAME_2" "$GAME_1"
-for i in 1 2; do
-    lab_use $i
-    wait_exit 20 "machine $i on SIGTERM"
-done
+lab_end 2 1
 
 # A new session and its match, ended by SIGTERM on both machines mid-match:
 # each keeps its replay of it, whole.
@@ -152,11 +148,7 @@ while [ "$n" -lt 12 ]; do
         lab_key $i $k
     done
 done
-kill -TERM "$GAME_2" "$GAME_1"
-for i in 1 2; do
-    lab_use $i
-    wait_exit 20 "machine $i on SIGTERM"
-done
+lab_end 2 1
 for i in 1 2; do
     r=$(replay_of $i)
     [ -e "$r.part" ] && fail "SIGTERM left machine $i's temporary replay"

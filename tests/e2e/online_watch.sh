@@ -18,11 +18,7 @@ lab_ready 3
 lab_game 1 "$BIN" --host || fail "no host"
 lab_use 1
 wait_window "$TITLE"
-for i in 2 3; do
-    lab_game $i "$BIN" --join "$HOST" || fail "no game $i"
-    wait_for 30 "machine $i to be taken in" lab_log_has 1 "machine $i joined"
-    wait_for 10 "machine $i to know it joined" lab_log_has $i "joined the session as machine $i"
-done
+lab_join 2 3
 
 # The host's screens: start, two players, player 2 a NET seat, map 0, go.
 lab_use 1
@@ -54,9 +50,5 @@ lab_log_has 3 "host left" && fail "the watching machine was dropped"
 SAME=$(lab_same_pictures 1 3) || fail "the watching machine drew a confirmed frame otherwise than the host"
 [ "$SAME" -ge 1 ] || fail "no picture of the watching machine to compare with the host's"
 lab_same_pictures 1 2 >/dev/null || fail "the players drew a confirmed frame differently"
-kill -TERM "$GAME_3" "$GAME_2" "$GAME_1"
-for i in 1 2 3; do
-    lab_use $i
-    wait_exit 20 "machine $i on SIGTERM"
-done
+lab_end 3 2 1
 echo "online_watch: passed ($SAME pictures of the watching machine equal to the host's; $SECONDS_OF_PLAY s at $DELAY ms +- $JITTER, $LOSS % loss)"

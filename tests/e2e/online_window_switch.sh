@@ -24,9 +24,7 @@ BROKEN="host left|machine [0-9] left|that left are missing|out of step|plays the
 lab_game 1 "$BIN" --host || fail "no host"
 lab_use 1
 wait_window "$TITLE"
-lab_game 2 "$BIN" --join "$HOST" || fail "no joined game"
-wait_for 30 "machine 2 to be taken in" lab_log_has 1 "machine 2 joined"
-wait_for 10 "machine 2 to know it joined" lab_log_has 2 "joined the session as machine 2"
+lab_join 2
 lab_use 2
 wait_window "$TITLE"
 # The host's screens: start, two players, player 2 a NET seat, map 0, go.
@@ -119,10 +117,6 @@ wait_for 20 "the figures from the host" lab_log_has 1 "$FIGURES"
 broken && fail "the session broke: $(grep -Eh -- "$BROKEN" "$LAB_DIR"/run*/game.log | head -3)"
 SAME=$(lab_same_pictures 1 2) || fail "the machines drew a confirmed frame differently"
 [ "$SAME" -ge 1 ] || fail "no confirmed frame's picture to compare"
-kill -TERM "$GAME_2" "$GAME_1"
-for i in 1 2; do
-    lab_use $i
-    wait_exit 20 "machine $i on SIGTERM"
-done
+lab_end 2 1
 for i in 1 2; do echo "machine $i: $(grep "^$FIGURES" "$LAB_DIR/run$i/game.log" | tail -1)"; done
 echo "online_window_switch: passed ($AWAY s away on each machine; $SAME pictures of confirmed frames identical; $DELAY ms +- $JITTER, $LOSS % loss, $ORDER_NOTE)"

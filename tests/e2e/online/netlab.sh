@@ -315,6 +315,28 @@ lab_type() {
     done
 }
 
+# lab_join I...: machines I... join the host at $HOST in turn, each taken in
+# (the host and the machine both say so) before the next one starts.
+lab_join() {
+    for lab_j in "$@"; do
+        lab_game "$lab_j" "$BIN" --join "$HOST" || fail "no game $lab_j"
+        wait_for 30 "machine $lab_j to be taken in" lab_log_has 1 "machine $lab_j joined"
+        wait_for 10 "machine $lab_j to know it joined" lab_log_has "$lab_j" "joined the session as machine $lab_j"
+    done
+}
+# lab_end I...: SIGTERM to machines I... at once (in that order), each seen
+# to end.
+lab_end() {
+    lab_kill=""
+    for lab_j in "$@"; do eval "lab_kill=\"\$lab_kill \$GAME_$lab_j\""; done
+    # shellcheck disable=SC2086
+    kill -TERM $lab_kill
+    for lab_j in "$@"; do
+        lab_use "$lab_j"
+        wait_exit 20 "machine $lab_j on SIGTERM"
+    done
+}
+
 lab_log_has() { # I TEXT: machine I's standard error says TEXT
     grep -q -- "$2" "$LAB_DIR/run$1/game.log" 2>/dev/null
 }
